@@ -1,0 +1,31 @@
+# A layer is one folder under src/: every .cpp in it goes into one static library, mkw_<layer>.
+# A layer without sources yet is an interface library, so that dependants can already name it.
+function(mkw_layer layer)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(sources)
+    add_library(mkw_${layer} STATIC ${sources})
+    target_include_directories(mkw_${layer} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(mkw_${layer} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(mkw_${layer} INTERFACE)
+    target_include_directories(mkw_${layer} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(mkw_${layer} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# The tests of a layer: every .cpp under tests/<layer>/ goes into one GoogleTest binary, test_<layer>.
+function(mkw_layer_tests layer)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${layer} ${sources})
+  target_link_libraries(test_${layer} PRIVATE mkw_${layer} ${ARG_DEPS} GTest::gmock_main)
+  target_compile_definitions(test_${layer} PRIVATE
+    MKW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    MKW_SHARED_DIR="${MKW_SHARED_DIR}"
+    MKW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()
