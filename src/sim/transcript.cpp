@@ -61,13 +61,32 @@ std::string jsonQuoted(const std::string& text)
 
 namespace {
 
-// Plain words stay bare; anything else is quoted like a JSON string so that line breaks stay visible.
+// Plain words stay bare; anything else is quoted, with quotes and control characters escaped so that line breaks
+// stay visible. Backslashes stay as they are, for readable paths; the JSON form is the exact one.
 std::string textValue(const std::string& value)
 {
     bool plain = !value.empty();
     for (unsigned char c : value)
-        if (c <= ' ' || c == '"' || c == '\\' || c == 0x7f) plain = false;
-    return plain ? value : jsonQuoted(value);
+        if (c <= ' ' || c == '"' || c == 0x7f) plain = false;
+    if (plain) return value;
+    std::string quoted = "\"";
+    for (unsigned char c : value) {
+        switch (c) {
+        case '"': quoted += "\\\""; break;
+        case '\r': quoted += "\\r"; break;
+        case '\n': quoted += "\\n"; break;
+        case '\t': quoted += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                quoted += hex;
+            } else {
+                quoted += static_cast<char>(c);
+            }
+        }
+    }
+    return quoted + "\"";
 }
 
 } // namespace
