@@ -121,7 +121,8 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands)
     const std::size_t problemsBefore = machine_.user().problems().size();
     for (const ScenarioCommand& command : commands) {
         std::string text;
-        for (const std::string& w : command.words) text += (text.empty() ? "" : " ") + w;
+        for (const std::string& w : command.words)
+            text += (text.empty() ? "" : " ") + w;
         machine_.transcript().add("command", {{"line", std::to_string(command.line)}, {"text", text}});
         try {
             execute(command);
@@ -134,9 +135,8 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands)
     if (host_) host_->quit();
     if (machine_.user().pendingAnswers() > 0) {
         ++failures_;
-        machine_.transcript().add("script-problem",
-                                  {{"problem", std::to_string(machine_.user().pendingAnswers()) +
-                                                   " scripted answer(s) were never asked for"}});
+        machine_.transcript().add("script-problem", {{"problem", std::to_string(machine_.user().pendingAnswers()) +
+                                                                     " scripted answer(s) were never asked for"}});
     }
     return failures_ + static_cast<int>(machine_.user().problems().size() - problemsBefore);
 }
@@ -257,7 +257,8 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
                                 {"kind", kind == platform::RegistryValueKind::Dword ? "dword" : "string"},
                                 {"value", valueText(*key, name)}});
             }
-            for (const std::string& sub : key->subKeyNames()) transcript.add("registry-subkey", {{"name", sub}});
+            for (const std::string& sub : key->subKeyNames())
+                transcript.add("registry-subkey", {{"name", sub}});
         } else if (what == "ribbon") {
             noMoreWords(command, 2);
             for (const auto& control : currentHost(command).ribbonControls()) {
@@ -280,9 +281,9 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
                     transcript.add("item", {{"item", "none"}});
                     return;
                 }
-                transcript.add("item", {{"class", std::to_string(item->Class())},
-                                        {"subject", item->Subject()},
-                                        {"body", item->Body()}});
+                transcript.add(
+                    "item",
+                    {{"class", std::to_string(item->Class())}, {"subject", item->Subject()}, {"body", item->Body()}});
             } else if (auto* word = host.word()) {
                 auto doc = word->ActiveDocument();
                 transcript.add("item", {{"document", doc ? doc->Name() : "none"}});
@@ -295,7 +296,8 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
             }
         } else if (what == "addins") {
             noMoreWords(command, 2);
-            for (const auto& loaded : currentHost(command).addIns()) transcript.add("addin", {{"name", loaded.name}});
+            for (const auto& loaded : currentHost(command).addIns())
+                transcript.add("addin", {{"name", loaded.name}});
         } else {
             throw CommandError("show registry|ribbon|item|addins");
         }

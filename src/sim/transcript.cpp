@@ -72,10 +72,18 @@ std::string textValue(const std::string& value)
     std::string quoted = "\"";
     for (unsigned char c : value) {
         switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\r': quoted += "\\r"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\t': quoted += "\\t"; break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char hex[8];
