@@ -1,10 +1,8 @@
 #include "host/cli.hpp"
+#include "host_fixture.hpp"
 #include "sim/file_registry.hpp"
 #include "sim/profile.hpp"
 
-#include <array>
-#include <cstdio>
-#include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
@@ -23,20 +21,6 @@ Outcome run(std::vector<std::string> arguments)
     std::ostringstream out, err;
     int code = runHostCommand(arguments, out, err);
     return {code, out.str(), err.str()};
-}
-
-// Runs a shell command and gives its exit code and standard output.
-std::pair<int, std::string> shell(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> buffer{};
-    std::size_t read;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), read);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 TEST(HostCommandLine, RegisterThenUnregisterLeavesTheRegistryFileAsItWas)

@@ -1,30 +1,17 @@
-#include <array>
-#include <cstdio>
-#include <gtest/gtest.h>
+#include "host_fixture.hpp"
+
 #include <set>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// The output of a command, or a failure.
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buffer{};
-    std::size_t read;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), read);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return output;
-}
-
 TEST(LibraryExports, ExactlyTheFourEntryPointsBesideWhatTheToolchainAdds)
 {
     const std::set<std::string> toolchain = {"_init", "_fini", "_edata", "_end", "__bss_start"};
-    std::istringstream lines(commandOutput("nm -D --defined-only '" MKW_ADDIN_LIBRARY "'"));
+    auto [code, symbols] = shell("nm -D --defined-only '" MKW_ADDIN_LIBRARY "'");
+    ASSERT_EQ(code, 0);
+    std::istringstream lines(symbols);
     std::set<std::string> entryPoints;
     std::string line;
     while (std::getline(lines, line)) {
