@@ -1,9 +1,13 @@
-// Marking texts from outside: plain-text markings in mail bodies, and the rich document written from any text.
+// Marking texts from outside: stored marking JSON texts, plain-text markings in mail bodies, and the rich document
+// written from any text.
+#include "addin/class_level.hpp"
 #include "addin/marking_rtf.hpp"
+#include "addin/marking_selection.hpp"
 #include "addin/marking_text.hpp"
 #include "addin/rel_form.hpp"
 #include "addin/text_marking.hpp"
 
+#include "json/errors.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +36,26 @@ mkw::addin::TRelForm& configuredForm()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    mkw::addin::getXJSONFromIISMC(configuredForm(), text);
+    auto& form = configuredForm();
+    mkw::addin::getXJSONFromIISMC(form, text);
+
+    (void)mkw::addin::getClassLevel(form, text);
+    try {
+        mkw::addin::setRelFormFromXJSONStr(form, text);
+        (void)mkw::addin::setAppInXJSONStr(text, mkw::addin::TApp::Outlook);
+        if (form.classificationIndex() >= 0) {
+            // What the dialog writes from any selection reads back to that selection.
+            const std::string written = form.getXJSONStrFromRelForm();
+            const int selected = form.classificationIndex();
+            mkw::addin::setRelFormFromXJSONStr(form, written);
+            if (form.classificationIndex() != selected &&
+                form.classifications()[selected].xHeaderClassStr !=
+                    form.classifications()[form.classificationIndex()].xHeaderClassStr) {
+                __builtin_trap();
+            }
+        }
+    } catch (const mkw::json::ParseError&) {
+    }
 
     mkw::addin::TRichDocument doc;
     doc.setFontName(text.substr(0, 8));

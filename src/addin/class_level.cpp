@@ -1,5 +1,6 @@
 #include "addin/class_level.hpp"
 
+#include "addin/marking_selection.hpp"
 #include "addin/marking_text.hpp"
 #include "addin/rel_form.hpp"
 
@@ -25,6 +26,15 @@ int classLevelOfCode(const TRelForm& form, std::string_view xClass)
         if (equalsIgnoreCase(c.xHeaderClassStr, xClass)) return parseDecimalInt(c.classLevel).value_or(-1);
     }
     return -1;
+}
+
+int getClassLevel(const TRelForm& form, std::string_view text)
+{
+    try {
+        return classLevelOfCode(form, readMarkingJson(text).xClass);
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 } // namespace mkw::addin

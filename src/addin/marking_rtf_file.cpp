@@ -4,8 +4,7 @@
 #include "addin/marking_error.hpp"
 #include "addin/rel_form.hpp"
 
-#include <fstream>
-#include <system_error>
+#include "json/file_writer.hpp"
 #include <thread>
 
 namespace mkw::addin {
@@ -14,27 +13,13 @@ namespace {
 
 bool writeReplacing(const std::filesystem::path& target, const std::string& bytes)
 {
-    if (target.empty() || !target.has_filename()) return false;
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
+    if (!target.has_filename()) return false;
+    try {
+        json::write_file_atomically(target, bytes);
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
-    return true;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "addin/marking_text.hpp"
 #include "addin/rel_form.hpp"
 
+#include "json/parser.hpp"
+
 namespace mkw::addin {
 
 void setRelFormFromMarking(TRelForm& form, const TMarkingJsonRead& marking)
@@ -33,6 +35,53 @@ void setRelFormFromMarking(TRelForm& form, const TMarkingJsonRead& marking)
         }
     }
     if (std::string host = hostForAppValue(marking.app); !host.empty()) form.classificationFormat().app = host;
+}
+
+TMarkingJsonRead readMarkingJson(std::string_view text)
+{
+    const json::Value v = json::parse_lenient(text);
+    TMarkingJsonRead read;
+    if (!v.is_object()) return read;
+    if (const json::Value* c = v.member("x-class")) read.xClass = c->as_string();
+    if (const json::Value* rel = v.member("x-rel"); rel && rel->is_array()) {
+        read.xRel.emplace();
+        for (const json::Value& code : rel->items())
+            read.xRel->push_back(code.as_string());
+    }
+    if (const json::Value* app = v.member("app")) read.app = app->as_string();
+    return read;
+}
+
+void setRelFormFromXJSONStr(TRelForm& form, std::string_view text)
+{
+    setRelFormFromMarking(form, readMarkingJson(text));
+}
+
+void selectMarkingFromXJSON(TRelForm& form, std::string_view text)
+{
+    setRelFormFromXJSONStr(form, text);
+}
+
+std::string xClassFromXJSONStr(std::string_view text)
+{
+    return readMarkingJson(text).xClass;
+}
+
+std::string setAppInXJSONStr(std::string_view text, TApp app)
+{
+    json::Value v = json::parse_lenient(text);
+    if (v.is_object()) v.put("app", appValueFor(app));
+    return v.AsString();
+}
+
+std::string buildMarkingFromXJSON(TRelForm& form, const std::string& text, std::string& currentMarkingText,
+                                  std::string& currentMarkingXJSON)
+{
+    setRelFormFromXJSONStr(form, text);
+    std::string marking = form.buildMarking();
+    currentMarkingText = marking;
+    currentMarkingXJSON = text;
+    return marking;
 }
 
 } // namespace mkw::addin

@@ -221,11 +221,12 @@ TEST(RtfFile, FailureAfterEveryAttemptStopsTheMarkingAndCommitsNothing)
     MarkingSetup s;
     s.form.selectClassification(0);
     const std::string firstText = s.form.buildMarking();
-    const std::string firstFile = readFile(s.form.markingStrRTFFileName);
     const std::string firstJson = s.form.xMarkingStr;
 
-    // A folder in the way of the temporary file makes every attempt fail; the old file stays as it was.
-    std::filesystem::create_directory(s.form.markingStrRTFFileName.string() + ".tmp");
+    // A folder in the way of the file makes every attempt fail.
+    const auto inTheWay = s.dir.path() / "in-the-way.rtf";
+    std::filesystem::create_directories(inTheWay / "content");
+    s.form.markingStrRTFFileName = inTheWay;
     s.form.selectClassification(3);
     s.form.setRelChecked(0, true);
     EXPECT_THROW(s.form.buildMarking(), MarkingFileError);
@@ -234,8 +235,13 @@ TEST(RtfFile, FailureAfterEveryAttemptStopsTheMarkingAndCommitsNothing)
     EXPECT_EQ(s.form.xMarkingStr, firstJson);
     EXPECT_EQ(s.form.reOutput().plainText(), "Mail\r\n[UNCLASSIFIED]\r\nNON CLASSIFIE~\r\nOFFEN$\r\nEND");
     EXPECT_EQ(s.form.pieces().cs, "UNCLASSIFIED]");
-    EXPECT_EQ(readFile(s.form.markingStrRTFFileName), firstFile);
     EXPECT_THROW(s.form.buildMarkingRTF_Str(), MarkingFileError);
+    EXPECT_EQ(s.form.reOutput().plainText(), "Mail\r\n[UNCLASSIFIED]\r\nNON CLASSIFIE~\r\nOFFEN$\r\nEND");
+    // Only the two files and the folder: no temporary file is left behind.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(s.dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
 
     // A missing folder fails the same way.
     s.form.markingStrRTFFileName = s.dir.path() / "missing" / "MarkwardenTmp.rtf";
