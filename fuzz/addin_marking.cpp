@@ -20,8 +20,9 @@ mkw::addin::TRelForm& configuredForm()
     using namespace mkw::addin;
     static TClassificationFormat format;
     static TTranslationSwitches switches;
+    static TVersionControl version;
     static TRelForm form = [] {
-        TRelForm f(format, switches);
+        TRelForm f(format, switches, version);
         f.addClassification({"RESTRICTED", "", 0xFF, true, "", "RESTRICTED", "", "R", "1", "1"});
         f.addClassification({"SECRET", "", 0xFF, true, "", "secret", "", "S\"", "2", "2"});
         f.addReleaseMarking({"NATO", "", "NATO", "", "XNATO", std::nullopt});

@@ -82,6 +82,7 @@ std::string TRelForm::buildMarkingRTF_Str()
         std::swap(doc, reOutput_);
         throw;
     }
+    requestOutputSize();
     return reOutput_.plainText();
 }
 
@@ -102,6 +103,7 @@ std::string TRelForm::buildMarking()
     pieces_ = std::move(pieces);
     markingStr = withoutLineFeeds(reOutput_.plainText());
     xMarkingStr = std::move(xjson);
+    requestOutputSize();
     return markingStr;
 }
 

@@ -4,8 +4,8 @@
 
 namespace mkw::addin {
 
-TRelForm::TRelForm(TClassificationFormat& format, const TTranslationSwitches& switches)
-    : format_(format), switches_(switches)
+TRelForm::TRelForm(TClassificationFormat& format, const TTranslationSwitches& switches, const TVersionControl& version)
+    : format_(format), switches_(switches), versionControl_(version)
 {
 }
 

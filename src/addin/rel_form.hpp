@@ -4,6 +4,7 @@
 
 #include "addin/classification_format.hpp"
 #include "addin/marking_rtf.hpp"
+#include "addin/version_control.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -71,8 +72,8 @@ struct TRtfFilePolicy {
 
 class TRelForm {
 public:
-    // `format` and `switches` are the module's formatting record and translation switches; they outlive the form.
-    TRelForm(TClassificationFormat& format, const TTranslationSwitches& switches);
+    // The module's formatting record, translation switches and configuration version; they outlive the form.
+    TRelForm(TClassificationFormat& format, const TTranslationSwitches& switches, const TVersionControl& version);
 
     // ---- Lists, filled by the configuration loader. Each add checks the whole element first. ----
     void clearClassifications();
@@ -142,15 +143,73 @@ public:
     // The same with the codes joined by xHeaderRelStrDel, as stored texts carry them.
     void setRelForm(const std::string& xClass, const std::string& xRel);
 
-    // ---- Dialog handlers. ----
+    // ---- The dialog (window state and event handlers). ----
+    enum class TLayout { full, compact };
+    enum class TCheckState { unchecked, checked, grayed };
+    enum class TModalResult { none, ok, cancel };
+
+    const std::string& caption() const { return caption_; }
+    TLayout layout() const { return layout_; }
+    int clientWidth() const { return clientWidth_; }
+    int clientHeight() const { return clientHeight_; }
+    bool sizeable() const { return layout_ == TLayout::full; }
+    bool menuItemsVisible() const { return layout_ == TLayout::full; }
+    // The compact layout shows the classification column, the output line and the Action box only.
+    void setCompactLayout();
+    int reOutputWidth() const { return clientWidth_; }
+    int reOutputHeight() const { return reOutputHeight_; }
+    const std::string& clbRelToHint() const { return clbRelToHint_; }
+    const std::string& clbRelGroupHint() const { return clbRelGroupHint_; }
+    TCheckState btnSelectAllState() const { return btnSelectAllState_; }
+    void setBtnSelectAllState(TCheckState state) { btnSelectAllState_ = state; }
+    // Insert needs a chosen classification.
+    bool btnInsertEnabled() const { return classificationIndex() >= 0; }
+    TModalResult modalResult = TModalResult::none;
+
+    // The dialog's two message boxes: a plain one, and the Version box (information, OK and Cancel).
+    enum class TMessageKind { plain, informationOkCancel };
+    std::function<void(TMessageKind, const std::string&)> showMessage;
+
+    void FormCreate();
+    void FormShow();
+    void rgClassificationsClick();
+    void btnSelectAllClick();
+    // Returns false, and changes nothing, when no classification is chosen.
+    bool btnInsertClick();
+    void Version1Click();
+    void reOutputResizeRequest(int requestedHeight);
+    void clbRelGroupClickCheck();
+    // The item under the mouse, or -1 when the position holds none.
+    void clbRelToMouseDown(int item);
+    void clbRelGroupMouseDown(int item);
     void eSelectRelToChange();
+    void eSelectRelToKeyPress(char key);
+
+    // What a user does, each followed by the events the window raises. A disabled classification or release
+    // entry cannot be changed by the user; each returns false when the step cannot be done.
+    bool clickClassification(int k);
+    bool clickRelTo(std::size_t i); // toggles the entry's check box
+    bool clickRelGroup(std::size_t g);
+    void typeInFilter(const std::string& keys); // key by key, at most 10 characters in the field
+    void pressEnterInFilter();
+    void clickSelectAll();
+    bool clickInsert(); // closes with OK
+    void clickCancel(); // closes with Cancel
+    bool doubleClickOutput();
+    // A step of the scripted user by name: "class NAME", "check NAME", "group NAME", "type TEXT", "enter",
+    // "selectall", "insert", "cancel", "doubleclick", "version". False for an unknown or impossible step.
+    bool scriptStep(const std::string& verb, const std::string& argument);
 
 private:
+    void showPreview();
+    void requestOutputSize();
+
     void commitFilterText(std::string text);
     int requireSelection() const;
 
     TClassificationFormat& format_;
     const TTranslationSwitches& switches_;
+    const TVersionControl& versionControl_;
 
     std::vector<TClassification> classifications_;
     std::vector<TReleaseMarking> releaseMarkings_;
@@ -165,6 +224,15 @@ private:
 
     TMarkingPieces pieces_;
     TRichDocument reOutput_;
+
+    std::string caption_ = "Classification & Form";
+    TLayout layout_ = TLayout::full;
+    int clientWidth_ = 679;
+    int clientHeight_ = 362;
+    int reOutputHeight_ = 15;
+    std::string clbRelToHint_;
+    std::string clbRelGroupHint_;
+    TCheckState btnSelectAllState_ = TCheckState::unchecked;
 };
 
 // Pure composition steps, on the form's lists and selection.

@@ -110,7 +110,7 @@ private:
 
 // A form on its own formatting record, with every list filled and the RTF file in a temporary folder.
 struct MarkingSetup {
-    explicit MarkingSetup(bool withAs = false) : format(sampleFormat()), form(format, switches)
+    explicit MarkingSetup(bool withAs = false) : format(sampleFormat()), form(format, switches, version)
     {
         switches.requiresTranslatedLabel = true;
         switches.requiresTranslatedLabel2 = true;
@@ -122,6 +122,7 @@ struct MarkingSetup {
     TempDir dir;
     TClassificationFormat format;
     TTranslationSwitches switches;
+    TVersionControl version;
     TRelForm form;
     std::chrono::milliseconds waited{0};
 };
