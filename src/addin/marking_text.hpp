@@ -24,7 +24,4 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 // The length in UTF-16 code units, as the office hosts count characters.
 std::size_t utf16Length(std::string_view text);
 
-// Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, char32_t cp);
-
 } // namespace mkw::addin
