@@ -72,9 +72,9 @@ TRichDocument composeRichMarking(const TMarkingPieces& p, const TClassificationF
     return doc;
 }
 
-std::string TRelForm::buildMarkingRTF_Str()
+void TRelForm::replaceOutput(TRichDocument doc)
 {
-    TRichDocument doc = composeRichMarking(pieces_, format_, switches_);
+    // The output changes only together with its file: when the file cannot be written the previous one stays.
     std::swap(doc, reOutput_);
     try {
         saveRTFFile();
@@ -83,6 +83,11 @@ std::string TRelForm::buildMarkingRTF_Str()
         throw;
     }
     requestOutputSize();
+}
+
+std::string TRelForm::buildMarkingRTF_Str()
+{
+    replaceOutput(composeRichMarking(pieces_, format_, switches_));
     return reOutput_.plainText();
 }
 
@@ -93,17 +98,10 @@ std::string TRelForm::buildMarking()
     std::string xjson = getXJSONStrFromRelForm();
     setFilterText({});
 
-    std::swap(doc, reOutput_);
-    try {
-        saveRTFFile();
-    } catch (...) {
-        std::swap(doc, reOutput_);
-        throw;
-    }
+    replaceOutput(std::move(doc));
     pieces_ = std::move(pieces);
     markingStr = withoutLineFeeds(reOutput_.plainText());
     xMarkingStr = std::move(xjson);
-    requestOutputSize();
     return markingStr;
 }
 

@@ -202,6 +202,7 @@ public:
 
 private:
     void showPreview();
+    void replaceOutput(TRichDocument doc);
     void requestOutputSize();
 
     void commitFilterText(std::string text);
