@@ -1,7 +1,8 @@
 // MkwLZ and CRC-32C beside their peers in the same run: LZ4 for compression and decompression, memcpy for the
 // checksum's bandwidth. The corpus is generated from fixed seeds (text-like, JSON-like, binary-like and random parts)
 // so every run measures the same bytes. Ends with the compressed sizes and "RATIO <name> <value>" lines, each our
-// speed divided by the peer's.
+// speed divided by the peer's. Speeds are taken from CPU time, which a busy machine disturbs less than wall time;
+// --benchmark_repetitions=N makes the ratios use the medians.
 #include "crypto/crc32c.hpp"
 #include "crypto/mkw_lz.hpp"
 
@@ -236,7 +237,7 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+                seconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;

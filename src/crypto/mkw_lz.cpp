@@ -258,9 +258,7 @@ private:
         std::uint8_t* const out = out_;
         std::uint32_t* const positions = positions_;
         std::uint32_t x = x_, r = r_;
-        // Only the low 24 bits of the word take part in the hash, so reading a fourth byte (in the buffer, maybe
-        // not yet written) changes nothing.
-        auto record = [&](std::uint32_t at) { positions[SlotOf(Load32Le(out + at))] = at; };
+        auto record = [&](std::uint32_t at) { positions[SlotOf(Word3(out + at))] = at; };
         std::uint32_t left = kGroupTokens;
         while (left > 0) {
             if ((control & 1) == 0) {
@@ -294,8 +292,10 @@ private:
             } else {
                 CopyBytesForward(src, dst, static_cast<std::int32_t>(length));
             }
-            while (r <= x)
+            while (r < x)
                 record(r++);
+            // x begins with the same three bytes as its source, so it hashes to the same slot.
+            positions[w >> 4] = x;
             x += length;
             r = x;
             control >>= 1;
