@@ -86,15 +86,16 @@ public:
     bool get_boolean(std::string_view path) const;
     std::int64_t get_integer(std::string_view path) const;
 
-    // Members of an object, by exact name (no path). Writes on a value that is not an object throw TypeError.
+    // Members of an object, by exact name (no path). Any other value has no members to read; writing one into it
+    // throws TypeError.
     std::span<const Member> members() const;
     const Value* member(std::string_view name) const;
     Value* member(std::string_view name);
     Value& put(std::string_view name, Value value); // adds or replaces; returns the stored value
     bool remove(std::string_view name);             // false when there was no such member
 
-    // Elements of an array. Operations on a value that is not an array throw TypeError, an index past the end
-    // std::out_of_range (string_at excepted).
+    // Elements of an array. Any other value enumerates as empty; the other operations on it throw TypeError. An
+    // index past the end throws std::out_of_range, except in string_at.
     std::span<const Value> items() const;
     std::span<Value> items();
     std::size_t size() const; // elements of an array, members of an object, 0 otherwise
