@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace mkw {
 namespace {
@@ -60,7 +61,8 @@ for group in data["testGroups"]:
 
 std::string convert_vectors()
 {
-    const std::string script_path = ::testing::TempDir() + "wycheproof_convert.py";
+    // ctest runs the vector tests as parallel processes: each needs its own script file.
+    const std::string script_path = ::testing::TempDir() + "wycheproof_convert_" + std::to_string(::getpid()) + ".py";
     if (FILE* f = std::fopen(script_path.c_str(), "w")) {
         std::fputs(kConvert, f);
         std::fclose(f);
