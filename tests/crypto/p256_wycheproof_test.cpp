@@ -125,7 +125,9 @@ TEST(P256Wycheproof, EcdsaP1363)
             continue;
         }
         const bool ok = ecdsa_verify(test::hex_array<33>(q), test::hex_array<32>(digest), test::hex_array<64>(sig));
-        if (result != "acceptable") EXPECT_EQ(ok, result == "valid");
+        if (result != "acceptable") {
+            EXPECT_EQ(ok, result == "valid");
+        }
         ++checked;
     }
     EXPECT_GT(checked, 200);
