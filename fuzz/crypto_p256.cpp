@@ -25,13 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mkw::p256_compress(*point, again);
         if (!mkw::p256_on_curve(*point) || again != key) std::abort();
     }
-    const bool verified = mkw::ecdsa_verify(key, digest, signature);
-    if (verified && !point) std::abort();
-
-    // The digest doubles as a private key for ECDH against the public key.
-    mkw::TECCPrivateKey d;
-    std::memcpy(d.data(), digest.data(), 32);
-    std::array<std::uint8_t, 32> secret;
-    if (mkw::ecdh_shared_secret(key, d, secret) && !point) std::abort();
+    // One expensive operation per input, chosen by the last digest bit, to keep the fuzzer quick.
+    if ((digest[31] & 1u) == 0) {
+        if (mkw::ecdsa_verify(key, digest, signature) && !point) std::abort();
+    } else {
+        // The digest doubles as a private key for ECDH against the public key.
+        mkw::TECCPrivateKey d;
+        std::memcpy(d.data(), digest.data(), 32);
+        std::array<std::uint8_t, 32> secret;
+        if (mkw::ecdh_shared_secret(key, d, secret) && !point) std::abort();
+    }
     return 0;
 }
