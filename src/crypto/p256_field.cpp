@@ -132,14 +132,6 @@ bool p256_bit(const P256Num& a, unsigned index)
     return ((a[index / 64] >> (index % 64)) & 1u) != 0;
 }
 
-void p256_sub_mod_n(P256Num& r, const P256Num& a, const P256Num& b)
-{
-    P256Num diff;
-    const u64 mask = 0 - p256_sub(diff, a, b);
-    const P256Num fix = {kP256Order[0] & mask, kP256Order[1] & mask, kP256Order[2] & mask, kP256Order[3] & mask};
-    p256_add(r, diff, fix);
-}
-
 void p256_neg_mod_p(P256Num& r, const P256Num& a)
 {
     p256_sub_mod_p(r, P256Num{0, 0, 0, 0}, a);

@@ -14,6 +14,7 @@ constexpr P256Num kTwo = {2, 0, 0, 0};
 // b in Montgomery form modulo p.
 constexpr P256Num kMontB = {0xD89CDF6229C4BDDFull, 0xACF005CD78843090ull, 0xE5A220ABF7212ED6ull, 0xDC30061D04874834ull};
 
+// Field elements below are in Montgomery form unless a comment says otherwise.
 void add(P256Num& r, const P256Num& a, const P256Num& b)
 {
     p256_add_mod(r, a, b, kP256Prime);
@@ -22,7 +23,6 @@ void sub(P256Num& r, const P256Num& a, const P256Num& b)
 {
     p256_sub_mod_p(r, a, b);
 }
-// Field elements below are in Montgomery form unless a comment says otherwise.
 void mul(P256Num& r, const P256Num& a, const P256Num& b)
 {
     p256_mont_mul_p(r, a, b);
@@ -50,7 +50,7 @@ void cleanse_point(P256Point& p)
     p256_cleanse(&p, sizeof p);
 }
 
-// Initial co-Z doubling of the P256Jacobian point (x, y, z): r1 = 2P and r0 = P, sharing a Z.
+// Initial co-Z doubling of the Jacobian point (x, y, z): r1 = 2P and r0 = P, sharing a Z.
 void cozdouble_initial(P256Point& r0, P256Point& r1, const P256Num& x, const P256Num& y, const P256Num& z)
 {
     P256Num delta, gamma, beta, alpha, t1, t2;
@@ -120,17 +120,18 @@ P256Point ladder(const P256Point& plain_point, const P256Num& k, const P256Num* 
     P256Point r0, r1;
     cozdouble_initial(r0, r1, x, y, z);
 
+    P256Scratch scratch;
     std::uint64_t swapped = 0;
     for (int i = 255; i >= 1; --i) {
         const std::uint64_t bit = 0 - ((scalar[i / 64] >> (i % 64)) & 1u);
         cswap_points(r0, r1, bit ^ swapped);
         swapped = bit;
-        p256_cozadd_conj(r0.x, r0.y, r1.x, r1.y); // r1 = R_b + R_1-b, r0 = R_b - R_1-b
-        p256_cozadd(r1.x, r1.y, r0.x, r0.y);      // r0 = 2 R_b, r1 = R_b + R_1-b
+        p256_cozadd_conj(r0.x, r0.y, r1.x, r1.y, scratch); // r1 = R_b + R_1-b, r0 = R_b - R_1-b
+        p256_cozadd(r1.x, r1.y, r0.x, r0.y, scratch);      // r0 = 2 R_b, r1 = R_b + R_1-b
     }
     const std::uint64_t bit0 = 0 - (scalar[0] & 1u);
     cswap_points(r0, r1, bit0 ^ swapped);
-    p256_cozadd_conj(r0.x, r0.y, r1.x, r1.y);
+    p256_cozadd_conj(r0.x, r0.y, r1.x, r1.y, scratch);
 
     // Now r0 = R_b - R_1-b, which is P when b = 1 and -P when b = 0, on the common Z. Comparing it with the affine
     // P gives that Z; the last addition multiplies it by (x_r0 - x_r1). The inverse of the final Z is
@@ -145,7 +146,7 @@ P256Point ladder(const P256Point& plain_point, const P256Num& k, const P256Num* 
     p256_mont_inverse_p(t, den);
     mul(lambda, num, t);
 
-    p256_cozadd(r1.x, r1.y, r0.x, r0.y);
+    p256_cozadd(r1.x, r1.y, r0.x, r0.y, scratch);
     cswap_points(r0, r1, bit0);
     p256_scale_by_z(r0.x, r0.y, lambda);
     P256Point product = p256_from_mont(r0);
@@ -159,6 +160,7 @@ P256Point ladder(const P256Point& plain_point, const P256Num& k, const P256Num* 
     cleanse_point(r0);
     cleanse_point(r1);
     cleanse_point(product);
+    p256_cleanse(&scratch, sizeof scratch);
     for (P256Num* secret : {&negated, &kk, &k1, &k2, &scalar, &x, &y, &z, &num, &den, &t, &lambda})
         p256_cleanse(secret, sizeof *secret);
     return result;
@@ -276,9 +278,9 @@ void p256_double_jacobian(P256Num& x, P256Num& y, P256Num& z)
         p256_cleanse(secret, sizeof *secret);
 }
 
-void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2)
+void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2, P256Scratch& scratch)
 {
-    P256Num a, b, c, d, t;
+    P256Num &a = scratch.v[0], &b = scratch.v[1], &c = scratch.v[2], &d = scratch.v[3], &t = scratch.v[4];
     sub(t, x2, x1);
     sqr(a, t);
     mul(b, x1, a);
@@ -293,13 +295,12 @@ void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2)
     mul(d, t, d);
     sub(y2, d, y1); // y3 = (y2 - y1)(B - x3) - E
     x1 = b;
-    for (P256Num* secret : {&a, &b, &c, &d, &t})
-        p256_cleanse(secret, sizeof *secret);
 }
 
-void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2)
+void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2, P256Scratch& scratch)
 {
-    P256Num a, b, c, d, e, f, t, s;
+    P256Num &a = scratch.v[0], &b = scratch.v[1], &c = scratch.v[2], &d = scratch.v[3], &e = scratch.v[4],
+            &f = scratch.v[5], &t = scratch.v[6], &s = scratch.v[7];
     sub(t, x2, x1);
     sqr(a, t);
     mul(b, x1, a);
@@ -322,8 +323,6 @@ void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2)
     sub(a, x1, b);
     mul(a, s, a);
     sub(y1, a, e); // difference: y3' = (y1 + y2)(x3' - B) - E
-    for (P256Num* secret : {&a, &b, &c, &d, &e, &f, &t, &s})
-        p256_cleanse(secret, sizeof *secret);
 }
 
 bool p256_on_curve(const P256Point& point)
