@@ -1,5 +1,7 @@
 #include "crypto/ordered_json.hpp"
 
+#include <algorithm>
+
 namespace mkw {
 
 namespace {
@@ -216,6 +218,48 @@ void OrderedJson::WriteCompact(std::string& out) const
         out += '}';
         break;
     }
+}
+
+std::string QuoteUnquotedNames(const std::string& text)
+{
+    auto isStart = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    auto isPart = [&](char c) { return isStart(c) || (c >= '0' && c <= '9'); };
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::string out;
+    out.reserve(text.size() + 16);
+    char lastSignificant = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            const size_t start = i++;
+            while (i < text.size() && text[i] != '"')
+                i += text[i] == '\\' ? 2 : 1;
+            i = std::min(i + 1, text.size());
+            out.append(text, start, i - start);
+            lastSignificant = '"';
+            continue;
+        }
+        if (isStart(c) && (lastSignificant == '{' || lastSignificant == ',')) {
+            size_t end = i;
+            while (end < text.size() && isPart(text[end]))
+                ++end;
+            size_t after = end;
+            while (after < text.size() && isBlank(text[after]))
+                ++after;
+            if (after < text.size() && text[after] == ':') {
+                out += '"';
+                out.append(text, i, end - i);
+                out += '"';
+                lastSignificant = 'a';
+                i = end;
+                continue;
+            }
+        }
+        out += c;
+        if (!isBlank(c)) lastSignificant = c;
+        ++i;
+    }
+    return out;
 }
 
 } // namespace mkw

@@ -55,4 +55,8 @@ private:
 // and 13 as \b \t \n \f \r, other characters below 32 as \u00XX; UTF-8 passes unchanged.
 void AppendJsonString(std::string& out, const std::string& text);
 
+// The text with every member name that stands unquoted (a plain identifier followed by a colon) put between double
+// quotes, so that a strict reader takes the unquoted compact form.
+std::string QuoteUnquotedNames(const std::string& text);
+
 } // namespace mkw

@@ -66,3 +66,21 @@ print(json.dumps(doc, ensure_ascii=True))
 
 } // namespace
 } // namespace mkw
+
+namespace mkw {
+namespace {
+
+TEST(OrderedJson, UnquotedNamesAreQuotedForAStrictReader)
+{
+    EXPECT_EQ(QuoteUnquotedNames(Sample().CompactUnquoted()),
+              "{\"meta\":{\"name\":\"report \\\"final\\\".pdf\",\"date\":\"\",\"zeta\":\"again\",\"alpha\":false,"
+              "\"list-x\":[1,null]},\"Issuer\":\"a\\r\\nb\\t\\u0001\\\\ \xc3\xa9\",\"empty\":{},"
+              "\"IsSelfSigned\":true}");
+    EXPECT_EQ(QuoteUnquotedNames("{ a_1 : [true, {b:null}], \"c:d\":\"{e:1}\"}"),
+              "{ \"a_1\" : [true, {\"b\":null}], \"c:d\":\"{e:1}\"}");
+    EXPECT_EQ(QuoteUnquotedNames("{\"x\\\"\":1"), "{\"x\\\"\":1");
+    EXPECT_EQ(QuoteUnquotedNames("\"unterminated\\"), "\"unterminated\\");
+}
+
+} // namespace
+} // namespace mkw
