@@ -1,9 +1,10 @@
 #include "crypto/aes_modes.hpp"
 
+#include "crypto/ecc_random.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace mkw {
 
@@ -157,13 +158,7 @@ std::unique_ptr<TAESAbstract> NewAesStream(AesMode mode, const uint8_t* key, siz
 
 bool FillRandomBytes(uint8_t* out, size_t size)
 {
-    while (size > 0) {
-        const size_t n = std::min(size, kSlice);
-        if (RAND_bytes(out, static_cast<int>(n)) != 1) return false;
-        out += n;
-        size -= n;
-    }
-    return true;
+    return ecc_random_bytes(std::span<uint8_t>(out, size));
 }
 
 bool AesEncryptPadded(AesMode mode, const uint8_t* key, size_t keySize, const uint8_t* data, size_t size, Bytes& out)

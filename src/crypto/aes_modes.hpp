@@ -47,7 +47,7 @@ enum class AesDecryptStatus : uint8_t { Ok, NotWholeBlocks, BadPadding, CipherEr
 AesDecryptStatus AesDecryptPadded(AesMode mode, const uint8_t* key, size_t keySize, const uint8_t* data, size_t size,
                                   Bytes& out);
 
-// Fills a buffer from the process-wide cryptographically secure generator; false when it fails.
+// Fills a buffer from the certificate library's random source; false (buffer zero-filled) when it fails.
 bool FillRandomBytes(uint8_t* out, size_t size);
 
 } // namespace mkw
