@@ -3,6 +3,7 @@
 #include "crypto/ecc_random.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <openssl/evp.h>
 
@@ -27,6 +28,12 @@ const EVP_CIPHER* CipherFor(AesMode mode, size_t keySize)
         return aes256 ? EVP_aes_256_ecb() : EVP_aes_128_ecb();
     }
     return nullptr;
+}
+
+uint64_t ToBigEndian(uint64_t v)
+{
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+    return v;
 }
 
 } // namespace
@@ -101,21 +108,19 @@ public:
         while (size > 0) {
             const size_t n = std::min(size, sizeof stream_);
             for (size_t b = 0; b < n; b += 16) {
-                uint64_t c = counter_++;
-                for (int i = 7; i >= 0; --i) {
-                    stream_[b + static_cast<size_t>(i)] = static_cast<uint8_t>(c);
-                    c >>= 8;
-                }
+                const uint64_t high = ToBigEndian(counter_++);
+                std::memcpy(stream_ + b, &high, 8);
                 std::memcpy(stream_ + b + 8, fixed_, 8);
             }
             if (!ecb_.Update(stream_, stream_, n)) return false;
-            for (size_t i = 0; i < n; i += 8) {
-                uint64_t a = 0;
-                uint64_t k = 0;
-                std::memcpy(&a, in + i, 8);
-                std::memcpy(&k, stream_ + i, 8);
-                a ^= k;
-                std::memcpy(out + i, &a, 8);
+            for (size_t i = 0; i < n; i += 16) {
+                uint64_t a[2];
+                uint64_t k[2];
+                std::memcpy(a, in + i, 16);
+                std::memcpy(k, stream_ + i, 16);
+                a[0] ^= k[0];
+                a[1] ^= k[1];
+                std::memcpy(out + i, a, 16);
             }
             in += n;
             out += n;
