@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace mkw {
+namespace mkw::platform {
 
 struct HttpLimits {
     std::chrono::milliseconds connectTimeout{10'000};
@@ -27,4 +27,4 @@ public:
     virtual HttpResponse get(const std::string& url, const HttpLimits& limits) = 0;
 };
 
-} // namespace mkw
+} // namespace mkw::platform

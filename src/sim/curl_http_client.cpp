@@ -43,9 +43,9 @@ CurlHttpClient::CurlHttpClient(std::filesystem::path caFile) : caFile_(std::move
     initialiseOnce();
 }
 
-HttpResponse CurlHttpClient::get(const std::string& url, const HttpLimits& limits)
+platform::HttpResponse CurlHttpClient::get(const std::string& url, const platform::HttpLimits& limits)
 {
-    HttpResponse response;
+    platform::HttpResponse response;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         response.error = "the HTTP client could not be created";

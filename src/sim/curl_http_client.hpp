@@ -8,12 +8,12 @@
 
 namespace mkw {
 
-class CurlHttpClient final : public HttpClient {
+class CurlHttpClient final : public platform::HttpClient {
 public:
     // caFile: the certificate authorities to trust for https instead of the system's store; empty for the system's.
     explicit CurlHttpClient(std::filesystem::path caFile = {});
 
-    HttpResponse get(const std::string& url, const HttpLimits& limits) override;
+    platform::HttpResponse get(const std::string& url, const platform::HttpLimits& limits) override;
 
 private:
     std::filesystem::path caFile_;

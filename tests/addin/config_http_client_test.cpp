@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace mkw {
+using platform::HttpLimits;
 namespace {
 
 using test::TempFolder;
