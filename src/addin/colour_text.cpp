@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace mkw {
+namespace mkw::addin {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::optional<Colour> parseColourText(std::string_view text)
     return parseNumber(text);
 }
 
-} // namespace mkw
+} // namespace mkw::addin

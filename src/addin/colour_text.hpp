@@ -6,11 +6,11 @@
 #include <optional>
 #include <string_view>
 
-namespace mkw {
+namespace mkw::addin {
 
 using Colour = std::uint32_t;
 
 // The colour, or nothing when the text is neither a known name nor a 32-bit number.
 std::optional<Colour> parseColourText(std::string_view text);
 
-} // namespace mkw
+} // namespace mkw::addin

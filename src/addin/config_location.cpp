@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace mkw {
+namespace mkw::addin {
 
 bool isHttpLocation(std::string_view location)
 {
@@ -29,4 +29,4 @@ std::string redactLocation(std::string_view location)
     return redacted;
 }
 
-} // namespace mkw
+} // namespace mkw::addin

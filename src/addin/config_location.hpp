@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace mkw {
+namespace mkw::addin {
 
 // True when the first four characters are "http" in any letter case.
 bool isHttpLocation(std::string_view location);
@@ -12,4 +12,4 @@ bool isHttpLocation(std::string_view location);
 // The location as it may be logged and shown: a URL's user name and password ("user:password@") are removed.
 std::string redactLocation(std::string_view location);
 
-} // namespace mkw
+} // namespace mkw::addin

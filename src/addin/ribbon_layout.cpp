@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-namespace mkw {
+namespace mkw::addin {
 
 namespace {
 
@@ -411,4 +411,4 @@ std::string quickSelectSlot(std::string_view tab, int n)
 
 } // namespace ribbon
 
-} // namespace mkw
+} // namespace mkw::addin

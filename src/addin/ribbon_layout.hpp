@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mkw {
+namespace mkw::addin {
 
 enum class RibbonKind { Tab, ContextMenu, Group, Button, SplitButton, ToggleButton, Menu, Separator, DialogLauncher };
 
@@ -58,4 +58,4 @@ const std::vector<std::string>& quickSelectTabs();
 std::string quickSelectSlot(std::string_view tab, int n);
 } // namespace ribbon
 
-} // namespace mkw
+} // namespace mkw::addin

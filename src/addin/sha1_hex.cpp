@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <stdexcept>
 
-namespace mkw {
+namespace mkw::addin {
 
 std::string sha1Hex(std::string_view bytes)
 {
@@ -21,4 +21,4 @@ std::string sha1Hex(std::string_view bytes)
     return hex;
 }
 
-} // namespace mkw
+} // namespace mkw::addin

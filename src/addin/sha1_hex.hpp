@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace mkw {
+namespace mkw::addin {
 
 std::string sha1Hex(std::string_view bytes);
 
-} // namespace mkw
+} // namespace mkw::addin

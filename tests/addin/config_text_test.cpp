@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace mkw {
+namespace mkw::addin {
 namespace {
 
 TEST(Sha1Hex, AgreesWithOpenSslDgst)
@@ -73,4 +73,4 @@ TEST(ConfigLocation, LogsUrlsWithoutCredentials)
 }
 
 } // namespace
-} // namespace mkw
+} // namespace mkw::addin

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-namespace mkw {
+namespace mkw::addin {
 namespace {
 
 TEST(RibbonLayout, IdsAreUniqueAndParentsComeFirst)
@@ -168,4 +168,4 @@ TEST(RibbonLayout, NamesEveryHandlerOfTheForm)
 }
 
 } // namespace
-} // namespace mkw
+} // namespace mkw::addin
