@@ -92,8 +92,8 @@ def reject(name):
 
 def canonical(raw):
     document = json.loads(decode(raw), object_pairs_hook=dict, parse_float=Fixed, parse_constant=reject)
-    control = document["version_control"]
-    control.pop("signature", None)
+    if isinstance(document, dict) and isinstance(document.get("version_control"), dict):
+        document["version_control"].pop("signature", None)
     return bytes(code if code < 128 else 0x3F for code in units(compact(document)))
 
 
