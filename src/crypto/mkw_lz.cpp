@@ -188,16 +188,12 @@ public:
             std::uint32_t control = Load32Le(ip_);
             ip_ += 4;
             left = kGroupTokens;
-            // When the whole group fits in what is left of input and output, its tokens need no bounds checks.
-            if (static_cast<std::uint64_t>(end_ - ip_) >= kGroupTokens * kMaxTokenBytes &&
-                target_ - x_ >= kGroupTokens * kMaxMatch) {
-                for (; left > 0; --left, control >>= 1) {
-                    if (Token<false>(control & 1) < 0) return -1;
-                }
+            if (end_ - ip_ >= kFastInput && target_ - x_ >= kFastOutput) {
+                if (!FastGroup(control)) return -1;
                 continue;
             }
             for (; left > 0 && x_ < target_; --left, control >>= 1) {
-                const int status = Token<true>(control & 1);
+                const int status = Token(control & 1);
                 if (status < 0) return -1;
                 if (status == 0) return Produced();
             }
@@ -209,39 +205,44 @@ public:
     }
 
 private:
+    // A group takes at most 96 bytes of input and gives at most 8736 bytes of output. The fast path also copies
+    // literals 32 bytes at a time and matches 16 at a time, overrunning by up to that much; what it overruns is
+    // rewritten by the tokens that follow.
+    static constexpr std::ptrdiff_t kFastInput = kGroupTokens * kMaxTokenBytes + 32;
+    static constexpr std::uint32_t kFastOutput = kGroupTokens * kMaxMatch + 32;
+
     std::int32_t Produced() const noexcept { return static_cast<std::int32_t>(x_); }
 
     void Record(std::uint32_t r) noexcept { positions_[SlotOf(Word3(out_ + r))] = r; }
 
-    // Decodes one token: 1 done, 0 the input ended first, -1 damaged. Unchecked tokens rely on the caller having
-    // made sure that a whole group fits in the input and the output.
-    template <bool Checked> int Token(bool isMatch) noexcept
+    // Decodes one token with every bound checked: 1 done, 0 the input ended first, -1 damaged.
+    int Token(bool isMatch) noexcept
     {
         if (!isMatch) {
-            if (Checked && ip_ == end_) return 0;
+            if (ip_ == end_) return 0;
             out_[x_] = *ip_++;
             // One deferred position at most per literal, so the table matches the encoder's at every match.
             if (r_ + 2 <= x_) Record(r_++);
             ++x_;
             return 1;
         }
-        if (Checked && end_ - ip_ < 2) return 0;
+        if (end_ - ip_ < 2) return 0;
         const std::uint32_t w = Load16Le(ip_);
         ip_ += 2;
         std::uint32_t length = (w & 15) + 2;
         if (length == 2) {
-            if (Checked && ip_ == end_) return 0;
+            if (ip_ == end_) return 0;
             length = std::uint32_t{*ip_++} + 18;
         }
         const std::uint32_t source = positions_[w >> 4];
         if (source >= x_) return -1; // an empty slot
         if (length > declared_ - x_) return -1;
-        if (Checked && length > target_ - x_) {
+        if (length > target_ - x_) { // a prefix ends inside this match
             CopyBytesForward(out_ + source, out_ + x_, static_cast<std::int32_t>(target_ - x_));
             x_ = target_;
             return 1;
         }
-        Copy(source, length);
+        CopyBytesForward(out_ + source, out_ + x_, static_cast<std::int32_t>(length));
         while (r_ <= x_)
             Record(r_++);
         x_ += length;
@@ -249,16 +250,61 @@ private:
         return 1;
     }
 
-    void Copy(std::uint32_t source, std::uint32_t length) noexcept
+    // Decodes a whole group of 32 tokens whose input and output the caller has found room for (kFastInput,
+    // kFastOutput). Works on locals: the output writes could otherwise alias the members. False when damaged.
+    bool FastGroup(std::uint32_t control) noexcept
     {
-        const std::uint32_t distance = x_ - source;
-        std::uint8_t* dst = out_ + x_;
-        const std::uint8_t* src = out_ + source;
-        if (distance >= length) {
-            std::memcpy(dst, src, length);
-        } else {
-            CopyBytesForward(src, dst, static_cast<std::int32_t>(length));
+        const std::uint8_t* ip = ip_;
+        std::uint8_t* const out = out_;
+        std::uint32_t* const positions = positions_;
+        std::uint32_t x = x_, r = r_;
+        auto record = [&](std::uint32_t at) { positions[SlotOf(Word3(out + at))] = at; };
+        std::uint32_t left = kGroupTokens;
+        while (left > 0) {
+            if ((control & 1) == 0) {
+                const std::uint32_t run = control == 0 ? left : static_cast<std::uint32_t>(std::countr_zero(control));
+                std::memcpy(out + x, ip, 32);
+                // Literal p records the oldest unrecorded position when that lies at least 2 before p.
+                const std::uint32_t runEnd = x + run;
+                for (std::uint32_t p = std::max(x, r + 2); p < runEnd; ++p)
+                    record(r++);
+                ip += run;
+                x = runEnd;
+                left -= run;
+                control = run < 32 ? control >> run : 0;
+                continue;
+            }
+            const std::uint32_t w = Load16Le(ip);
+            ip += 2;
+            std::uint32_t length = (w & 15) + 2;
+            if (length == 2) length = std::uint32_t{*ip++} + 18;
+            const std::uint32_t source = positions[w >> 4];
+            if (source >= x) return false; // an empty slot
+            const std::uint32_t distance = x - source;
+            std::uint8_t* dst = out + x;
+            const std::uint8_t* src = out + source;
+            if (distance >= 16) {
+                for (std::uint32_t i = 0; i < length; i += 16)
+                    std::memcpy(dst + i, src + i, 16);
+            } else if (distance >= 8) {
+                for (std::uint32_t i = 0; i < length; i += 8)
+                    std::memcpy(dst + i, src + i, 8);
+            } else {
+                CopyBytesForward(src, dst, static_cast<std::int32_t>(length));
+            }
+            while (r < x)
+                record(r++);
+            // x begins with the same three bytes as its source, so it hashes to the same slot.
+            positions[w >> 4] = x;
+            x += length;
+            r = x;
+            control >>= 1;
+            --left;
         }
+        ip_ = ip;
+        x_ = x;
+        r_ = r;
+        return true;
     }
 
     const std::uint8_t* ip_;

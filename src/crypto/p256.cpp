@@ -39,7 +39,7 @@ bool ecc_make_key(TECCPublicKey& publicKey, TECCPrivateKey& privateKey)
         const Draw draw = draw_scalar(d);
         if (draw == Draw::Failed) break;
         if (draw == Draw::Unusable) continue;
-        P256Point q = p256_scalar_mult(kP256Generator, d);
+        P256Point q = p256_scalar_mult_base(d);
         if (p256_point_is_zero(q)) continue;
         p256_compress(q, publicKey);
         p256_words_to_bytes(d, privateKey);
@@ -93,7 +93,7 @@ bool ecdsa_sign(const TECCPrivateKey& privateKey, std::span<const std::uint8_t, 
         const Draw draw = draw_scalar(k);
         if (draw == Draw::Failed) break;
         if (draw == Draw::Unusable) continue;
-        P256Point point = p256_scalar_mult(kP256Generator, k);
+        P256Point point = p256_scalar_mult_base(k);
         p256_reduce_once_n(r, point.x);
         p256_cleanse(&point, sizeof point);
         if (p256_is_zero_mask(r)) continue;

@@ -1,5 +1,6 @@
 #include "crypto/p256_field.hpp"
 
+#include <initializer_list>
 #include <openssl/crypto.h>
 
 namespace mkw {
@@ -10,6 +11,9 @@ __extension__ typedef unsigned __int128 u128; // 64x64-bit products
 
 // -n^-1 mod 2^64 and 2^512 mod n, for Montgomery multiplication modulo n.
 constexpr u64 kOrderInv = 0xCCD1C8AAEE00BC4Full;
+// 2^512 mod p, to enter the Montgomery form modulo p.
+constexpr P256Num kPrimeRR = {0x0000000000000003ull, 0xFFFFFFFBFFFFFFFFull, 0xFFFFFFFFFFFFFFFEull,
+                              0x00000004FFFFFFFDull};
 constexpr P256Num kOrderRR = {0x83244C95BE79EEA2ull, 0x4699799C49BD6FA6ull, 0x2845B2392B6BEC59ull,
                               0x66E12D94F3D95620ull};
 
@@ -33,8 +37,10 @@ inline u64 load_le64(const std::uint8_t* p)
 void mont_mul_n(P256Num& r, const P256Num& a, const P256Num& b)
 {
     u64 t[6] = {0, 0, 0, 0, 0, 0};
+#pragma GCC unroll 8
     for (int i = 0; i < 4; ++i) {
         u64 carry = 0;
+#pragma GCC unroll 8
         for (int j = 0; j < 4; ++j) {
             const u128 uv = static_cast<u128>(a[i]) * b[j] + t[j] + carry;
             t[j] = static_cast<u64>(uv);
@@ -47,6 +53,7 @@ void mont_mul_n(P256Num& r, const P256Num& a, const P256Num& b)
         const u64 m = t[0] * kOrderInv;
         uv = static_cast<u128>(m) * kP256Order[0] + t[0];
         carry = static_cast<u64>(uv >> 64);
+#pragma GCC unroll 8
         for (int j = 1; j < 4; ++j) {
             uv = static_cast<u128>(m) * kP256Order[j] + t[j] + carry;
             t[j - 1] = static_cast<u64>(uv);
@@ -89,7 +96,7 @@ void square_n_times(P256Num& r, const P256Num& a, int count)
 {
     r = a;
     for (int i = 0; i < count; ++i)
-        p256_square_mod_p(r, r);
+        p256_mont_square_p(r, r);
 }
 
 } // namespace
@@ -125,259 +132,73 @@ bool p256_bit(const P256Num& a, unsigned index)
     return ((a[index / 64] >> (index % 64)) & 1u) != 0;
 }
 
-std::uint64_t p256_is_zero_mask(const P256Num& a)
-{
-    const u64 any = a[0] | a[1] | a[2] | a[3];
-    return ((any | (0 - any)) >> 63) - 1; // 0 - 1 = all ones when any == 0
-}
-
-std::uint64_t p256_equal_mask(const P256Num& a, const P256Num& b)
-{
-    const P256Num x = {a[0] ^ b[0], a[1] ^ b[1], a[2] ^ b[2], a[3] ^ b[3]};
-    return p256_is_zero_mask(x);
-}
-
-std::uint64_t p256_less_mask(const P256Num& a, const P256Num& b)
-{
-    P256Num scratch;
-    return 0 - p256_sub(scratch, a, b);
-}
-
-void p256_select(P256Num& r, std::uint64_t mask, const P256Num& a, const P256Num& b)
-{
-    for (int i = 0; i < 4; ++i)
-        r[i] = (a[i] & mask) | (b[i] & ~mask);
-}
-
-void p256_cswap(P256Num& a, P256Num& b, std::uint64_t mask)
-{
-    for (int i = 0; i < 4; ++i) {
-        const u64 t = (a[i] ^ b[i]) & mask;
-        a[i] ^= t;
-        b[i] ^= t;
-    }
-}
-
-std::uint64_t p256_add(P256Num& r, const P256Num& a, const P256Num& b)
-{
-    u64 carry = 0;
-    for (int i = 0; i < 4; ++i) {
-        const u128 s = static_cast<u128>(a[i]) + b[i] + carry;
-        r[i] = static_cast<u64>(s);
-        carry = static_cast<u64>(s >> 64);
-    }
-    return carry;
-}
-
-std::uint64_t p256_sub(P256Num& r, const P256Num& a, const P256Num& b)
-{
-    u64 borrow = 0;
-    for (int i = 0; i < 4; ++i) {
-        const u128 d = static_cast<u128>(a[i]) - b[i] - borrow;
-        r[i] = static_cast<u64>(d);
-        borrow = static_cast<u64>(d >> 64) & 1u;
-    }
-    return borrow;
-}
-
-void p256_mul_wide(P256Wide& r, const P256Num& a, const P256Num& b)
-{
-    u64 t[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) {
-        u64 carry = 0;
-        for (int j = 0; j < 4; ++j) {
-            const u128 uv = static_cast<u128>(a[i]) * b[j] + t[i + j] + carry;
-            t[i + j] = static_cast<u64>(uv);
-            carry = static_cast<u64>(uv >> 64);
-        }
-        t[i + 4] = carry;
-    }
-    for (int i = 0; i < 8; ++i)
-        r[i] = t[i];
-}
-
-void p256_square_wide(P256Wide& r, const P256Num& a)
-{
-    // Cross products once, doubled, then the squares on the diagonal.
-    u64 t[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        u64 carry = 0;
-        for (int j = i + 1; j < 4; ++j) {
-            const u128 uv = static_cast<u128>(a[i]) * a[j] + t[i + j] + carry;
-            t[i + j] = static_cast<u64>(uv);
-            carry = static_cast<u64>(uv >> 64);
-        }
-        t[i + 4] = carry;
-    }
-    u64 top = 0;
-    for (int i = 0; i < 8; ++i) {
-        const u64 next = t[i] >> 63;
-        t[i] = (t[i] << 1) | top;
-        top = next;
-    }
-    u64 carry = 0;
-    for (int i = 0; i < 4; ++i) {
-        const u128 sq = static_cast<u128>(a[i]) * a[i];
-        u128 s = static_cast<u128>(t[2 * i]) + static_cast<u64>(sq) + carry;
-        t[2 * i] = static_cast<u64>(s);
-        s = static_cast<u128>(t[2 * i + 1]) + static_cast<u64>(sq >> 64) + static_cast<u64>(s >> 64);
-        t[2 * i + 1] = static_cast<u64>(s);
-        carry = static_cast<u64>(s >> 64);
-    }
-    for (int i = 0; i < 8; ++i)
-        r[i] = t[i];
-}
-
-void p256_add_mod(P256Num& r, const P256Num& a, const P256Num& b, const P256Num& m)
-{
-    P256Num sum, diff;
-    const u64 carry = p256_add(sum, a, b);
-    const u64 borrow = p256_sub(diff, sum, m);
-    // Keep the difference when the sum carried out or is at least m.
-    const u64 use_diff = 0 - (carry | (borrow ^ 1));
-    p256_select(r, use_diff, diff, sum);
-}
-
-void p256_sub_mod_p(P256Num& r, const P256Num& a, const P256Num& b)
-{
-    P256Num diff;
-    const u64 mask = 0 - p256_sub(diff, a, b);
-    const P256Num fix = {kP256Prime[0] & mask, kP256Prime[1] & mask, kP256Prime[2] & mask, kP256Prime[3] & mask};
-    p256_add(r, diff, fix);
-}
-
-void p256_sub_mod_n(P256Num& r, const P256Num& a, const P256Num& b)
-{
-    P256Num diff;
-    const u64 mask = 0 - p256_sub(diff, a, b);
-    const P256Num fix = {kP256Order[0] & mask, kP256Order[1] & mask, kP256Order[2] & mask, kP256Order[3] & mask};
-    p256_add(r, diff, fix);
-}
-
 void p256_neg_mod_p(P256Num& r, const P256Num& a)
 {
     p256_sub_mod_p(r, P256Num{0, 0, 0, 0}, a);
 }
 
-void p256_reduce_p(P256Num& r, const P256Wide& a)
+void p256_to_mont_p(P256Num& r, const P256Num& a)
 {
-    // The fast reduction for p = 2^256 - 2^224 + 2^192 + 2^96 - 1, on 32-bit columns c0..c15 of the product:
-    // r = T + 2*S1 + 2*S2 + S3 + S4 - D1 - D2 - D3 - D4, with the terms written out per column below.
-    std::int64_t c[16];
-    for (int i = 0; i < 8; ++i) {
-        c[2 * i] = static_cast<std::int64_t>(a[i] & 0xFFFFFFFFu);
-        c[2 * i + 1] = static_cast<std::int64_t>(a[i] >> 32);
-    }
-    std::int64_t s[8];
-    s[0] = c[0] + c[8] + c[9] - c[11] - c[12] - c[13] - c[14];
-    s[1] = c[1] + c[9] + c[10] - c[12] - c[13] - c[14] - c[15];
-    s[2] = c[2] + c[10] + c[11] - c[13] - c[14] - c[15];
-    s[3] = c[3] + 2 * (c[11] + c[12]) + c[13] - c[15] - c[8] - c[9];
-    s[4] = c[4] + 2 * (c[12] + c[13]) + c[14] - c[9] - c[10];
-    s[5] = c[5] + 2 * (c[13] + c[14]) + c[15] - c[10] - c[11];
-    s[6] = c[6] + 3 * c[14] + 2 * c[15] + c[13] - c[8] - c[9];
-    s[7] = c[7] + 3 * c[15] + c[8] - c[10] - c[11] - c[12] - c[13];
-
-    std::uint32_t w[8];
-    std::int64_t carry = 0;
-    for (int i = 0; i < 8; ++i) {
-        carry += s[i];
-        w[i] = static_cast<std::uint32_t>(carry);
-        carry >>= 32; // arithmetic shift: the carry is signed
-    }
-    // The value is w + carry * 2^256 with carry in [-4, 6]. Fold the carry back with
-    // 2^256 = 2^224 - 2^192 - 2^96 + 1 (mod p); two folds bring it into [0, 2^256).
-    for (int fold = 0; fold < 2; ++fold) {
-        const std::int64_t k = carry;
-        carry = 0;
-        for (int i = 0; i < 8; ++i) {
-            carry += static_cast<std::int64_t>(w[i]);
-            if (i == 0 || i == 7) carry += k;
-            if (i == 3 || i == 6) carry -= k;
-            w[i] = static_cast<std::uint32_t>(carry);
-            carry >>= 32;
-        }
-    }
-    const P256Num v = {w[0] | static_cast<u64>(w[1]) << 32, w[2] | static_cast<u64>(w[3]) << 32,
-                       w[4] | static_cast<u64>(w[5]) << 32, w[6] | static_cast<u64>(w[7]) << 32};
-    // v < 2^256 < 2p: subtract p once when v >= p.
-    P256Num diff;
-    const u64 borrow = p256_sub(diff, v, kP256Prime);
-    p256_select(r, 0 - borrow, v, diff);
+    p256_mont_mul_p(r, a, kPrimeRR);
 }
 
-void p256_mul_mod_p(P256Num& r, const P256Num& a, const P256Num& b)
+void p256_from_mont_p(P256Num& r, const P256Num& a)
 {
-    P256Wide t;
-    p256_mul_wide(t, a, b);
-    p256_reduce_p(r, t);
+    p256_mont_mul_p(r, a, P256Num{1, 0, 0, 0});
 }
 
-void p256_square_mod_p(P256Num& r, const P256Num& a)
-{
-    P256Wide t;
-    p256_square_wide(t, a);
-    p256_reduce_p(r, t);
-}
-
-void p256_inverse_mod_p(P256Num& r, const P256Num& a)
+void p256_mont_inverse_p(P256Num& r, const P256Num& a)
 {
     // p - 2 = [32 ones][31 zeros][1][96 zeros][32 ones][32 ones][30 ones][0][1], built from runs of ones.
     P256Num x2, x3, x6, x12, x15, x30, x32, t;
-    p256_square_mod_p(t, a);
-    p256_mul_mod_p(x2, t, a);
-    p256_square_mod_p(t, x2);
-    p256_mul_mod_p(x3, t, a);
+    p256_mont_square_p(t, a);
+    p256_mont_mul_p(x2, t, a);
+    p256_mont_square_p(t, x2);
+    p256_mont_mul_p(x3, t, a);
     square_n_times(t, x3, 3);
-    p256_mul_mod_p(x6, t, x3);
+    p256_mont_mul_p(x6, t, x3);
     square_n_times(t, x6, 6);
-    p256_mul_mod_p(x12, t, x6);
+    p256_mont_mul_p(x12, t, x6);
     square_n_times(t, x12, 3);
-    p256_mul_mod_p(x15, t, x3);
+    p256_mont_mul_p(x15, t, x3);
     square_n_times(t, x15, 15);
-    p256_mul_mod_p(x30, t, x15);
+    p256_mont_mul_p(x30, t, x15);
     square_n_times(t, x30, 2);
-    p256_mul_mod_p(x32, t, x2);
+    p256_mont_mul_p(x32, t, x2);
 
     square_n_times(t, x32, 32);
-    p256_mul_mod_p(t, t, a);
+    p256_mont_mul_p(t, t, a);
     square_n_times(t, t, 128);
-    p256_mul_mod_p(t, t, x32);
+    p256_mont_mul_p(t, t, x32);
     square_n_times(t, t, 32);
-    p256_mul_mod_p(t, t, x32);
+    p256_mont_mul_p(t, t, x32);
     square_n_times(t, t, 30);
-    p256_mul_mod_p(t, t, x30);
+    p256_mont_mul_p(t, t, x30);
     square_n_times(t, t, 2);
-    p256_mul_mod_p(r, t, a);
+    p256_mont_mul_p(r, t, a);
 
-    p256_cleanse(&x2, sizeof x2);
-    p256_cleanse(&x3, sizeof x3);
-    p256_cleanse(&x6, sizeof x6);
-    p256_cleanse(&x12, sizeof x12);
-    p256_cleanse(&x15, sizeof x15);
-    p256_cleanse(&x30, sizeof x30);
-    p256_cleanse(&x32, sizeof x32);
-    p256_cleanse(&t, sizeof t);
+    for (P256Num* secret : {&x2, &x3, &x6, &x12, &x15, &x30, &x32, &t})
+        p256_cleanse(secret, sizeof *secret);
 }
 
-void p256_sqrt_candidate(P256Num& r, const P256Num& a)
+void p256_mont_sqrt_candidate(P256Num& r, const P256Num& a)
 {
     // (p + 1) / 4 = 2^254 - 2^222 + 2^190 + 2^94: [32 ones][31 zeros][1][95 zeros][1][94 zeros].
     P256Num x2, x4, x8, x16, x32, t;
-    p256_square_mod_p(t, a);
-    p256_mul_mod_p(x2, t, a);
+    p256_mont_square_p(t, a);
+    p256_mont_mul_p(x2, t, a);
     square_n_times(t, x2, 2);
-    p256_mul_mod_p(x4, t, x2);
+    p256_mont_mul_p(x4, t, x2);
     square_n_times(t, x4, 4);
-    p256_mul_mod_p(x8, t, x4);
+    p256_mont_mul_p(x8, t, x4);
     square_n_times(t, x8, 8);
-    p256_mul_mod_p(x16, t, x8);
+    p256_mont_mul_p(x16, t, x8);
     square_n_times(t, x16, 16);
-    p256_mul_mod_p(x32, t, x16);
+    p256_mont_mul_p(x32, t, x16);
     square_n_times(t, x32, 32);
-    p256_mul_mod_p(t, t, a);
+    p256_mont_mul_p(t, t, a);
     square_n_times(t, t, 96);
-    p256_mul_mod_p(t, t, a);
+    p256_mont_mul_p(t, t, a);
     square_n_times(r, t, 94);
 }
 
@@ -410,10 +231,15 @@ void p256_inverse_mod_n(P256Num& r, const P256Num& a)
 
 void p256_inverse_mod(P256Num& r, const P256Num& a, const P256Num& m)
 {
-    if (m == kP256Prime)
-        p256_inverse_mod_p(r, a);
-    else
+    if (m == kP256Prime) {
+        P256Num t;
+        p256_to_mont_p(t, a);
+        p256_mont_inverse_p(t, t);
+        p256_from_mont_p(r, t);
+        p256_cleanse(&t, sizeof t);
+    } else {
         p256_inverse_mod_n(r, a);
+    }
 }
 
 void p256_cleanse(void* data, std::size_t size)

@@ -11,11 +11,10 @@ constexpr P256Num kHalfModN = {0x79DCE5617E3192A9ull, 0xDE737D56D38BCF42ull, 0x7
                                0x7FFFFFFF80000000ull};
 constexpr P256Num kOne = {1, 0, 0, 0};
 constexpr P256Num kTwo = {2, 0, 0, 0};
+// b in Montgomery form modulo p.
+constexpr P256Num kMontB = {0xD89CDF6229C4BDDFull, 0xACF005CD78843090ull, 0xE5A220ABF7212ED6ull, 0xDC30061D04874834ull};
 
-struct Jacobian {
-    P256Num x{}, y{}, z{};
-};
-
+// Field elements below are in Montgomery form unless a comment says otherwise.
 void add(P256Num& r, const P256Num& a, const P256Num& b)
 {
     p256_add_mod(r, a, b, kP256Prime);
@@ -26,21 +25,23 @@ void sub(P256Num& r, const P256Num& a, const P256Num& b)
 }
 void mul(P256Num& r, const P256Num& a, const P256Num& b)
 {
-    p256_mul_mod_p(r, a, b);
+    p256_mont_mul_p(r, a, b);
 }
 void sqr(P256Num& r, const P256Num& a)
 {
-    p256_square_mod_p(r, a);
+    p256_mont_square_p(r, a);
 }
 
 // x^3 - 3x + b.
 P256Num curve_rhs(const P256Num& x)
 {
-    P256Num rhs;
+    P256Num rhs, three_x;
     sqr(rhs, x);
-    sub(rhs, rhs, P256Num{3, 0, 0, 0});
     mul(rhs, rhs, x);
-    add(rhs, rhs, kP256B);
+    add(three_x, x, x);
+    add(three_x, three_x, x);
+    sub(rhs, rhs, three_x);
+    add(rhs, rhs, kMontB);
     return rhs;
 }
 
@@ -89,9 +90,10 @@ void cswap_points(P256Point& a, P256Point& b, std::uint64_t mask)
     p256_cswap(a.y, b.y, mask);
 }
 
-// The co-Z ladder proper for a point with x != 0 and 1 <= k < n.
-P256Point ladder(const P256Point& point, const P256Num& k, const P256Num* initial_z)
+// The co-Z ladder proper for a point with x != 0 (plain form) and 1 <= k < n; the result is in plain form.
+P256Point ladder(const P256Point& plain_point, const P256Num& k, const P256Num* initial_z)
 {
+    const P256Point point = p256_to_mont(plain_point);
     // The ladder cannot pass through the point at infinity or add a point to its negative. That happens only for
     // k in {1, n - 2, n - 1}: n - 2 and n - 1 are computed as -(2P) and -(P), and 1 is answered with P itself.
     P256Num n_minus_1, n_minus_2, negated, kk;
@@ -109,7 +111,8 @@ P256Point ladder(const P256Point& point, const P256Num& k, const P256Num* initia
     p256_add(k2, k1, kP256Order);
     p256_select(scalar, 0 - carry, k1, k2);
 
-    P256Num x = point.x, y = point.y, z = kOne;
+    // A random initial Z is used as it comes: read as a Montgomery form it is just as random.
+    P256Num x = point.x, y = point.y, z = kP256MontOne;
     if (initial_z != nullptr) {
         z = *initial_z;
         p256_scale_by_z(x, y, z);
@@ -117,17 +120,18 @@ P256Point ladder(const P256Point& point, const P256Num& k, const P256Num* initia
     P256Point r0, r1;
     cozdouble_initial(r0, r1, x, y, z);
 
+    P256Scratch scratch;
     std::uint64_t swapped = 0;
     for (int i = 255; i >= 1; --i) {
         const std::uint64_t bit = 0 - ((scalar[i / 64] >> (i % 64)) & 1u);
         cswap_points(r0, r1, bit ^ swapped);
         swapped = bit;
-        p256_cozadd_conj(r0.x, r0.y, r1.x, r1.y); // r1 = R_b + R_1-b, r0 = R_b - R_1-b
-        p256_cozadd(r1.x, r1.y, r0.x, r0.y);      // r0 = 2 R_b, r1 = R_b + R_1-b
+        p256_cozadd_conj(r0.x, r0.y, r1.x, r1.y, scratch); // r1 = R_b + R_1-b, r0 = R_b - R_1-b
+        p256_cozadd(r1.x, r1.y, r0.x, r0.y, scratch);      // r0 = 2 R_b, r1 = R_b + R_1-b
     }
     const std::uint64_t bit0 = 0 - (scalar[0] & 1u);
     cswap_points(r0, r1, bit0 ^ swapped);
-    p256_cozadd_conj(r0.x, r0.y, r1.x, r1.y);
+    p256_cozadd_conj(r0.x, r0.y, r1.x, r1.y, scratch);
 
     // Now r0 = R_b - R_1-b, which is P when b = 1 and -P when b = 0, on the common Z. Comparing it with the affine
     // P gives that Z; the last addition multiplies it by (x_r0 - x_r1). The inverse of the final Z is
@@ -139,34 +143,38 @@ P256Point ladder(const P256Point& point, const P256Num& k, const P256Num* initia
     mul(den, den, t);
     p256_neg_mod_p(t, den);
     p256_select(den, ~bit0, t, den);
-    p256_inverse_mod_p(t, den);
+    p256_mont_inverse_p(t, den);
     mul(lambda, num, t);
 
-    p256_cozadd(r1.x, r1.y, r0.x, r0.y);
+    p256_cozadd(r1.x, r1.y, r0.x, r0.y, scratch);
     cswap_points(r0, r1, bit0);
     p256_scale_by_z(r0.x, r0.y, lambda);
+    P256Point product = p256_from_mont(r0);
 
     P256Point result;
-    p256_select(result.x, is_one, point.x, r0.x);
-    p256_select(result.y, is_one, point.y, r0.y);
+    p256_select(result.x, is_one, plain_point.x, product.x);
+    p256_select(result.y, is_one, plain_point.y, product.y);
     p256_neg_mod_p(t, result.y);
     p256_select(result.y, negate, t, result.y);
 
     cleanse_point(r0);
     cleanse_point(r1);
+    cleanse_point(product);
+    p256_cleanse(&scratch, sizeof scratch);
     for (P256Num* secret : {&negated, &kk, &k1, &k2, &scalar, &x, &y, &z, &num, &den, &t, &lambda})
         p256_cleanse(secret, sizeof *secret);
     return result;
 }
 
-// Variable-time Jacobian arithmetic for verification; z = 0 is the point at infinity.
-void jacobian_double(Jacobian& p)
+} // namespace
+
+void p256_jacobian_double(P256Jacobian& p)
 {
     if (p256_is_zero_mask(p.z)) return;
     p256_double_jacobian(p.x, p.y, p.z);
 }
 
-void jacobian_add(Jacobian& p, const Jacobian& q)
+void p256_jacobian_add_public(P256Jacobian& p, const P256Jacobian& q)
 {
     if (p256_is_zero_mask(q.z)) return;
     if (p256_is_zero_mask(p.z)) {
@@ -184,9 +192,9 @@ void jacobian_add(Jacobian& p, const Jacobian& q)
     mul(s2, s2, z1z1);
     if (u1 == u2) {
         if (s1 == s2)
-            jacobian_double(p);
+            p256_jacobian_double(p);
         else
-            p = Jacobian{};
+            p = P256Jacobian{};
         return;
     }
     sub(h, u2, u1);
@@ -206,7 +214,21 @@ void jacobian_add(Jacobian& p, const Jacobian& q)
     mul(p.z, p.z, h);
 }
 
-} // namespace
+P256Point p256_to_mont(const P256Point& plain)
+{
+    P256Point m;
+    p256_to_mont_p(m.x, plain.x);
+    p256_to_mont_p(m.y, plain.y);
+    return m;
+}
+
+P256Point p256_from_mont(const P256Point& m)
+{
+    P256Point plain;
+    p256_from_mont_p(plain.x, m.x);
+    p256_from_mont_p(plain.y, m.y);
+    return plain;
+}
 
 bool p256_point_is_zero(const P256Point& point)
 {
@@ -256,9 +278,9 @@ void p256_double_jacobian(P256Num& x, P256Num& y, P256Num& z)
         p256_cleanse(secret, sizeof *secret);
 }
 
-void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2)
+void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2, P256Scratch& scratch)
 {
-    P256Num a, b, c, d, t;
+    P256Num &a = scratch.v[0], &b = scratch.v[1], &c = scratch.v[2], &d = scratch.v[3], &t = scratch.v[4];
     sub(t, x2, x1);
     sqr(a, t);
     mul(b, x1, a);
@@ -273,13 +295,12 @@ void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2)
     mul(d, t, d);
     sub(y2, d, y1); // y3 = (y2 - y1)(B - x3) - E
     x1 = b;
-    for (P256Num* secret : {&a, &b, &c, &d, &t})
-        p256_cleanse(secret, sizeof *secret);
 }
 
-void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2)
+void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2, P256Scratch& scratch)
 {
-    P256Num a, b, c, d, e, f, t, s;
+    P256Num &a = scratch.v[0], &b = scratch.v[1], &c = scratch.v[2], &d = scratch.v[3], &e = scratch.v[4],
+            &f = scratch.v[5], &t = scratch.v[6], &s = scratch.v[7];
     sub(t, x2, x1);
     sqr(a, t);
     mul(b, x1, a);
@@ -302,16 +323,15 @@ void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2)
     sub(a, x1, b);
     mul(a, s, a);
     sub(y1, a, e); // difference: y3' = (y1 + y2)(x3' - B) - E
-    for (P256Num* secret : {&a, &b, &c, &d, &e, &f, &t, &s})
-        p256_cleanse(secret, sizeof *secret);
 }
 
 bool p256_on_curve(const P256Point& point)
 {
     if (!p256_less_mask(point.x, kP256Prime) || !p256_less_mask(point.y, kP256Prime)) return false;
+    const P256Point m = p256_to_mont(point);
     P256Num lhs;
-    sqr(lhs, point.y);
-    return lhs == curve_rhs(point.x);
+    sqr(lhs, m.y);
+    return lhs == curve_rhs(m.x);
 }
 
 P256Point p256_scalar_mult(const P256Point& point, const P256Num& k, const P256Num* initial_z)
@@ -319,12 +339,13 @@ P256Point p256_scalar_mult(const P256Point& point, const P256Num& k, const P256N
     if (!p256_is_zero_mask(point.x)) return ladder(point, k, initial_z);
     // A point with x = 0 (a public fact about the point) defeats the ladder's recovery of the final Z, which divides
     // by x. Such a point is never G; compute k P as (k / 2)(2 P) instead, since 2 P has x != 0.
-    P256Num x = point.x, y = point.y, z = kOne, zinv, half_k;
-    p256_double_jacobian(x, y, z);
-    p256_inverse_mod_p(zinv, z);
-    p256_scale_by_z(x, y, zinv);
+    P256Point twice = p256_to_mont(point);
+    P256Num z = kP256MontOne, zinv, half_k;
+    p256_double_jacobian(twice.x, twice.y, z);
+    p256_mont_inverse_p(zinv, z);
+    p256_scale_by_z(twice.x, twice.y, zinv);
     p256_mul_mod_n(half_k, k, kHalfModN);
-    const P256Point result = ladder(P256Point{x, y}, half_k, initial_z);
+    const P256Point result = ladder(p256_from_mont(twice), half_k, initial_z);
     p256_cleanse(&half_k, sizeof half_k);
     return result;
 }
@@ -335,13 +356,14 @@ std::optional<P256Point> p256_decompress(std::span<const std::uint8_t, 33> key)
     P256Point point;
     point.x = p256_bytes_to_words(key.subspan<1, 32>());
     if (!p256_less_mask(point.x, kP256Prime)) return std::nullopt;
-    const P256Num rhs = curve_rhs(point.x);
-    P256Num root, check;
-    p256_sqrt_candidate(root, rhs);
+    P256Num x, root, check;
+    p256_to_mont_p(x, point.x);
+    const P256Num rhs = curve_rhs(x);
+    p256_mont_sqrt_candidate(root, rhs);
     sqr(check, root);
     if (check != rhs) return std::nullopt; // x^3 - 3x + b has no square root: x is not on the curve
-    if ((root[0] & 1u) != (key[0] & 1u)) p256_neg_mod_p(root, root);
-    point.y = root;
+    p256_from_mont_p(point.y, root);
+    if ((point.y[0] & 1u) != (key[0] & 1u)) p256_neg_mod_p(point.y, point.y);
     return point;
 }
 
@@ -353,25 +375,26 @@ void p256_compress(const P256Point& point, std::span<std::uint8_t, 33> key)
 
 P256Point p256_double_scalar_mult_public(const P256Num& u1, const P256Num& u2, const P256Point& q)
 {
-    Jacobian table[4];
-    table[1] = Jacobian{kP256Gx, kP256Gy, kOne};
-    table[2] = Jacobian{q.x, q.y, kOne};
+    const P256Point g = p256_to_mont(kP256Generator), qm = p256_to_mont(q);
+    P256Jacobian table[4];
+    table[1] = P256Jacobian{g.x, g.y, kP256MontOne};
+    table[2] = P256Jacobian{qm.x, qm.y, kP256MontOne};
     table[3] = table[1];
-    jacobian_add(table[3], table[2]);
+    p256_jacobian_add_public(table[3], table[2]);
 
-    Jacobian acc;
+    P256Jacobian acc;
     const unsigned bits = std::max(p256_bit_length(u1), p256_bit_length(u2));
     for (unsigned i = bits; i-- > 0;) {
-        jacobian_double(acc);
+        p256_jacobian_double(acc);
         const unsigned index = (p256_bit(u1, i) ? 1u : 0u) | (p256_bit(u2, i) ? 2u : 0u);
-        if (index != 0) jacobian_add(acc, table[index]);
+        if (index != 0) p256_jacobian_add_public(acc, table[index]);
     }
     if (p256_is_zero_mask(acc.z)) return P256Point{};
     P256Num zinv;
-    p256_inverse_mod_p(zinv, acc.z);
+    p256_mont_inverse_p(zinv, acc.z);
     P256Point result{acc.x, acc.y};
     p256_scale_by_z(result.x, result.y, zinv);
-    return result;
+    return p256_from_mont(result);
 }
 
 } // namespace mkw

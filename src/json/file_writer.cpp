@@ -65,6 +65,13 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
         ::unlink(temporary.c_str());
         fail("cannot write", file, error);
     }
+    // Best effort: make the rename itself durable. The new content is complete either way.
+    const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        ::fsync(folder_fd);
+        ::close(folder_fd);
+    }
 }
 
 } // namespace mkw::json

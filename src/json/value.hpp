@@ -31,20 +31,21 @@ public:
     using Array = std::vector<Value>;
     using Object = std::vector<Member>;
 
+    // Constructors are defined below, once Member is complete.
     Value() = default; // null
-    Value(std::nullptr_t) {}
-    Value(bool value) : data_(value) {}
-    Value(int value) : data_(std::int64_t{value}) {}
-    Value(std::int64_t value) : data_(value) {}
-    Value(Fixed value) : data_(value) {}
+    Value(std::nullptr_t);
+    Value(bool value);
+    Value(int value);
+    Value(std::int64_t value);
+    Value(Fixed value);
     Value(double value); // std::invalid_argument when not finite: no JSON text stands for it
-    Value(std::string value) : data_(std::move(value)) {}
-    Value(std::string_view value) : data_(std::string(value)) {}
-    Value(const char* value) : data_(std::string(value)) {}
-    Value(Array items) : data_(std::move(items)) {}
+    Value(std::string value);
+    Value(std::string_view value);
+    Value(const char* value);
+    Value(Array items);
 
-    static Value object() { return from_members({}); }
-    static Value array() { return Value(Array{}); }
+    static Value object();
+    static Value array();
     // An object of these members, put into writer order; of two members with the same name the later one is kept.
     static Value from_members(std::vector<Member> members);
 
@@ -85,15 +86,16 @@ public:
     bool get_boolean(std::string_view path) const;
     std::int64_t get_integer(std::string_view path) const;
 
-    // Members of an object, by exact name (no path). Writes on a value that is not an object throw TypeError.
+    // Members of an object, by exact name (no path). Any other value has no members to read; writing one into it
+    // throws TypeError.
     std::span<const Member> members() const;
     const Value* member(std::string_view name) const;
     Value* member(std::string_view name);
     Value& put(std::string_view name, Value value); // adds or replaces; returns the stored value
     bool remove(std::string_view name);             // false when there was no such member
 
-    // Elements of an array. Operations on a value that is not an array throw TypeError, an index past the end
-    // std::out_of_range (string_at excepted).
+    // Elements of an array. Any other value enumerates as empty; the other operations on it throw TypeError. An
+    // index past the end throws std::out_of_range, except in string_at.
     std::span<const Value> items() const;
     std::span<Value> items();
     std::size_t size() const; // elements of an array, members of an object, 0 otherwise
@@ -124,6 +126,24 @@ struct Member {
     Value value;
     bool operator==(const Member& other) const = default;
 };
+
+inline Value Value::object()
+{
+    return from_members({});
+}
+inline Value Value::array()
+{
+    return Value(Array{});
+}
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool value) : data_(value) {}
+inline Value::Value(int value) : data_(std::int64_t{value}) {}
+inline Value::Value(std::int64_t value) : data_(value) {}
+inline Value::Value(Fixed value) : data_(value) {}
+inline Value::Value(std::string value) : data_(std::move(value)) {}
+inline Value::Value(std::string_view value) : data_(std::string(value)) {}
+inline Value::Value(const char* value) : data_(std::string(value)) {}
+inline Value::Value(Array items) : data_(std::move(items)) {}
 
 inline bool Value::operator==(const Value& other) const
 {

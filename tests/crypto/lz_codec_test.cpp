@@ -301,16 +301,27 @@ TEST(MkwLzCodec, DamagedStreamsFailWithoutLeavingTheirBuffers)
     EXPECT_EQ(DecodePrefix(FromHex("1000 08000000 616263 7C45 63"), 10, 16).first, -1);
     EXPECT_EQ(DecodePrefix(FromHex("0500 01000000 1300"), 5, 5).first, -1);
 
-    // Every cut of a real stream reports less than the declared length; only the trailing control word written after
-    // a full group may go.
-    const Bytes plain = Mixed(2500, 3);
-    const Bytes stream = Encode(plain);
-    for (std::size_t cut = 0; cut < stream.size(); ++cut) {
-        const Bytes part(stream.begin(), stream.begin() + static_cast<long>(cut));
-        const std::int32_t r = Decode(part, Len(plain)).first;
-        const bool trailingWord = cut == stream.size() - 4 && Load32Le(stream.data() + cut) == 0;
-        if (!trailingWord) {
-            ASSERT_NE(r, Len(plain)) << "cut at " << cut;
+    // Cuts of real streams report less than the declared length; only the trailing control word written after a full
+    // group may go. The long one is decoded mostly by whole groups.
+    for (const std::size_t size : {2500, 60000}) {
+        const Bytes plain = Mixed(size, 3);
+        const Bytes stream = Encode(plain);
+        const std::size_t stride = size < 10000 ? 1 : 61;
+        for (std::size_t cut = 0; cut < stream.size(); cut += stride) {
+            const Bytes part(stream.begin(), stream.begin() + static_cast<long>(cut));
+            const std::int32_t r = Decode(part, Len(plain)).first;
+            const bool trailingWord = cut == stream.size() - 4 && Load32Le(stream.data() + cut) == 0;
+            if (!trailingWord) {
+                ASSERT_NE(r, Len(plain)) << "cut at " << cut;
+            }
+        }
+        // A bit flipped anywhere after the prefix fails or gives other data, never more than declared.
+        std::mt19937 gen(static_cast<std::uint32_t>(size));
+        for (int i = 0; i < 200; ++i) {
+            Bytes damaged = stream;
+            damaged[2 + gen() % (damaged.size() - 2)] ^= static_cast<std::uint8_t>(1 << (gen() % 8));
+            const std::int32_t r = Decode(damaged, Len(plain)).first;
+            ASSERT_LE(r, Len(plain));
         }
     }
 }
