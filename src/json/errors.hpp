@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace mkw::json {
+
+// Text that is not a well-formed document (or a damaged object or array given to the lenient parser).
+class ParseError : public std::runtime_error {
+public:
+    ParseError(const std::string& what, std::size_t offset)
+        : std::runtime_error(what + " at offset " + std::to_string(offset)), offset_(offset)
+    {
+    }
+    // Offset in the decoded text (UTF-8 bytes) where the fault was found.
+    std::size_t offset() const noexcept { return offset_; }
+
+private:
+    std::size_t offset_;
+};
+
+// A file that cannot be opened, read or written.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A member or element operation on a value of the wrong kind (e.g. putting a member into an array).
+class TypeError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+} // namespace mkw::json

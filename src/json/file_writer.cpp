@@ -1,0 +1,77 @@
+#include "json/file_writer.hpp"
+
+#include "json/errors.hpp"
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mkw::json {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& file, int error)
+{
+    throw FileError(what + " " + file.string() + ": " + std::strerror(error));
+}
+
+// Opens a new file beside `file`, named after it, that did not exist before.
+int create_temporary(const std::filesystem::path& file, std::filesystem::path& temporary)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = file;
+        temporary += ".tmp" + std::to_string(random() % 1000000);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+void write_file_atomically(const std::filesystem::path& file, std::string_view bytes)
+{
+    if (file.filename().empty()) throw FileError("no file name in " + file.string());
+    std::filesystem::path temporary;
+    const int fd = create_temporary(file, temporary);
+    if (fd < 0) fail("cannot create a temporary file for", file, errno);
+
+    struct stat existing {};
+    bool ok = write_all(fd, bytes);
+    int error = errno;
+    if (ok && ::stat(file.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+    if (ok && ::fsync(fd) != 0) ok = false, error = errno;
+    if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) ok = false, error = errno;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        fail("cannot write", file, error);
+    }
+    // Best effort: make the rename itself durable. The new content is complete either way.
+    const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        ::fsync(folder_fd);
+        ::close(folder_fd);
+    }
+}
+
+} // namespace mkw::json

@@ -1,0 +1,39 @@
+#pragma once
+// Reading documents. The strict parser reads one JSON value and ignores any text after it. Beyond the JSON grammar it
+// accepts what the compact and saved texts themselves contain: a number whose point has no digits after it ("2.",
+// "1.e+015") and control characters written raw inside strings. A number beyond the range of a double is refused, as
+// no text could write it back; one below the smallest double reads as zero.
+#include "json/errors.hpp"
+#include "json/value.hpp"
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace mkw::json {
+
+// Nesting of arrays and objects deeper than this is refused as a damaged document.
+inline constexpr int max_nesting_depth = 512;
+
+// Parses program text (UTF-8). Throws ParseError.
+Value parse_strict(std::string_view text);
+
+// Text whose first non-blank character is '{' or '[' is parsed strictly, and a damaged document throws ParseError.
+// Any other text yields the single value it holds (a string, number, Boolean) or, when it holds none, null: in every
+// case a value without members, so member reads give empty results.
+Value parse_lenient(std::string_view text);
+
+// Parses the bytes of a file, decoded by decode_text_file. Throws ParseError.
+Value parse_file_bytes(std::string_view bytes);
+
+// Reads and parses a file. Throws FileError when it cannot be read, ParseError when it is damaged.
+Value parse_file(const std::filesystem::path& file);
+
+// Parses the bytes of a file with one character per byte (decode_text_file_per_byte): the form in which the
+// configuration signature is computed, so that digest_text of it matches any tool that counts characters that way.
+Value parse_signed_form(std::string_view bytes);
+
+// The bytes the configuration digest covers for a document parsed by parse_signed_form: its compact text, each
+// UTF-16 code unit above 127 as '?'.
+std::string digest_text(const Value& signed_form);
+
+} // namespace mkw::json

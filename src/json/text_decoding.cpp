@@ -1,0 +1,100 @@
+#include "json/text_decoding.hpp"
+
+#include "json/errors.hpp"
+#include "json/unicode.hpp"
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mkw::json {
+
+namespace {
+
+constexpr std::string_view utf16le_mark = "\xFF\xFE";
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+
+// Windows-1252 for 0x80..0x9F; the five unassigned codes map to the control character of the same code.
+constexpr std::array<char16_t, 32> cp1252_high = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string decode_utf16le(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        append_utf16_unit(out, unit);
+    }
+    if (i < bytes.size()) append_code_point(out, replacement_character);
+    return out;
+}
+
+std::string decode_per_byte(std::string_view bytes, bool windows_1252)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (windows_1252 && byte >= 0x80 && byte < 0xA0) {
+            append_code_point(out, cp1252_high[byte - 0x80]);
+        } else {
+            append_code_point(out, byte);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string decode_text_file(std::string_view bytes)
+{
+    if (bytes.starts_with(utf16le_mark)) return decode_utf16le(bytes.substr(2));
+    if (bytes.starts_with(utf8_mark)) bytes.remove_prefix(utf8_mark.size());
+    if (is_valid_utf8(bytes)) return std::string(bytes);
+    return decode_per_byte(bytes, true);
+}
+
+std::string decode_text_file_per_byte(std::string_view bytes)
+{
+    if (bytes.starts_with(utf16le_mark)) return decode_utf16le(bytes.substr(2));
+    if (bytes.starts_with(utf8_mark)) bytes.remove_prefix(utf8_mark.size());
+    return decode_per_byte(bytes, false);
+}
+
+std::string read_file_bytes(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("cannot open " + file.string() + ": " + std::strerror(errno));
+    struct stat status {};
+    std::string bytes;
+    int error = 0;
+    if (::fstat(fd, &status) != 0) {
+        error = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        error = EISDIR;
+    } else {
+        char buffer[65536];
+        while (true) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got == 0) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    if (error != 0) throw FileError("cannot read " + file.string() + ": " + std::strerror(error));
+    return bytes;
+}
+
+} // namespace mkw::json

@@ -1,0 +1,242 @@
+// Strict and lenient parsing: damaged input, the three lenient outcomes, file decoding, and JSONTestSuite.
+#include "support.hpp"
+
+#include "json/parser.hpp"
+#include "json/text_decoding.hpp"
+#include "json/writer.hpp"
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace mkw::json {
+namespace {
+
+using namespace std::string_literals;
+using testing::TempFolder;
+
+TEST(StrictParse, DamagedDocumentsThrow)
+{
+    const char* damaged[] = {
+        "",
+        "   ",
+        "{",
+        "[1,2",
+        R"({"a":1,})",
+        "[1,]",
+        R"({"a" 1})",
+        R"({a:1})",
+        R"({'a':1})",
+        R"(["abc)",
+        R"(["\x"])",
+        R"(["\u12"])",
+        R"(["\u12G4"])",
+        "[01]",
+        "[-]",
+        "[.5]",
+        "[1.e]",
+        "[1e+]",
+        "[+1]",
+        "[tru]",
+        "[nul]",
+        "[NaN]",
+        "[Infinity]",
+        "[1 2]",
+        R"({"a":1 "b":2})",
+        "]",
+        "\"",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(parse_strict(text), ParseError);
+    }
+}
+
+TEST(StrictParse, IgnoresTextAfterTheFirstValue)
+{
+    EXPECT_EQ(parse_strict(R"({"a":1} trailing {)").AsString(), R"({"a":1})");
+    EXPECT_EQ(parse_strict("[1]]").AsString(), "[1]");
+    EXPECT_EQ(parse_strict("\r\n\t [true]\r\n").AsString(), "[true]");
+}
+
+TEST(StrictParse, ReportsWhereTheFaultIs)
+{
+    try {
+        parse_strict(R"({"a":[1,2,}])");
+        FAIL() << "no error";
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.offset(), 10u);
+    }
+}
+
+TEST(StrictParse, NestingDepthIsBounded)
+{
+    const std::string ok = std::string(max_nesting_depth, '[') + std::string(max_nesting_depth, ']');
+    EXPECT_EQ(parse_strict(ok).AsString(), ok);
+    const std::string deep = std::string(max_nesting_depth + 1, '[') + std::string(max_nesting_depth + 1, ']');
+    EXPECT_THROW(parse_strict(deep), ParseError);
+    std::string objects;
+    for (int i = 0; i <= max_nesting_depth; ++i)
+        objects += R"({"a":)";
+    EXPECT_THROW(parse_strict(objects), ParseError);
+    EXPECT_THROW(parse_strict(std::string(1'000'000, '[')), ParseError);
+}
+
+TEST(StrictParse, EscapesDecode)
+{
+    const Value v = parse_strict(R"(["\"\\\/\b\f\n\r\t", "\u0041\u00e9\u20AC\ud83d\ude00", "\u0000"])");
+    EXPECT_EQ(v.at(0).string(), "\"\\/\b\f\n\r\t");
+    EXPECT_EQ(v.at(1).string(), "A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+    EXPECT_EQ(v.at(2).string(), "\0"s);
+}
+
+TEST(LenientParse, ObjectsAndArraysParseStrictlyAndOtherTextHasNoMembers)
+{
+    const Value marking = parse_lenient(R"({"type": "Normal",   "x-class": "S",   "x-rel":   [],  "app": "Word"})");
+    EXPECT_EQ(marking.get_string("x-class"), "S");
+    EXPECT_EQ(marking.AsString(), R"({"app":"Word","x-class":"S","x-rel":[],"type":"Normal"})");
+    EXPECT_TRUE(parse_lenient("  [1]").is_array());
+
+    // Damaged objects and arrays are errors, never a null document.
+    for (const char* damaged : {R"({"x-class": "S")", " [1,", "{,}", "\n{\"a\":}"}) {
+        SCOPED_TRACE(damaged);
+        EXPECT_THROW(parse_lenient(damaged), ParseError);
+    }
+
+    // Anything else yields one value without members: every member reads as empty, an array as missing.
+    const struct {
+        const char* text;
+        Kind kind;
+    } others[] = {{"", Kind::Null},          {"   ", Kind::Null},       {"hello", Kind::Null},
+                  {"IISMC://S", Kind::Null}, {"\"abc", Kind::Null},     {"\"abc\"", Kind::String},
+                  {"42", Kind::Integer},     {" true ", Kind::Boolean}, {"null", Kind::Null}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.text);
+        const Value v = parse_lenient(other.text);
+        EXPECT_EQ(v.kind(), other.kind);
+        EXPECT_EQ(v.size(), 0u);
+        EXPECT_EQ(v.get_string("x-class"), "");
+        EXPECT_EQ(v.get_array("x-rel"), nullptr);
+    }
+}
+
+struct DecodingCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+TEST(FileDecoding, Utf16Utf8AndWindows1252)
+{
+    const DecodingCase cases[] = {
+        {"plain ASCII", "{\"a\":1}", "{\"a\":1}"},
+        {"UTF-8", "\"caf\xc3\xa9 \xe2\x82\xac\"", "\"caf\xc3\xa9 \xe2\x82\xac\""},
+        {"UTF-8 with BOM", "\xef\xbb\xbf\"\xc3\xa9\"", "\"\xc3\xa9\""},
+        {"Windows-1252", "\"caf\xe9 \x80 \x81\"", "\"caf\xc3\xa9 \xe2\x82\xac \xc2\x81\""},
+        {"UTF-8 BOM then Windows-1252", "\xef\xbb\xbf\"\xe9\"", "\"\xc3\xa9\""},
+        {"overlong UTF-8 is not UTF-8", "\"\xc0\xaf\"", "\"\xc3\x80\xc2\xaf\""},
+        {"UTF-16LE", "\xff\xfe{\0\"\0\xe9\0\"\0:\0\xac\x20}\0"s, "{\"\xc3\xa9\":\xe2\x82\xac}"},
+        {"UTF-16LE pair", "\xff\xfe\x3d\xd8\x00\xde"s, "\xf0\x9f\x98\x80"},
+        {"UTF-16LE lone surrogate", "\xff\xfe\x3d\xd8x\0"s, "\xed\xa0\xbdx"},
+        {"UTF-16LE odd byte",
+         "\xff\xfe"
+         "a\0b"s,
+         "a\xef\xbf\xbd"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode_text_file(c.bytes), c.text);
+    }
+}
+
+TEST(FileDecoding, PerByteFormKeepsEveryByteAsACharacter)
+{
+    EXPECT_EQ(decode_text_file_per_byte("\"caf\xc3\xa9\""), "\"caf\xc3\x83\xc2\xa9\"");
+    EXPECT_EQ(decode_text_file_per_byte("\xef\xbb\xbf\"\x80\""), "\"\xc2\x80\"");
+    EXPECT_EQ(decode_text_file_per_byte("\xff\xfe\xe9\0"s), "\xc3\xa9");
+}
+
+TEST(FileParse, ReadsUtf16FilesAndReportsMissingOnes)
+{
+    TempFolder folder;
+    const std::string utf16 = testing::utf16le_file(u"{\"name\":\"Zo\u00eb \U0001F600\"}");
+    const Value v = parse_file(folder.write("utf16.json", utf16));
+    EXPECT_EQ(v.get_string("name"), "Zo\xc3\xab \xf0\x9f\x98\x80");
+
+    EXPECT_THROW(parse_file(folder.path() / "missing.json"), FileError);
+    EXPECT_THROW(parse_file(folder.path()), FileError);
+    EXPECT_THROW(parse_file(folder.write("damaged.json", "{\"a\":")), ParseError);
+}
+
+// Texts that JSON's grammar refuses but these rules accept on purpose:
+// - text after the first complete value is ignored;
+// - raw control characters inside strings, because the compact text writes them raw and must read back;
+// - a point without fraction digits ("1.", "2.e3"), because the compact text writes numbers so.
+const std::set<std::string> deliberately_accepted = {
+    "n_array_comma_after_close.json",             // [""],
+    "n_array_extra_close.json",                   // ["x"]]
+    "n_number_-2..json",                          // -2.
+    "n_number_0.e1.json",                         // [0.e1]
+    "n_number_2.e+3.json",                        // [2.e+3]
+    "n_number_2.e-3.json",                        // [2.e-3]
+    "n_number_2.e3.json",                         // [2.e3]
+    "n_number_real_without_fractional_part.json", // [1.]
+    "n_object_trailing_comment.json",             // {"a":"b"}/**/
+    "n_object_trailing_comment_open.json",        // {"a":"b"}/**//
+    "n_object_trailing_comment_slash_open.json",
+    "n_object_trailing_comment_slash_open_incomplete.json",
+    "n_object_with_trailing_garbage.json", // {"a": true} "x"
+    "n_string_unescaped_ctrl_char.json",
+    "n_string_unescaped_newline.json",
+    "n_string_unescaped_tab.json",
+    "n_string_with_trailing_garbage.json", // ""x
+    "n_structure_array_trailing_garbage.json",
+    "n_structure_array_with_extra_array_close.json",
+    "n_structure_close_unopened_array.json", // 1]
+    "n_structure_double_array.json",         // [][]
+    "n_structure_number_with_trailing_garbage.json",
+    "n_structure_object_followed_by_closing_object.json",
+    "n_structure_object_with_trailing_garbage.json",
+    "n_structure_trailing_#.json",
+    "n_multidigit_number_then_00.json", // 123 then NUL
+};
+
+TEST(JsonTestSuite, AcceptsEveryValidTextAndRefusesInvalidOnesButTheListedRules)
+{
+    const std::filesystem::path folder = MKW_SHARED_DIR "/testdata/jsontestsuite/test_parsing";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    std::size_t seen = 0;
+    std::set<std::string> accepted_invalid;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const std::string bytes = testing::read_bytes(entry.path());
+        ++seen;
+        SCOPED_TRACE(name);
+        bool parsed = false;
+        try {
+            const Value v = parse_file_bytes(bytes);
+            parsed = true;
+            // Whatever parses writes texts that read back.
+            EXPECT_NO_THROW(parse_strict(v.AsString()));
+            EXPECT_NO_THROW(parse_strict(saved_text(v)));
+            EXPECT_NO_THROW(parse_signed_form(bytes));
+        } catch (const ParseError&) {
+        }
+        if (name.starts_with("y_")) {
+            EXPECT_TRUE(parsed);
+        }
+        if (name.starts_with("n_") && parsed) accepted_invalid.insert(name);
+    }
+    EXPECT_GT(seen, 300u);
+    std::vector<std::string> unexpected;
+    std::set_difference(accepted_invalid.begin(), accepted_invalid.end(), deliberately_accepted.begin(),
+                        deliberately_accepted.end(), std::back_inserter(unexpected));
+    EXPECT_TRUE(unexpected.empty()) << "accepted without a rule: " << ::testing::PrintToString(unexpected);
+    std::vector<std::string> stale;
+    std::set_difference(deliberately_accepted.begin(), deliberately_accepted.end(), accepted_invalid.begin(),
+                        accepted_invalid.end(), std::back_inserter(stale));
+    EXPECT_TRUE(stale.empty()) << "listed but refused: " << ::testing::PrintToString(stale);
+}
+
+} // namespace
+} // namespace mkw::json
