@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <openssl/crypto.h>
+#include <string_view>
 
 namespace mkw {
 namespace {

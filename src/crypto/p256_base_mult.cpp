@@ -58,9 +58,10 @@ const BaseTable& base_table()
 }
 
 // Mixed addition acc + (x2, y2, 1), for acc != +-(x2, y2) and neither at infinity; the callers mask those cases.
-void add_mixed(P256Jacobian& r, const P256Jacobian& acc, const P256Point& q)
+void add_mixed(P256Jacobian& r, const P256Jacobian& acc, const P256Point& q, P256Scratch& scratch)
 {
-    P256Num z1z1, u2, s2, h, hh, hhh, rr, v, t;
+    P256Num &z1z1 = scratch.v[0], &u2 = scratch.v[1], &s2 = scratch.v[2], &h = scratch.v[3], &hh = scratch.v[4],
+            &hhh = scratch.v[5], &rr = scratch.v[6], &v = scratch.v[7], &t = scratch.v[8];
     p256_mont_square_p(z1z1, acc.z);
     p256_mont_mul_p(u2, q.x, z1z1);
     p256_mont_mul_p(s2, q.y, acc.z);
@@ -79,8 +80,6 @@ void add_mixed(P256Jacobian& r, const P256Jacobian& acc, const P256Point& q)
     p256_mont_mul_p(hhh, acc.y, hhh);
     p256_sub_mod_p(r.y, t, hhh); // r (x1 h^2 - x3) - y1 h^3
     p256_mont_mul_p(r.z, acc.z, h);
-    for (P256Num* secret : {&z1z1, &u2, &s2, &h, &hh, &hhh, &rr, &v, &t})
-        p256_cleanse(secret, sizeof *secret);
 }
 
 void select_point(P256Point& r, std::uint64_t mask, const P256Point& a)
@@ -100,6 +99,7 @@ P256Point p256_scalar_mult_base(const P256Num& k)
     std::uint64_t acc_empty = ~std::uint64_t{0};
     P256Point entry;
     P256Jacobian sum;
+    P256Scratch scratch;
     for (int w = 0; w < kWindows; ++w) {
         const unsigned digit = static_cast<unsigned>(k[w / 16] >> (4 * (w % 16))) & 15u;
         entry = {};
@@ -108,7 +108,7 @@ P256Point p256_scalar_mult_base(const P256Num& k)
             select_point(entry, hit, table.entry[w][d - 1]);
         }
         const std::uint64_t has_digit = 0 - static_cast<std::uint64_t>((0u - digit) >> 31); // digit != 0
-        add_mixed(sum, acc, entry);
+        add_mixed(sum, acc, entry, scratch);
         // Empty sum: the entry itself. Digit 0: the sum unchanged.
         p256_select(sum.x, acc_empty, entry.x, sum.x);
         p256_select(sum.y, acc_empty, entry.y, sum.y);
@@ -125,9 +125,10 @@ P256Point p256_scalar_mult_base(const P256Num& k)
     const P256Point plain = p256_from_mont(result);
     p256_cleanse(&acc, sizeof acc);
     p256_cleanse(&sum, sizeof sum);
+    p256_cleanse(&scratch, sizeof scratch);
     p256_cleanse(&entry, sizeof entry);
-    p256_cleanse(&zinv, sizeof zinv);
     p256_cleanse(&result, sizeof result);
+    p256_cleanse(&zinv, sizeof zinv);
     return plain;
 }
 

@@ -34,31 +34,31 @@ unsigned p256_bit_length(const P256Num& a);
 bool p256_bit(const P256Num& a, unsigned index);
 
 // All-ones mask when the condition holds, else 0; no branches.
-std::uint64_t p256_is_zero_mask(const P256Num& a);
-std::uint64_t p256_equal_mask(const P256Num& a, const P256Num& b);
-std::uint64_t p256_less_mask(const P256Num& a, const P256Num& b); // a < b
+inline std::uint64_t p256_is_zero_mask(const P256Num& a);
+inline std::uint64_t p256_equal_mask(const P256Num& a, const P256Num& b);
+inline std::uint64_t p256_less_mask(const P256Num& a, const P256Num& b); // a < b
 // r = mask ? a : b, for mask 0 or all ones.
-void p256_select(P256Num& r, std::uint64_t mask, const P256Num& a, const P256Num& b);
-void p256_cswap(P256Num& a, P256Num& b, std::uint64_t mask);
+inline void p256_select(P256Num& r, std::uint64_t mask, const P256Num& a, const P256Num& b);
+inline void p256_cswap(P256Num& a, P256Num& b, std::uint64_t mask);
 
 // Plain 256-bit add and subtract; the carry or borrow (0 or 1) is returned.
-std::uint64_t p256_add(P256Num& r, const P256Num& a, const P256Num& b);
-std::uint64_t p256_sub(P256Num& r, const P256Num& a, const P256Num& b);
+inline std::uint64_t p256_add(P256Num& r, const P256Num& a, const P256Num& b);
+inline std::uint64_t p256_sub(P256Num& r, const P256Num& a, const P256Num& b);
 
-void p256_mul_wide(P256Wide& r, const P256Num& a, const P256Num& b);
-void p256_square_wide(P256Wide& r, const P256Num& a);
+inline void p256_mul_wide(P256Wide& r, const P256Num& a, const P256Num& b);
+inline void p256_square_wide(P256Wide& r, const P256Num& a);
 
 // Arithmetic modulo p (operands below p, results below p). Products work on the Montgomery form
 // a' = a 2^256 mod p, which the point arithmetic uses throughout; sums and differences work on either form.
-void p256_add_mod(P256Num& r, const P256Num& a, const P256Num& b, const P256Num& m);
-void p256_sub_mod_p(P256Num& r, const P256Num& a, const P256Num& b);
+inline void p256_add_mod(P256Num& r, const P256Num& a, const P256Num& b, const P256Num& m);
+inline void p256_sub_mod_p(P256Num& r, const P256Num& a, const P256Num& b);
 void p256_neg_mod_p(P256Num& r, const P256Num& a);
 // Montgomery reduction a / 2^256 mod p of a product below p 2^256, using the special form of p (-1/p mod 2^64 = 1,
 // and p's words are 2^64 - 1, 2^32 - 1, 0, 2^64 - 2^32 + 1, so no division and few products are needed).
-void p256_reduce_p(P256Num& r, const P256Wide& a);
+inline void p256_reduce_p(P256Num& r, const P256Wide& a);
 // a b / 2^256 mod p and a^2 / 2^256 mod p: the product of two Montgomery forms in Montgomery form.
-void p256_mont_mul_p(P256Num& r, const P256Num& a, const P256Num& b);
-void p256_mont_square_p(P256Num& r, const P256Num& a);
+inline void p256_mont_mul_p(P256Num& r, const P256Num& a, const P256Num& b);
+inline void p256_mont_square_p(P256Num& r, const P256Num& a);
 void p256_to_mont_p(P256Num& r, const P256Num& a);
 void p256_from_mont_p(P256Num& r, const P256Num& a);
 // a^(p-2) in Montgomery form: the inverse of a, and 0 for 0.
@@ -67,7 +67,6 @@ void p256_mont_inverse_p(P256Num& r, const P256Num& a);
 void p256_mont_sqrt_candidate(P256Num& r, const P256Num& a);
 
 // Arithmetic modulo n (operands below n, results below n).
-void p256_sub_mod_n(P256Num& r, const P256Num& a, const P256Num& b);
 void p256_mul_mod_n(P256Num& r, const P256Num& a, const P256Num& b);
 // a^(n-2): the inverse of a, and 0 for 0.
 void p256_inverse_mod_n(P256Num& r, const P256Num& a);
@@ -79,7 +78,7 @@ void p256_inverse_mod(P256Num& r, const P256Num& a, const P256Num& m);
 
 void p256_cleanse(void* data, std::size_t size);
 
-// The operations of the inner loops are defined here so that they inline into the point arithmetic.
+// The operations declared inline above are defined here, so that they inline into the point arithmetic.
 __extension__ typedef unsigned __int128 p256_u128; // 64x64-bit products
 
 inline std::uint64_t p256_is_zero_mask(const P256Num& a)

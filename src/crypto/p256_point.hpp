@@ -39,11 +39,17 @@ void p256_scale_by_z(P256Num& x, P256Num& y, const P256Num& z);
 // Doubling of the Jacobian point (x, y, z) in place, for a = -3.
 void p256_double_jacobian(P256Num& x, P256Num& y, P256Num& z);
 
+// Temporaries of the point formulas, kept by the caller for a whole multiplication and zero-filled once at its end
+// rather than after every step.
+struct P256Scratch {
+    std::array<P256Num, 9> v{};
+};
+
 // Co-Z addition: given P = (x1, y1) and Q = (x2, y2) sharing a Z, sets (x2, y2) to P + Q and (x1, y1) to P again,
-// both on the new common Z (which is Z times the returned (x2 - x1) factor's original value).
-void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2);
-// Conjugate co-Z addition: sets (x2, y2) to P + Q and (x1, y1) to P - Q, on a new common Z.
-void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2);
+// both on the new common Z, which is the old one times (x2 - x1).
+void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2, P256Scratch& scratch);
+// Conjugate co-Z addition: sets (x2, y2) to P + Q and (x1, y1) to P - Q, on the new common Z.
+void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2, P256Scratch& scratch);
 
 // Complete but variable-time Jacobian addition and doubling: for public values only.
 void p256_jacobian_add_public(P256Jacobian& p, const P256Jacobian& q);

@@ -1,10 +1,12 @@
 #pragma once
 // Reading documents. The strict parser reads one JSON value and ignores any text after it. Beyond the JSON grammar it
 // accepts what the compact and saved texts themselves contain: a number whose point has no digits after it ("2.",
-// "1.e+015") and control characters written raw inside strings.
+// "1.e+015") and control characters written raw inside strings. A number beyond the range of a double is refused, as
+// no text could write it back; one below the smallest double reads as zero.
 #include "json/errors.hpp"
 #include "json/value.hpp"
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace mkw::json {

@@ -109,13 +109,23 @@ Value Value::from_members(std::vector<Member> members)
 {
     for (auto& m : members)
         m.hash = name_hash(m.name);
-    std::stable_sort(members.begin(), members.end(), less);
+    // Texts this writer produced are in order already.
+    if (std::adjacent_find(members.begin(), members.end(),
+                           [](const Member& a, const Member& b) { return !less(a, b); }) == members.end()) {
+        return ValueAccess::make_object(std::move(members));
+    }
+    // Sort positions rather than the members themselves, which are large to move.
+    std::vector<std::uint32_t> order(members.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return less(members[a], members[b]); });
     // Equal names are now adjacent in their original order; keep the last of each run.
     Object kept;
     kept.reserve(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i + 1 < members.size() && members[i + 1].name == members[i].name) continue;
-        kept.push_back(std::move(members[i]));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + 1 < order.size() && members[order[i + 1]].name == members[order[i]].name) continue;
+        kept.push_back(std::move(members[order[i]]));
     }
     return ValueAccess::make_object(std::move(kept));
 }

@@ -1,6 +1,7 @@
 #include "json/writer.hpp"
 
 #include "json/unicode.hpp"
+#include <algorithm>
 #include <cstdio>
 
 namespace mkw::json {
@@ -11,9 +12,13 @@ enum class Escaping { Minimal, Full };
 
 void write_minimal_string(std::string& out, std::string_view text)
 {
+    static constexpr std::string_view special("\"\\/\0", 4);
     out += '"';
-    for (const char c : text) {
-        switch (c) {
+    while (!text.empty()) {
+        const std::size_t stop = std::min(text.find_first_of(special), text.size());
+        out.append(text.substr(0, stop));
+        if (stop == text.size()) break;
+        switch (text[stop]) {
         case '"':
             out += "\\\"";
             break;
@@ -23,12 +28,10 @@ void write_minimal_string(std::string& out, std::string_view text)
         case '/':
             out += "\\/";
             break;
-        case '\0':
+        default: // NUL
             out += "\\u0000";
-            break;
-        default:
-            out += c;
         }
+        text.remove_prefix(stop + 1);
     }
     out += '"';
 }

@@ -4,6 +4,7 @@
 #include "p256_openssl_peer.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
@@ -61,15 +62,16 @@ for group in data["testGroups"]:
 
 std::string convert_vectors()
 {
-    // ctest runs the vector tests as parallel processes: each needs its own script file.
-    const std::string script_path = ::testing::TempDir() + "wycheproof_convert_" + std::to_string(::getpid()) + ".py";
-    if (FILE* f = std::fopen(script_path.c_str(), "w")) {
-        std::fputs(kConvert, f);
-        std::fclose(f);
-    }
-    const std::string command = "/usr/bin/python3 " + script_path + " " MKW_SHARED_DIR "/testdata/wycheproof";
+    // A script file of its own per process: tests run in parallel.
+    std::string script_path = ::testing::TempDir() + "wycheproof_convert_XXXXXX.py";
+    const int fd = ::mkstemps(script_path.data(), 3);
+    if (fd < 0) return {};
+    const std::string script = kConvert;
+    const bool written = ::write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+    ::close(fd);
     std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    const std::string command = "/usr/bin/python3 " + script_path + " " MKW_SHARED_DIR "/testdata/wycheproof";
+    if (FILE* pipe = written ? ::popen(command.c_str(), "r") : nullptr) {
         char buffer[4096];
         while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
             out.append(buffer, got);
@@ -127,7 +129,9 @@ TEST(P256Wycheproof, EcdsaP1363)
             continue;
         }
         const bool ok = ecdsa_verify(test::hex_array<33>(q), test::hex_array<32>(digest), test::hex_array<64>(sig));
-        if (result != "acceptable") EXPECT_EQ(ok, result == "valid");
+        if (result != "acceptable") {
+            EXPECT_EQ(ok, result == "valid");
+        }
         ++checked;
     }
     EXPECT_GT(checked, 200);

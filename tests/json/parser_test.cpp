@@ -159,11 +159,7 @@ TEST(FileDecoding, PerByteFormKeepsEveryByteAsACharacter)
 TEST(FileParse, ReadsUtf16FilesAndReportsMissingOnes)
 {
     TempFolder folder;
-    std::string utf16 = "\xff\xfe"s;
-    for (char16_t unit : std::u16string(u"{\"name\":\"Zo\u00eb \U0001F600\"}")) {
-        utf16 += static_cast<char>(unit & 0xFF);
-        utf16 += static_cast<char>(unit >> 8);
-    }
+    const std::string utf16 = testing::utf16le_file(u"{\"name\":\"Zo\u00eb \U0001F600\"}");
     const Value v = parse_file(folder.write("utf16.json", utf16));
     EXPECT_EQ(v.get_string("name"), "Zo\xc3\xab \xf0\x9f\x98\x80");
 

@@ -1,5 +1,7 @@
 // The bytes the configuration digest covers: one character per file byte, so that a signature made by any tool that
 // counts characters that way verifies, whatever the decoding used for reading the values.
+#include "support.hpp"
+
 #include "json/parser.hpp"
 #include "json/writer.hpp"
 #include <gtest/gtest.h>
@@ -8,16 +10,6 @@ namespace mkw::json {
 namespace {
 
 using namespace std::string_literals;
-
-std::string utf16le(std::u16string_view text)
-{
-    std::string out = "\xff\xfe";
-    for (const char16_t unit : text) {
-        out += static_cast<char>(unit & 0xFF);
-        out += static_cast<char>(unit >> 8);
-    }
-    return out;
-}
 
 struct SignedCase {
     const char* name;
@@ -34,7 +26,7 @@ TEST(SignedForm, EveryUtf8ByteAndEveryUtf16UnitAbove127IsOneQuestionMark)
         {"astral, four bytes", "{\"v\":\"\xf0\x9f\x98\x80\"}", "{\"v\":\"????\"}"},
         {"escaped astral, two units", R"({"v":"\ud83d\ude00"})", "{\"v\":\"??\"}"},
         {"Windows-1252 byte", "{\"v\":\"caf\xe9\"}", "{\"v\":\"caf?\"}"},
-        {"UTF-16LE", utf16le(u"{\"v\":\"caf\u00e9\u20ac\U0001F600\"}"), "{\"v\":\"caf????\"}"},
+        {"UTF-16LE", testing::utf16le_file(u"{\"v\":\"caf\u00e9\u20ac\U0001F600\"}"), "{\"v\":\"caf????\"}"},
         {"UTF-8 mark outside the value", "\xef\xbb\xbf{\"v\":\"\xc3\xa9\"}", "{\"v\":\"??\"}"},
         // Escapes are decoded, then written minimally: control characters raw, '/' and NUL escaped.
         {"escapes", R"({"v":"a\/b\n\u0000\"\\"})", "{\"v\":\"a\\/b\n\\u0000\\\"\\\\\"}"},

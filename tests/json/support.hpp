@@ -45,6 +45,17 @@ inline std::string read_bytes(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The bytes of a UTF-16LE text file with its mark FF FE.
+inline std::string utf16le_file(std::u16string_view text)
+{
+    std::string out = "\xff\xfe";
+    for (const char16_t unit : text) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
 // Runs `script` with Debian's python3 (the script file and its input live in `folder`); returns its standard output.
 inline std::string run_python(const TempFolder& folder, const std::string& script)
 {

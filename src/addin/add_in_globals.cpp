@@ -1,0 +1,25 @@
+#include "addin/add_in_globals.hpp"
+
+#include "addin/cert_list_form.hpp"
+#include "addin/progress_form.hpp"
+
+namespace mkw::addin {
+
+AddInGlobals::AddInGlobals() = default;
+AddInGlobals::~AddInGlobals() = default;
+
+namespace {
+
+std::unique_ptr<AddInGlobals>& slot()
+{
+    static std::unique_ptr<AddInGlobals> instance = std::make_unique<AddInGlobals>();
+    return instance;
+}
+
+} // namespace
+
+AddInGlobals& globals() { return *slot(); }
+
+void resetGlobals() { slot() = std::make_unique<AddInGlobals>(); }
+
+} // namespace mkw::addin

@@ -1,0 +1,120 @@
+#include "addin/add_in_module.hpp"
+
+#include "addin/add_in_globals.hpp"
+#include "addin/cert_list_form.hpp"
+#include "addin/progress_form.hpp"
+#include "addin/reading_pane.hpp"
+#include "addin/special_folder.hpp"
+#include "platform/system.hpp"
+
+namespace mkw::addin {
+
+using framework::TComponent;
+using platform::HostType;
+
+namespace {
+
+const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook,
+                                              HostType::PowerPoint};
+
+} // namespace
+
+framework::TadxAddInRegistration addInRegistration()
+{
+    framework::TadxAddInRegistration registration;
+    registration.progId = kAddInProgId;
+    registration.addInName = kAddInName;
+    registration.description = kAddInDescription;
+    registration.supportedApps = kSupportedApps;
+    registration.registerForAllUsers = true;
+    return registration;
+}
+
+// The form, in its order. The ribbon layout of the tabs and the context menu, and the host event handlers of the
+// marking, send and certificate units, are bound by those units.
+TAddInModule::TAddInModule()
+    : adxOutlookAppEvents1(addOutlookAppEvents("adxOutlookAppEvents1")),
+      adxWordAppEvents1(addWordAppEvents("adxWordAppEvents1")),
+      rtMarkwardenOutlook(addComponent<framework::TadxRibbonTab>("rtMarkwardenOutlook")),
+      rtMarkwardenWord(addComponent<framework::TadxRibbonTab>("rtMarkwardenWord")),
+      rtMarkwardenOutlook_Appointment(addComponent<framework::TadxRibbonTab>("rtMarkwardenOutlook_Appointment")),
+      adxExcelAppEvents1(addExcelAppEvents("adxExcelAppEvents1")),
+      rtMarkwardenExcel(addComponent<framework::TadxRibbonTab>("rtMarkwardenExcel")),
+      TimerLoadConfig(addTimer("TimerLoadConfig", 500, false)),
+      rtMarkwardenOutlook_ReadMail(addComponent<framework::TadxRibbonTab>("rtMarkwardenOutlook_ReadMail")),
+      adxPowerPointAppEvents1(addPowerPointAppEvents("adxPowerPointAppEvents1")),
+      rtMarkwardenPowerPoint(addComponent<framework::TadxRibbonTab>("rtMarkwardenPowerPoint")),
+      TimerPptDefaultMarking(addTimer("TimerPptDefaultMarking", 100, false)),
+      TimerOutlookInspector(addTimer("TimerOutlookInspector", 50, true)),
+      TimerCheckInspectors(addTimer("TimerCheckInspectors", 1000, true)),
+      adxRibbonContextMenu1(addComponent<framework::TadxRibbonContextMenu>("adxRibbonContextMenu1")),
+      ImageList1(addComponent<framework::TImageList>("ImageList1", 256, 256)),
+      TimerInspectorActivate(addTimer("TimerInspectorActivate", 5, false)),
+      rtOLExplorer(addComponent<framework::TadxRibbonTab>("rtOLExplorer"))
+{
+    Name = "AddInModule";
+    AddInName = kAddInName;
+    Description = kAddInDescription;
+    RegisterForAllUsers = true;
+    SupportedApps = kSupportedApps;
+    XLAutomationAddIn = true;
+    HandleShortcuts = true;
+    OnAddInInitialize = [this](TComponent* Sender) { adxCOMAddInModuleAddInInitialize(Sender); };
+    OnAddInFinalize = [this](TComponent* Sender) { adxCOMAddInModuleAddInFinalize(Sender); };
+    TimerLoadConfig.OnTimer = [this](TComponent* Sender) { TimerLoadConfigTimer(Sender); };
+}
+
+TAddInModule::~TAddInModule() = default;
+
+void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
+{
+    AddInGlobals& g = globals();
+    FastCommandBarSearch = true;
+    // WordProp, the document-properties dialog, is created here, hidden, when its unit lands.
+    g.ProgressForm = std::make_unique<TProgressForm>();
+    g.ProgressForm->Hide();
+    g.bannedFileTypes = std::make_unique<TStringList>();
+    // Balloon, the notification balloon, is created here when its unit lands.
+    g.frmCertList = std::make_unique<TfrmCertList>();
+    TimerLoadConfig.setEnabled(true);
+    // Without an application-data folder there is no marking file: the path stays empty, which every writer of it
+    // refuses, and the user is told once here.
+    guarded([&] { g.markingRTFFileName = specialFolderFile(platform::CSIDL_APPDATA, kMarkingRtfFileName).string(); });
+    // RelForm, the classification dialog, is created here, hidden, with a new empty groupSelectXRel list and
+    // markingStrRTFFileName := markingRTFFileName, when its unit lands.
+    g.inspectorMailItem = std::make_unique<framework::TOutlookMailItemEvents>();
+}
+
+void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
+{
+    AddInGlobals& g = globals();
+    if (g.inspectorMailItem) {
+        std::unique_ptr<framework::TOutlookMailItemEvents> wrapper = std::move(g.inspectorMailItem);
+        wrapper.reset();
+    }
+    // RelForm's groupSelectXRel list and RelForm, then WordProp, are freed here when their units land.
+    g.ProgressForm.reset();
+    g.bannedFileTypes.reset();
+    // Balloon is freed here when its unit lands.
+    g.frmCertList.reset();
+}
+
+void TAddInModule::runStartupStep(const std::function<void()>& step) { guarded(step); }
+
+void TAddInModule::TimerLoadConfigTimer(TComponent*)
+{
+    TimerLoadConfig.setEnabled(false);
+    // LoadConfiguration runs here as the first guarded step when the configuration unit lands.
+    // LoadUserConfiguration follows it when the certificate unit lands.
+    runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
+    // The default marking follows when the classification dialog lands: select defaultMarkingXJSON in RelForm,
+    // set classificationFormat.app to "Outlook", and keep RelForm.getXJSONStrFromRelForm in initialMarkingXJSON
+    // (left empty, and reported, when no classification is selected).
+}
+
+void TAddInModule::DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages)
+{
+    PropertyPages.Add(kOptionsPageProgId, kOptionsPageTitle);
+}
+
+} // namespace mkw::addin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "framework/factory.hpp"
+#include "framework/image_list.hpp"
+#include "framework/module.hpp"
+
+namespace mkw::addin {
+
+inline constexpr const char* kAddInName = "Markwarden_class";
+inline constexpr const char* kAddInDescription = "test of description";
+inline constexpr const char* kAddInProgId = "Markwarden.Markwarden_class";
+inline constexpr const char* kOptionsPageProgId = "Markwarden.Markwarden_Options";
+inline constexpr const char* kOptionsPageTitle = "Mark Warden";
+inline constexpr const char* kMarkingRtfFileName = "MarkwardenTmp.rtf";
+
+// The add-in module: its form declares the host event components, the ribbon tabs, the image list and the five
+// timers, in form order. Its state lives in the library's globals (add_in_globals.hpp).
+class TAddInModule : public framework::TadxCOMAddInModule {
+public:
+    TAddInModule();
+    ~TAddInModule() override;
+
+    framework::TadxOutlookAppEvents& adxOutlookAppEvents1;
+    framework::TadxWordAppEvents& adxWordAppEvents1;
+    framework::TadxRibbonTab& rtMarkwardenOutlook;
+    framework::TadxRibbonTab& rtMarkwardenWord;
+    framework::TadxRibbonTab& rtMarkwardenOutlook_Appointment;
+    framework::TadxExcelAppEvents& adxExcelAppEvents1;
+    framework::TadxRibbonTab& rtMarkwardenExcel;
+    framework::TTimer& TimerLoadConfig;
+    framework::TadxRibbonTab& rtMarkwardenOutlook_ReadMail;
+    framework::TadxPowerPointAppEvents& adxPowerPointAppEvents1;
+    framework::TadxRibbonTab& rtMarkwardenPowerPoint;
+    framework::TTimer& TimerPptDefaultMarking;
+    framework::TTimer& TimerOutlookInspector;
+    framework::TTimer& TimerCheckInspectors;
+    framework::TadxRibbonContextMenu& adxRibbonContextMenu1;
+    framework::TImageList& ImageList1;
+    framework::TTimer& TimerInspectorActivate;
+    framework::TadxRibbonTab& rtOLExplorer;
+
+    // Creates the shared dialog instances and lists and starts the one-shot start-up timer.
+    void adxCOMAddInModuleAddInInitialize(framework::TComponent* Sender);
+    // Frees what the initialisation handler created.
+    void adxCOMAddInModuleAddInFinalize(framework::TComponent* Sender);
+    // The start-up: configuration, user certificate, reading pane, default marking.
+    void TimerLoadConfigTimer(framework::TComponent* Sender);
+    // Adds the add-in's page to the mail host's options dialog.
+    void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
+
+private:
+    // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.
+    void runStartupStep(const std::function<void()>& step);
+};
+
+// What the office hosts learn of the add-in at registration.
+framework::TadxAddInRegistration addInRegistration();
+
+} // namespace mkw::addin

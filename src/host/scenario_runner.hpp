@@ -1,0 +1,44 @@
+#pragma once
+
+#include "host/office_host.hpp"
+#include "host/scenario.hpp"
+#include "sim/machine.hpp"
+
+#include <filesystem>
+#include <memory>
+
+namespace mkw::host {
+
+// Plays scenario commands against a simulated machine (see docs/scenarios.md). Everything that happens goes to the
+// machine's transcript. A command that cannot be carried out ends the run; a failed expectation and a scripted
+// answer that did not fit are counted and the run goes on.
+class ScenarioRunner {
+public:
+    // library: the add-in library that "register" and "unregister" use when the command names none.
+    ScenarioRunner(sim::Machine& machine, std::filesystem::path library);
+    ~ScenarioRunner();
+
+    // The number of failures: 0 when every command ran and every expectation held.
+    int run(const std::vector<ScenarioCommand>& commands);
+
+    OfficeHost* host() { return host_.get(); }
+
+private:
+    void execute(const ScenarioCommand& command);
+    void fail(const ScenarioCommand& command, const std::string& message);
+    void expect(const ScenarioCommand& command);
+    OfficeHost& currentHost(const ScenarioCommand& command);
+    void registerLibrary(const ScenarioCommand& command, bool doRegister);
+
+    sim::Machine& machine_;
+    std::filesystem::path library_;
+    std::unique_ptr<OfficeHost> host_;
+    std::string lastResult_;
+    int failures_ = 0;
+};
+
+// Registers or unregisters an add-in library in the machine's registry, as a registration tool does: loads it and
+// calls its entry point. Raises HostError on failure.
+void registerServer(sim::Machine& machine, const std::filesystem::path& library, bool doRegister);
+
+} // namespace mkw::host

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/registry.hpp"
+#include "sim/registry_store.hpp"
+
+#include <filesystem>
+
+namespace mkw::sim {
+
+// The registry of a profile: kept in memory, and written to its file (atomically, through a temporary file beside
+// it) after every change. A missing file is an empty registry.
+class FileRegistry : public platform::Registry {
+public:
+    explicit FileRegistry(std::filesystem::path file);
+
+    std::unique_ptr<platform::RegistryKey> openKey(platform::RootKey root, const std::string& path,
+                                                   bool create) override;
+    bool keyExists(platform::RootKey root, const std::string& path) const override;
+    bool deleteKey(platform::RootKey root, const std::string& path) override;
+
+    const std::filesystem::path& file() const { return file_; }
+    RegistryStore& store() { return store_; }
+    // Writes the file now.
+    void save() const;
+
+private:
+    std::filesystem::path file_;
+    RegistryStore store_;
+};
+
+// Reads a whole file as bytes; raises std::runtime_error when it cannot be read.
+std::string readFileBytes(const std::filesystem::path& file);
+// Writes through a temporary file in the same folder, renamed into place.
+void writeFileAtomically(const std::filesystem::path& file, const std::string& bytes);
+
+} // namespace mkw::sim

@@ -1,0 +1,98 @@
+#include "sim/outlook_app.hpp"
+
+#include "platform/com.hpp"
+
+#include <algorithm>
+
+namespace mkw::sim::outlook {
+
+namespace {
+
+constexpr platform::HResult DISP_E_BADINDEX = static_cast<platform::HResult>(0x8002000Bu);
+
+template <class T> std::shared_ptr<T> itemAt(const std::vector<std::shared_ptr<T>>& items, int index)
+{
+    if (index < 1 || index > static_cast<int>(items.size()))
+        throw platform::ComError(DISP_E_BADINDEX, "Array index out of bounds.");
+    return items[static_cast<std::size_t>(index - 1)];
+}
+
+class SelectionView : public ol::Selection {
+public:
+    explicit SelectionView(std::vector<std::shared_ptr<ol::Item>> items) : items_(std::move(items)) {}
+    int Count() const override { return static_cast<int>(items_.size()); }
+    std::shared_ptr<ol::Item> Item(int index) override { return itemAt(items_, index); }
+
+private:
+    std::vector<std::shared_ptr<ol::Item>> items_;
+};
+
+class InspectorsView : public ol::Inspectors {
+public:
+    explicit InspectorsView(std::vector<std::shared_ptr<ol::Inspector>> items) : items_(std::move(items)) {}
+    int Count() const override { return static_cast<int>(items_.size()); }
+    std::shared_ptr<ol::Inspector> Item(int index) override { return itemAt(items_, index); }
+
+private:
+    std::vector<std::shared_ptr<ol::Inspector>> items_;
+};
+
+} // namespace
+
+std::shared_ptr<ol::Selection> Explorer::Selection()
+{
+    return std::make_shared<SelectionView>(selected);
+}
+
+Application::Application() : explorer_(std::make_shared<Explorer>()) {}
+
+std::shared_ptr<ol::Inspectors> Application::Inspectors()
+{
+    return std::make_shared<InspectorsView>(
+        std::vector<std::shared_ptr<ol::Inspector>>(inspectors_.begin(), inspectors_.end()));
+}
+
+std::shared_ptr<Inspector> Application::openInspector(std::shared_ptr<ol::Item> item)
+{
+    auto inspector = std::make_shared<Inspector>(std::move(item));
+    inspectors_.push_back(inspector);
+    sinks_.raise([&](ol::ApplicationEvents& sink) { sink.NewInspector(inspector); });
+    activate(inspector);
+    return inspector;
+}
+
+void Application::activate(const std::shared_ptr<Inspector>& inspector)
+{
+    active_ = inspector;
+    sinks_.raise([&](ol::ApplicationEvents& sink) { sink.InspectorActivate(inspector); });
+}
+
+void Application::closeInspector(const std::shared_ptr<Inspector>& inspector)
+{
+    std::erase(inspectors_, inspector);
+    if (active_ == inspector) active_ = inspectors_.empty() ? nullptr : inspectors_.back();
+}
+
+void Application::select(std::vector<std::shared_ptr<ol::Item>> items)
+{
+    explorer_->selected = std::move(items);
+    sinks_.raise([](ol::ApplicationEvents& sink) { sink.ExplorerSelectionChange(); });
+}
+
+bool Application::send(const std::shared_ptr<ol::Item>& item)
+{
+    bool cancel = false;
+    sinks_.raise([&](ol::ApplicationEvents& sink) { sink.ItemSend(item, cancel); });
+    if (cancel) return false;
+    if (auto* simItem = dynamic_cast<Item*>(item.get())) simItem->sent = true;
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> Application::openOptions()
+{
+    PropertyPages pages;
+    sinks_.raise([&](ol::ApplicationEvents& sink) { sink.OptionsPagesAdd(pages); });
+    return pages.pages;
+}
+
+} // namespace mkw::sim::outlook

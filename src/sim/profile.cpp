@@ -1,0 +1,77 @@
+#include "sim/profile.hpp"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+namespace mkw::sim {
+namespace {
+
+std::filesystem::path makeTemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "mkw-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
+}
+
+std::filesystem::path prepared(const std::filesystem::path& root)
+{
+    for (const char* folder : {"AppData/Roaming", "AppData/Local", "Documents"})
+        std::filesystem::create_directories(root / folder);
+    return root;
+}
+
+} // namespace
+
+TemporaryFolder::TemporaryFolder() : path_(makeTemporaryFolder()) {}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Profile::Profile(std::filesystem::path root) : root_(prepared(root)), registry_(root_ / "registry.txt")
+{
+    if (!std::filesystem::exists(registry_.file())) registry_.save();
+}
+
+Profile::~Profile()
+{
+    if (removeOnExit_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+}
+
+std::unique_ptr<Profile> Profile::createTemporary()
+{
+    auto profile = std::make_unique<Profile>(makeTemporaryFolder());
+    profile->removeOnExit_ = true;
+    return profile;
+}
+
+std::optional<std::filesystem::path> Profile::folderPath(int csidl) const
+{
+    if (unresolvable_.count(csidl)) return std::nullopt;
+    switch (csidl) {
+    case platform::CSIDL_APPDATA:
+        return root_ / "AppData" / "Roaming";
+    case platform::CSIDL_LOCAL_APPDATA:
+        return root_ / "AppData" / "Local";
+    case platform::CSIDL_PERSONAL:
+        return root_ / "Documents";
+    default:
+        return std::nullopt;
+    }
+}
+
+void Profile::setFolderResolvable(int csidl, bool resolvable)
+{
+    if (resolvable)
+        unresolvable_.erase(csidl);
+    else
+        unresolvable_.insert(csidl);
+}
+
+} // namespace mkw::sim

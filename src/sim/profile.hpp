@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/shell_folders.hpp"
+#include "sim/file_registry.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace mkw::sim {
+
+// A user profile on disk, like a Windows user profile: the registry file "registry.txt" and the special folders
+// "AppData/Roaming" (application data), "AppData/Local" (local application data) and "Documents". The folders are
+// created when the profile is opened.
+class Profile : public platform::ShellFolders {
+public:
+    explicit Profile(std::filesystem::path root);
+    ~Profile() override;
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+
+    // A fresh profile in a new folder under the system's temporary folder, removed with the profile.
+    static std::unique_ptr<Profile> createTemporary();
+
+    const std::filesystem::path& root() const { return root_; }
+    FileRegistry& registry() { return registry_; }
+
+    std::optional<std::filesystem::path> folderPath(int csidl) const override;
+    // Makes the shell fail (or succeed again) to resolve a folder.
+    void setFolderResolvable(int csidl, bool resolvable);
+
+    // Keep the folder of a temporary profile when it is destroyed.
+    void keep() { removeOnExit_ = false; }
+
+private:
+    std::filesystem::path root_;
+    FileRegistry registry_;
+    std::set<int> unresolvable_;
+    bool removeOnExit_ = false;
+};
+
+// A folder made for one test or run, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace mkw::sim

@@ -1,0 +1,240 @@
+#include "sim/scripted_user.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace mkw::sim {
+
+using platform::DialogButton;
+using platform::ModalResult;
+
+namespace {
+
+const char* answerKindName(ScriptedAnswer::Kind kind)
+{
+    switch (kind) {
+    case ScriptedAnswer::Kind::MessageBox:
+        return "message box";
+    case ScriptedAnswer::Kind::InputBox:
+        return "input box";
+    case ScriptedAnswer::Kind::FileDialog:
+        return "file dialog";
+    case ScriptedAnswer::Kind::Form:
+        return "form";
+    }
+    return "?";
+}
+
+std::string buttonList(const std::vector<DialogButton>& buttons)
+{
+    std::string list;
+    for (DialogButton button : buttons) {
+        if (!list.empty()) list += ",";
+        list += platform::dialogButtonName(button);
+    }
+    return list;
+}
+
+// The texts a user reads on a form: its visible labels, memos and edits.
+std::string visibleText(const platform::FormModel& form)
+{
+    std::string text;
+    for (const auto& control : form.controlStates()) {
+        if (!control.visible || control.text.empty()) continue;
+        if (control.kind != "label" && control.kind != "memo" && control.kind != "edit") continue;
+        if (!text.empty()) text += " | ";
+        text += control.text;
+    }
+    return text;
+}
+
+} // namespace
+
+ScriptedAnswer ScriptedAnswer::press(DialogButton button)
+{
+    ScriptedAnswer answer;
+    answer.kind = Kind::MessageBox;
+    answer.button = button;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::input(std::optional<std::string> text)
+{
+    ScriptedAnswer answer;
+    answer.kind = Kind::InputBox;
+    answer.text = std::move(text);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::chooseFile(std::optional<std::filesystem::path> file)
+{
+    ScriptedAnswer answer;
+    answer.kind = Kind::FileDialog;
+    answer.file = std::move(file);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::form(std::string formName, std::vector<FormAction> actions)
+{
+    ScriptedAnswer answer;
+    answer.kind = Kind::Form;
+    answer.formName = std::move(formName);
+    answer.actions = std::move(actions);
+    return answer;
+}
+
+int findItem(const platform::FormControlState& control, const std::string& value)
+{
+    if (value.size() > 1 && value[0] == '#') {
+        int index = -1;
+        auto [end, error] = std::from_chars(value.data() + 1, value.data() + value.size(), index);
+        if (error != std::errc() || end != value.data() + value.size()) return -1;
+        return index >= 0 && index < static_cast<int>(control.items.size()) ? index : -1;
+    }
+    auto it = std::find(control.items.begin(), control.items.end(), value);
+    return it == control.items.end() ? -1 : static_cast<int>(it - control.items.begin());
+}
+
+std::optional<ScriptedAnswer> ScriptedUser::take(ScriptedAnswer::Kind kind, const std::string& formName)
+{
+    if (answers_.empty()) return std::nullopt;
+    ScriptedAnswer answer = std::move(answers_.front());
+    answers_.pop_front();
+    bool fits = answer.kind == kind &&
+                (kind != ScriptedAnswer::Kind::Form || answer.formName.empty() || answer.formName == formName);
+    if (fits) return answer;
+    std::string problem = std::string("the script answers a ") + answerKindName(answer.kind) + " but a " +
+                          answerKindName(kind) + (formName.empty() ? "" : " (" + formName + ")") + " was shown";
+    problems_.push_back(problem);
+    transcript_.add("script-problem", {{"problem", problem}});
+    return std::nullopt;
+}
+
+DialogButton ScriptedUser::messageBox(const platform::MessageBoxRequest& request)
+{
+    if (request.buttons.empty()) throw std::invalid_argument("a message box needs a button");
+    DialogButton pressed = request.buttons.front();
+    if (auto answer = take(ScriptedAnswer::Kind::MessageBox)) {
+        if (std::find(request.buttons.begin(), request.buttons.end(), answer->button) != request.buttons.end()) {
+            pressed = answer->button;
+        } else {
+            std::string problem = std::string("the script presses ") + platform::dialogButtonName(answer->button) +
+                                  " but the box offers " + buttonList(request.buttons);
+            problems_.push_back(problem);
+            transcript_.add("script-problem", {{"problem", problem}});
+        }
+    }
+    transcript_.add("message-box", {{"caption", request.caption},
+                                    {"text", request.text},
+                                    {"icon", platform::messageIconName(request.icon)},
+                                    {"buttons", buttonList(request.buttons)},
+                                    {"answer", platform::dialogButtonName(pressed)}});
+    return pressed;
+}
+
+std::optional<std::string> ScriptedUser::inputBox(const platform::InputBoxRequest& request)
+{
+    std::optional<std::string> result;
+    if (auto answer = take(ScriptedAnswer::Kind::InputBox)) result = answer->text;
+    std::string shown = !result ? "(Cancel)" : request.masked ? std::string(result->size(), '*') : *result;
+    transcript_.add("input-box", {{"caption", request.caption}, {"prompt", request.prompt}, {"answer", shown}});
+    return result;
+}
+
+std::optional<std::filesystem::path> ScriptedUser::fileDialog(const platform::FileDialogRequest& request)
+{
+    std::optional<std::filesystem::path> result;
+    if (auto answer = take(ScriptedAnswer::Kind::FileDialog)) result = answer->file;
+    transcript_.add("file-dialog", {{"dialog", request.kind == platform::FileDialogKind::Save ? "save" : "open"},
+                                    {"title", request.title},
+                                    {"folder", request.initialFolder},
+                                    {"answer", result ? result->string() : "(Cancel)"}});
+    return result;
+}
+
+void ScriptedUser::beep(int frequencyHz, int durationMs)
+{
+    transcript_.add("beep", {{"hz", std::to_string(frequencyHz)}, {"ms", std::to_string(durationMs)}});
+}
+
+void ScriptedUser::perform(platform::FormModel& form, const FormAction& action)
+{
+    auto controlIndex = [&](const std::string& value) {
+        auto states = form.controlStates();
+        auto it = std::find_if(states.begin(), states.end(),
+                               [&](const platform::FormControlState& s) { return s.name == action.control; });
+        if (it == states.end()) throw std::invalid_argument("the form has no control " + action.control);
+        if (it->kind == "checkbox") return 0;
+        int index = findItem(*it, value);
+        if (index < 0) throw std::invalid_argument(action.control + " has no item " + value);
+        return index;
+    };
+    switch (action.kind) {
+    case FormAction::Kind::Select:
+        transcript_.add("form-select",
+                        {{"form", form.formName()}, {"control", action.control}, {"item", action.value}});
+        form.select(action.control, controlIndex(action.value));
+        break;
+    case FormAction::Kind::Check:
+    case FormAction::Kind::Uncheck: {
+        bool on = action.kind == FormAction::Kind::Check;
+        transcript_.add(on ? "form-check" : "form-uncheck",
+                        {{"form", form.formName()}, {"control", action.control}, {"item", action.value}});
+        form.check(action.control, controlIndex(action.value), on);
+        break;
+    }
+    case FormAction::Kind::Type:
+        transcript_.add("form-type", {{"form", form.formName()}, {"control", action.control}, {"text", action.value}});
+        form.type(action.control, action.value);
+        break;
+    case FormAction::Kind::Press:
+        transcript_.add("form-press", {{"form", form.formName()}, {"control", action.control}});
+        form.press(action.control);
+        break;
+    case FormAction::Kind::Close:
+        transcript_.add("form-close", {{"form", form.formName()}});
+        form.close();
+        break;
+    }
+}
+
+platform::ModalResult ScriptedUser::showModal(platform::FormModel& form)
+{
+    form.setModalResult(ModalResult::None);
+    transcript_.add("form-shown",
+                    {{"form", form.formName()}, {"caption", form.caption()}, {"text", visibleText(form)}});
+    if (auto answer = take(ScriptedAnswer::Kind::Form, form.formName())) {
+        for (const FormAction& action : answer->actions) {
+            if (form.modalResult() != ModalResult::None) break;
+            try {
+                perform(form, action);
+            } catch (const std::exception& e) {
+                // The dialog reports the failure and stays open, as a form's message loop does.
+                transcript_.add("form-error", {{"form", form.formName()}, {"message", e.what()}});
+                problems_.push_back(std::string("form ") + form.formName() + ": " + e.what());
+            }
+        }
+    }
+    if (form.modalResult() == ModalResult::None) {
+        transcript_.add("form-close", {{"form", form.formName()}});
+        form.close();
+        if (form.modalResult() == ModalResult::None) form.setModalResult(ModalResult::Cancel);
+    }
+    ModalResult result = form.modalResult();
+    transcript_.add("form-closed", {{"form", form.formName()}, {"result", platform::modalResultName(result)}});
+    return result;
+}
+
+void ScriptedUser::showWindow(platform::FormModel& form)
+{
+    transcript_.add("window-shown",
+                    {{"form", form.formName()}, {"caption", form.caption()}, {"text", visibleText(form)}});
+}
+
+void ScriptedUser::hideWindow(platform::FormModel& form)
+{
+    transcript_.add("window-hidden", {{"form", form.formName()}});
+}
+
+} // namespace mkw::sim

@@ -1,0 +1,31 @@
+#include "sim/word_app.hpp"
+
+namespace mkw::sim::word {
+
+std::shared_ptr<Document> Application::newDocument(std::string name)
+{
+    auto document = std::make_shared<Document>(std::move(name));
+    documents_.push_back(document);
+    active_ = document;
+    sinks_.raise([&](wd::ApplicationEvents& sink) { sink.NewDocument(document); });
+    return document;
+}
+
+bool Application::save(const std::shared_ptr<Document>& document)
+{
+    bool saveAsUI = false;
+    bool cancel = false;
+    sinks_.raise([&](wd::ApplicationEvents& sink) { sink.DocumentBeforeSave(document, saveAsUI, cancel); });
+    if (!cancel) ++document->saves;
+    return !cancel;
+}
+
+bool Application::print(const std::shared_ptr<Document>& document)
+{
+    bool cancel = false;
+    sinks_.raise([&](wd::ApplicationEvents& sink) { sink.DocumentBeforePrint(document, cancel); });
+    if (!cancel) ++document->prints;
+    return !cancel;
+}
+
+} // namespace mkw::sim::word

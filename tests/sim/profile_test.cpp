@@ -1,0 +1,37 @@
+#include "sim/profile.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace mkw::platform;
+using mkw::sim::Profile;
+
+TEST(Profile, ResolvesTheThreeFoldersInsideItselfAndCanFailOnDemand)
+{
+    std::filesystem::path root;
+    {
+        auto profile = Profile::createTemporary();
+        root = profile->root();
+        for (int csidl : {CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_PERSONAL}) {
+            auto folder = profile->folderPath(csidl);
+            ASSERT_TRUE(folder) << csidl;
+            EXPECT_TRUE(std::filesystem::is_directory(*folder));
+            EXPECT_EQ(folder->string().rfind(root.string(), 0), 0u);
+        }
+        EXPECT_EQ(profile->folderPath(CSIDL_APPDATA), root / "AppData" / "Roaming");
+        EXPECT_EQ(profile->folderPath(CSIDL_LOCAL_APPDATA), root / "AppData" / "Local");
+        EXPECT_EQ(profile->folderPath(CSIDL_PERSONAL), root / "Documents");
+        EXPECT_EQ(profile->folderPath(36), std::nullopt); // a folder the profile does not have
+
+        profile->setFolderResolvable(CSIDL_APPDATA, false);
+        EXPECT_EQ(profile->folderPath(CSIDL_APPDATA), std::nullopt);
+        EXPECT_TRUE(profile->folderPath(CSIDL_PERSONAL));
+        profile->setFolderResolvable(CSIDL_APPDATA, true);
+        EXPECT_TRUE(profile->folderPath(CSIDL_APPDATA));
+        EXPECT_TRUE(std::filesystem::exists(root / "registry.txt"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+} // namespace

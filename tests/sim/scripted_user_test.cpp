@@ -1,0 +1,129 @@
+#include "sim/machine.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace mkw::platform;
+using mkw::sim::FormAction;
+using mkw::sim::Machine;
+using mkw::sim::ScriptedAnswer;
+using mkw::sim::Transcript;
+
+// A list and a button: the least a form model needs to be driven.
+class PickForm : public FormModel {
+public:
+    std::string formName() const override { return "PickForm"; }
+    std::string caption() const override { return "Pick"; }
+    std::vector<FormControlState> controlStates() const override
+    {
+        FormControlState list;
+        list.name = "List";
+        list.kind = "listbox";
+        list.items = {"red", "green"};
+        list.itemIndex = selected;
+        FormControlState ok;
+        ok.name = "OK";
+        ok.kind = "button";
+        ok.text = "OK";
+        return {list, ok};
+    }
+    void select(const std::string& control, int index) override
+    {
+        if (control != "List") throw std::invalid_argument("no " + control);
+        selected = index;
+    }
+    void check(const std::string&, int, bool) override { throw std::invalid_argument("no check list"); }
+    void type(const std::string&, const std::string&) override { throw std::invalid_argument("no edit"); }
+    void press(const std::string& control) override
+    {
+        if (control != "OK") throw std::invalid_argument("no " + control);
+        result = ModalResult::Ok;
+    }
+    void close() override { result = ModalResult::Cancel; }
+    ModalResult modalResult() const override { return result; }
+    void setModalResult(ModalResult value) override { result = value; }
+
+    int selected = -1;
+    ModalResult result = ModalResult::None;
+};
+
+TEST(ScriptedUser, AnswersFromTheScriptOrWithTheStatedDefaults)
+{
+    Machine machine;
+    auto& user = machine.user();
+    MessageBoxRequest question{"Q", "Send?", MessageIcon::Question, {DialogButton::Yes, DialogButton::No}};
+    EXPECT_EQ(user.messageBox(question), DialogButton::Yes); // default: the first button
+    user.expect(ScriptedAnswer::press(DialogButton::No));
+    EXPECT_EQ(user.messageBox(question), DialogButton::No);
+    EXPECT_EQ(user.inputBox({"PIN", "Enter the PIN", "", true}), std::nullopt); // default: Cancel
+    user.expect(ScriptedAnswer::input("1234"));
+    EXPECT_EQ(user.inputBox({"PIN", "Enter the PIN", "", true}), "1234");
+    FileDialogRequest save;
+    save.kind = FileDialogKind::Save;
+    EXPECT_EQ(user.fileDialog(save), std::nullopt);
+    EXPECT_TRUE(user.problems().empty());
+
+    auto boxes = machine.transcript().entries("message-box");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].field("buttons"), "Yes,No");
+    EXPECT_EQ(boxes[1].field("answer"), "No");
+    auto inputs = machine.transcript().entries("input-box");
+    EXPECT_EQ(inputs[0].field("answer"), "(Cancel)");
+    EXPECT_EQ(inputs[1].field("answer"), "****"); // a masked answer stays out of the transcript
+}
+
+TEST(ScriptedUser, AnAnswerThatDoesNotFitIsReportedAndTheDefaultIsTaken)
+{
+    Machine machine;
+    auto& user = machine.user();
+    user.expect(ScriptedAnswer::input("x"));
+    EXPECT_EQ(user.messageBox({"C", "T", MessageIcon::Error, {DialogButton::Abort}}), DialogButton::Abort);
+    user.expect(ScriptedAnswer::press(DialogButton::Retry));
+    EXPECT_EQ(user.messageBox({"C", "T", MessageIcon::Error, {DialogButton::Ok}}), DialogButton::Ok);
+    ASSERT_EQ(user.problems().size(), 2u);
+    EXPECT_EQ(user.problems()[0], "the script answers a input box but a message box was shown");
+    EXPECT_EQ(user.problems()[1], "the script presses Retry but the box offers OK");
+}
+
+TEST(ScriptedUser, DrivesAModalFormAndClosesItWhenTheScriptLeavesItOpen)
+{
+    Machine machine;
+    PickForm form;
+    auto answer = ScriptedAnswer::form(
+        "PickForm", {{FormAction::Kind::Select, "List", "green"}, {FormAction::Kind::Press, "OK", ""}});
+    machine.user().expect(answer);
+    EXPECT_EQ(machine.user().showModal(form), ModalResult::Ok);
+    EXPECT_EQ(form.selected, 1);
+
+    answer.actions = {{FormAction::Kind::Select, "List", "#0"}, {FormAction::Kind::Select, "List", "blue"}};
+    machine.user().expect(answer);
+    EXPECT_EQ(machine.user().showModal(form), ModalResult::Cancel);
+    EXPECT_EQ(form.selected, 0);
+    ASSERT_EQ(machine.user().problems().size(), 1u);
+    EXPECT_EQ(machine.user().problems()[0], "form PickForm: List has no item blue");
+
+    EXPECT_EQ(machine.user().showModal(form), ModalResult::Cancel); // no answer: closed
+    std::vector<std::string> kinds;
+    for (const auto& entry : machine.transcript().entries())
+        kinds.push_back(entry.kind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"form-shown", "form-select", "form-press", "form-closed", "form-shown",
+                                               "form-select", "form-select", "form-error", "form-close", "form-closed",
+                                               "form-shown", "form-close", "form-closed"}));
+}
+
+TEST(Transcript, FormatsAsTextAndAsJsonLines)
+{
+    Machine machine;
+    machine.loop().advance(1500);
+    machine.transcript().add("message-box",
+                             {{"caption", "Markwarden_class"}, {"text", "a \"b\"\r\nc"}, {"answer", "OK"}});
+    const auto& entry = machine.transcript().entries().back();
+    EXPECT_EQ(Transcript::formatText(entry),
+              "[   1.500] message-box caption=Markwarden_class text=\"a \\\"b\\\"\\r\\nc\" answer=OK");
+    EXPECT_EQ(Transcript::formatJson(entry), "{\"t\":1500,\"kind\":\"message-box\",\"caption\":\"Markwarden_class\","
+                                             "\"text\":\"a \\\"b\\\"\\r\\nc\",\"answer\":\"OK\"}");
+    EXPECT_EQ(mkw::sim::jsonQuoted(std::string("\x01\x7f", 2)), "\"\\u0001\\u007f\"");
+}
+
+} // namespace
