@@ -2,8 +2,11 @@
 
 #include "addin/add_in_globals.hpp"
 #include "addin/cert_list_form.hpp"
+#include "addin/marking_error.hpp"
+#include "addin/marking_selection.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/reading_pane.hpp"
+#include "addin/rel_form.hpp"
 #include "addin/special_folder.hpp"
 #include "platform/system.hpp"
 
@@ -14,8 +17,7 @@ using platform::HostType;
 
 namespace {
 
-const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook,
-                                              HostType::PowerPoint};
+const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook, HostType::PowerPoint};
 
 } // namespace
 
@@ -80,8 +82,10 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
     // Without an application-data folder there is no marking file: the path stays empty, which every writer of it
     // refuses, and the user is told once here.
     guarded([&] { g.markingRTFFileName = specialFolderFile(platform::CSIDL_APPDATA, kMarkingRtfFileName).string(); });
-    // RelForm, the classification dialog, is created here, hidden, with a new empty groupSelectXRel list and
-    // markingStrRTFFileName := markingRTFFileName, when its unit lands.
+    g.RelForm = std::make_unique<TRelForm>(g.classificationFormat, g.translationSwitches, g.versionControl);
+    g.RelForm->FormCreate();
+    g.RelForm->Hide();
+    g.RelForm->markingStrRTFFileName = g.markingRTFFileName;
     g.inspectorMailItem = std::make_unique<framework::TOutlookMailItemEvents>();
 }
 
@@ -92,14 +96,18 @@ void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
         std::unique_ptr<framework::TOutlookMailItemEvents> wrapper = std::move(g.inspectorMailItem);
         wrapper.reset();
     }
-    // RelForm's groupSelectXRel list and RelForm, then WordProp, are freed here when their units land.
+    g.RelForm.reset();
+    // WordProp is freed here when its unit lands.
     g.ProgressForm.reset();
     g.bannedFileTypes.reset();
     // Balloon is freed here when its unit lands.
     g.frmCertList.reset();
 }
 
-void TAddInModule::runStartupStep(const std::function<void()>& step) { guarded(step); }
+void TAddInModule::runStartupStep(const std::function<void()>& step)
+{
+    guarded(step);
+}
 
 void TAddInModule::TimerLoadConfigTimer(TComponent*)
 {
@@ -107,9 +115,17 @@ void TAddInModule::TimerLoadConfigTimer(TComponent*)
     // LoadConfiguration runs here as the first guarded step when the configuration unit lands.
     // LoadUserConfiguration follows it when the certificate unit lands.
     runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
-    // The default marking follows when the classification dialog lands: select defaultMarkingXJSON in RelForm,
-    // set classificationFormat.app to "Outlook", and keep RelForm.getXJSONStrFromRelForm in initialMarkingXJSON
-    // (left empty, and reported, when no classification is selected).
+    AddInGlobals& g = globals();
+    runStartupStep([&] { selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON); });
+    g.classificationFormat.app = "Outlook";
+    runStartupStep([&] {
+        g.initialMarkingXJSON.clear();
+        if (g.RelForm->classificationIndex() < 0) {
+            throw MarkingError("the default marking selects no configured classification; there is no initial "
+                               "marking");
+        }
+        g.initialMarkingXJSON = g.RelForm->getXJSONStrFromRelForm();
+    });
 }
 
 void TAddInModule::DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages)

@@ -27,23 +27,24 @@ TEST_F(AddInModule, TheFormDeclaresItsPropertiesComponentsAndTimers)
     EXPECT_EQ(module.SupportedApps,
               (std::vector<HostType>{HostType::Excel, HostType::Word, HostType::Outlook, HostType::PowerPoint}));
     std::vector<std::string> names;
-    for (const auto& component : module.Components()) names.push_back(component->Name);
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "adxOutlookAppEvents1", "adxWordAppEvents1", "rtMarkwardenOutlook", "rtMarkwardenWord",
-                         "rtMarkwardenOutlook_Appointment", "adxExcelAppEvents1", "rtMarkwardenExcel",
-                         "TimerLoadConfig", "rtMarkwardenOutlook_ReadMail", "adxPowerPointAppEvents1",
-                         "rtMarkwardenPowerPoint", "TimerPptDefaultMarking", "TimerOutlookInspector",
-                         "TimerCheckInspectors", "adxRibbonContextMenu1", "ImageList1", "TimerInspectorActivate",
-                         "rtOLExplorer"}));
+    for (const auto& component : module.Components())
+        names.push_back(component->Name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"adxOutlookAppEvents1", "adxWordAppEvents1", "rtMarkwardenOutlook",
+                                        "rtMarkwardenWord", "rtMarkwardenOutlook_Appointment", "adxExcelAppEvents1",
+                                        "rtMarkwardenExcel", "TimerLoadConfig", "rtMarkwardenOutlook_ReadMail",
+                                        "adxPowerPointAppEvents1", "rtMarkwardenPowerPoint", "TimerPptDefaultMarking",
+                                        "TimerOutlookInspector", "TimerCheckInspectors", "adxRibbonContextMenu1",
+                                        "ImageList1", "TimerInspectorActivate", "rtOLExplorer"}));
     struct Timer {
         mkw::framework::TTimer& timer;
         std::uint32_t interval;
         bool enabled;
     };
-    for (const Timer& t : {Timer{module.TimerLoadConfig, 500, false}, Timer{module.TimerOutlookInspector, 50, true},
-                           Timer{module.TimerCheckInspectors, 1000, true},
-                           Timer{module.TimerInspectorActivate, 5, false},
-                           Timer{module.TimerPptDefaultMarking, 100, false}}) {
+    for (const Timer& t :
+         {Timer{module.TimerLoadConfig, 500, false}, Timer{module.TimerOutlookInspector, 50, true},
+          Timer{module.TimerCheckInspectors, 1000, true}, Timer{module.TimerInspectorActivate, 5, false},
+          Timer{module.TimerPptDefaultMarking, 100, false}}) {
         EXPECT_EQ(t.timer.Interval(), t.interval) << t.timer.Name;
         EXPECT_EQ(t.timer.Enabled(), t.enabled) << t.timer.Name;
     }
@@ -58,6 +59,7 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         machine.registry().deleteKey(RootKey::CurrentUser, "Software");
         machine.registry().openKey(RootKey::CurrentUser, kOutlook16MessageKey, true);
 
+        const std::size_t boxesBefore = boxes().size();
         TAddInModule module;
         EXPECT_FALSE(module.FastCommandBarSearch);
         module.OnConnection(host(type));
@@ -85,7 +87,10 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         messageKey()->deleteValue(kDisableReadingPaneCompose);
         machine.loop().advance(5000);
         EXPECT_EQ(messageKey()->readDword(kDisableReadingPaneCompose), std::nullopt);
-        EXPECT_TRUE(boxes().empty());
+        // Without a configuration the default marking selects nothing, which the last step reports.
+        ASSERT_EQ(boxes().size(), boxesBefore + 1);
+        EXPECT_NE(boxes().back().field("text").find("no initial marking"), std::string::npos);
+        EXPECT_EQ(g.initialMarkingXJSON, "");
 
         module.OnDisconnection();
         EXPECT_FALSE(g.ProgressForm);
@@ -124,12 +129,12 @@ TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheStartUpEnds)
     std::filesystem::create_directory(machine.fileRegistry().file().string() + ".tmp");
     machine.loop().advance(500);
     auto shown = boxes();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u); // the registry step, and the default marking that selects nothing
     EXPECT_NE(shown[0].field("text").find("Markwarden_class error: the add-in has fired an exception.\r\ncannot write"),
               std::string::npos);
     EXPECT_FALSE(module.TimerLoadConfig.Enabled());
     machine.loop().advance(2000);
-    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes().size(), 2u);
     module.OnDisconnection();
 }
 
@@ -188,8 +193,9 @@ TEST_F(AddInModule, TheTwoCodeLessWindowsHaveTheirDeclaredLayout)
     EXPECT_EQ(list.ListBox1.ItemHeight, 18);
     EXPECT_EQ(list.ListBox1.Hint, "You can use Certificate Encryption to Recipients listed here");
     list.ListBox1.Items = {"alice", "bob"};
-    machine.user().expect(mkw::sim::ScriptedAnswer::form(
-        "frmCertList", {{mkw::sim::FormAction::Kind::Select, "ListBox1", "bob"}, {mkw::sim::FormAction::Kind::Close, "", ""}}));
+    machine.user().expect(
+        mkw::sim::ScriptedAnswer::form("frmCertList", {{mkw::sim::FormAction::Kind::Select, "ListBox1", "bob"},
+                                                       {mkw::sim::FormAction::Kind::Close, "", ""}}));
     EXPECT_EQ(list.ShowModal(), mkw::platform::ModalResult::Cancel);
     EXPECT_EQ(list.ListBox1.ItemIndex, 1);
 }
