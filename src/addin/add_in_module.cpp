@@ -17,7 +17,8 @@ using platform::HostType;
 
 namespace {
 
-const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook, HostType::PowerPoint};
+const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook,
+                                              HostType::PowerPoint};
 
 } // namespace
 
@@ -104,10 +105,7 @@ void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
     g.frmCertList.reset();
 }
 
-void TAddInModule::runStartupStep(const std::function<void()>& step)
-{
-    guarded(step);
-}
+void TAddInModule::runStartupStep(const std::function<void()>& step) { guarded(step); }
 
 void TAddInModule::TimerLoadConfigTimer(TComponent*)
 {
