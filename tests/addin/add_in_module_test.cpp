@@ -108,7 +108,7 @@ TEST_F(AddInModule, AnUnresolvableApplicationDataFolderIsReportedOnceAndNoPathIs
     const AddInGlobals& g = globals();
     EXPECT_EQ(g.markingRTFFileName, "");
     auto shown = boxes();
-    ASSERT_EQ(shown.size(), 2u); // the registry step, and the default marking that selects nothing
+    ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].field("text"),
               mkw::framework::addInErrorText("Markwarden_class",
                                              "ERROR: The application data folder cannot be found, so Markwarden cannot "
