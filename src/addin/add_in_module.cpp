@@ -8,6 +8,7 @@
 #include "addin/reading_pane.hpp"
 #include "addin/rel_form.hpp"
 #include "addin/special_folder.hpp"
+#include "addin/text_marking.hpp"
 #include "platform/system.hpp"
 
 namespace mkw::addin {
@@ -124,6 +125,11 @@ void TAddInModule::TimerLoadConfigTimer(TComponent*)
         }
         g.initialMarkingXJSON = g.RelForm->getXJSONStrFromRelForm();
     });
+}
+
+void TAddInModule::rtMarkwardenWordControls0Controls4Click(TComponent*)
+{
+    platform::system().ui().messageBox({kAddInName, iismcTestMessage(*globals().RelForm)});
 }
 
 void TAddInModule::DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages)

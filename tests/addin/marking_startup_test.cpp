@@ -3,6 +3,7 @@
 
 #include "add_in_fixture.hpp"
 #include "addin/rel_form.hpp"
+#include "addin/text_marking.hpp"
 #include "marking_fixture.hpp"
 
 namespace {
@@ -53,6 +54,27 @@ TEST_F(MarkingStartUp, AnUnknownDefaultClassificationLeavesNoInitialMarking)
     EXPECT_EQ(boxes()[0].field("text"),
               "Markwarden_class error: the add-in has fired an exception.\r\nthe default marking selects no "
               "configured classification; there is no initial marking");
+    module.OnDisconnection();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MarkingStartUp, HiddenTestButtonShowsTheSampleAndItsMarking)
+{
+    TAddInModule module;
+    module.OnConnection(word);
+    AddInGlobals& g = globals();
+    g.RelForm->addClassification({"RESTRICTED", "", 0xFF, true, "", "RESTRICTED", "", "R", "1", "1"});
+    g.RelForm->addReleaseMarking({"NATO", "", "NATO", "", "XNATO", std::nullopt});
+    g.classificationFormat.app = "Word";
+    module.rtMarkwardenWordControls0Controls4Click(nullptr);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].field("text"),
+              mkw::addin::iismcTestSample() +
+                  "\r\niismc: " + R"({"type": "Normal",   "x-class": "R",   "x-rel":   ["XNATO"],  "app": "Word"})");
+    EXPECT_EQ(boxes()[0].field("icon"), "none");
     module.OnDisconnection();
 }
 
