@@ -1,0 +1,16 @@
+#pragma once
+// Colour texts of the configuration: a colour name such as "clRed", or a number in decimal, or in hexadecimal after
+// "$" or "0x". A colour holds red in the low byte, then green, then blue.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace mkw::addin {
+
+using Colour = std::uint32_t;
+
+// The colour, or nothing when the text is neither a known name nor a 32-bit number.
+std::optional<Colour> parseColourText(std::string_view text);
+
+} // namespace mkw::addin

@@ -1,0 +1,88 @@
+#include "sim/curl_http_client.hpp"
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace mkw {
+
+namespace {
+
+struct Sink {
+    std::string body;
+    std::size_t maxBytes = 0;
+    bool overflow = false;
+};
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* sink = static_cast<Sink*>(user);
+    const std::size_t bytes = size * count;
+    if (bytes > sink->maxBytes - sink->body.size()) {
+        sink->overflow = true;
+        return 0; // tells libcurl to stop the transfer
+    }
+    sink->body.append(data, bytes);
+    return bytes;
+}
+
+void initialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+
+} // namespace
+
+CurlHttpClient::CurlHttpClient(std::filesystem::path caFile) : caFile_(std::move(caFile))
+{
+    initialiseOnce();
+}
+
+platform::HttpResponse CurlHttpClient::get(const std::string& url, const platform::HttpLimits& limits)
+{
+    platform::HttpResponse response;
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        response.error = "the HTTP client could not be created";
+        return response;
+    }
+    Sink sink;
+    sink.maxBytes = limits.maxBytes;
+    char message[CURL_ERROR_SIZE] = {};
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile_.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile_.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, message);
+
+    const CURLcode code = curl_easy_perform(handle);
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
+        response.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+        response.error = message[0] != '\0' ? message : curl_easy_strerror(code);
+    } else if (response.status < 200 || response.status > 299) {
+        response.error = "the server answered with status " + std::to_string(response.status);
+    } else {
+        response.ok = true;
+        response.body = std::move(sink.body);
+    }
+    return response;
+}
+
+} // namespace mkw
