@@ -2,6 +2,7 @@
 
 #include "addin/cert_list_form.hpp"
 #include "addin/progress_form.hpp"
+#include "addin/rel_form.hpp"
 
 namespace mkw::addin {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "addin/classification_format.hpp"
+#include "addin/version_control.hpp"
 #include "framework/outlook_item_events.hpp"
 #include "platform/office/outlook.hpp"
 
@@ -11,6 +13,7 @@ namespace mkw::addin {
 
 class TProgressForm;
 class TfrmCertList;
+class TRelForm;
 
 using TStringList = std::vector<std::string>;
 
@@ -22,16 +25,20 @@ struct AddInGlobals {
     AddInGlobals(const AddInGlobals&) = delete;
     AddInGlobals& operator=(const AddInGlobals&) = delete;
 
+    // The formatting record, the translation switches beside it, and the version record of the configuration.
+    TClassificationFormat classificationFormat;
+    TTranslationSwitches translationSwitches; // requiresTranslatedLabel, requiresTranslatedLabel2
+    TVersionControl versionControl;
+
     // Dialog instances and lists: created by the initialisation handler, freed by the finalisation handler. The
-    // classification dialog (RelForm), the document-properties dialog (WordProp) and the notification balloon
-    // (Balloon) join them with their units.
+    // document-properties dialog (WordProp) and the notification balloon (Balloon) join them with their units.
+    std::unique_ptr<TRelForm> RelForm;
     std::unique_ptr<TProgressForm> ProgressForm;
     std::unique_ptr<TfrmCertList> frmCertList;
     std::unique_ptr<TStringList> bannedFileTypes;
     std::unique_ptr<framework::TOutlookMailItemEvents> inspectorMailItem;
 
-    // Paths and marking state. The formatting record (classificationFormat) and the version record
-    // (versionControl) join them with the marking unit.
+    // Paths and marking state.
     std::string markingRTFFileName;
     std::string initialMarkingXJSON;
     std::string xMarkingName;

@@ -2,9 +2,13 @@
 
 #include "addin/add_in_globals.hpp"
 #include "addin/cert_list_form.hpp"
+#include "addin/marking_error.hpp"
+#include "addin/marking_selection.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/reading_pane.hpp"
+#include "addin/rel_form.hpp"
 #include "addin/special_folder.hpp"
+#include "addin/text_marking.hpp"
 #include "platform/system.hpp"
 
 namespace mkw::addin {
@@ -79,8 +83,10 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
     // Without an application-data folder there is no marking file: the path stays empty, which every writer of it
     // refuses, and the user is told once here.
     guarded([&] { g.markingRTFFileName = specialFolderFile(platform::CSIDL_APPDATA, kMarkingRtfFileName).string(); });
-    // RelForm, the classification dialog, is created here, hidden, with a new empty groupSelectXRel list and
-    // markingStrRTFFileName := markingRTFFileName, when its unit lands.
+    g.RelForm = std::make_unique<TRelForm>(g.classificationFormat, g.translationSwitches, g.versionControl);
+    g.RelForm->FormCreate();
+    g.RelForm->Hide();
+    g.RelForm->markingStrRTFFileName = g.markingRTFFileName;
     g.inspectorMailItem = std::make_unique<framework::TOutlookMailItemEvents>();
 }
 
@@ -91,7 +97,8 @@ void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
         std::unique_ptr<framework::TOutlookMailItemEvents> wrapper = std::move(g.inspectorMailItem);
         wrapper.reset();
     }
-    // RelForm's groupSelectXRel list and RelForm, then WordProp, are freed here when their units land.
+    g.RelForm.reset();
+    // WordProp is freed here when its unit lands.
     g.ProgressForm.reset();
     g.bannedFileTypes.reset();
     // Balloon is freed here when its unit lands.
@@ -109,9 +116,22 @@ void TAddInModule::TimerLoadConfigTimer(TComponent*)
     // LoadConfiguration runs here as the first guarded step when the configuration unit lands.
     // LoadUserConfiguration follows it when the certificate unit lands.
     runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
-    // The default marking follows when the classification dialog lands: select defaultMarkingXJSON in RelForm,
-    // set classificationFormat.app to "Outlook", and keep RelForm.getXJSONStrFromRelForm in initialMarkingXJSON
-    // (left empty, and reported, when no classification is selected).
+    AddInGlobals& g = globals();
+    runStartupStep([&] { selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON); });
+    g.classificationFormat.app = "Outlook";
+    runStartupStep([&] {
+        g.initialMarkingXJSON.clear();
+        if (g.RelForm->classificationIndex() < 0) {
+            throw MarkingError("the default marking selects no configured classification; there is no initial "
+                               "marking");
+        }
+        g.initialMarkingXJSON = g.RelForm->getXJSONStrFromRelForm();
+    });
+}
+
+void TAddInModule::rtMarkwardenWordControls0Controls4Click(TComponent*)
+{
+    platform::system().ui().messageBox({kAddInName, iismcTestMessage(*globals().RelForm)});
 }
 
 void TAddInModule::DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages)

@@ -45,6 +45,8 @@ public:
     void adxCOMAddInModuleAddInFinalize(framework::TComponent* Sender);
     // The start-up: configuration, user certificate, reading pane, default marking.
     void TimerLoadConfigTimer(framework::TComponent* Sender);
+    // The hidden Test button of the word processor's tab: the text-marking parser on a sample mail text.
+    void rtMarkwardenWordControls0Controls4Click(framework::TComponent* Sender);
     // Adds the add-in's page to the mail host's options dialog.
     void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
 

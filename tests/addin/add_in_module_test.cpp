@@ -59,6 +59,7 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         machine.registry().deleteKey(RootKey::CurrentUser, "Software");
         machine.registry().openKey(RootKey::CurrentUser, kOutlook16MessageKey, true);
 
+        const std::size_t boxesBefore = boxes().size();
         TAddInModule module;
         EXPECT_FALSE(module.FastCommandBarSearch);
         module.OnConnection(host(type));
@@ -86,7 +87,10 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         messageKey()->deleteValue(kDisableReadingPaneCompose);
         machine.loop().advance(5000);
         EXPECT_EQ(messageKey()->readDword(kDisableReadingPaneCompose), std::nullopt);
-        EXPECT_TRUE(boxes().empty());
+        // Without a configuration the default marking selects nothing, which the last step reports.
+        ASSERT_EQ(boxes().size(), boxesBefore + 1);
+        EXPECT_NE(boxes().back().field("text").find("no initial marking"), std::string::npos);
+        EXPECT_EQ(g.initialMarkingXJSON, "");
 
         module.OnDisconnection();
         EXPECT_FALSE(g.ProgressForm);
@@ -125,12 +129,12 @@ TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheStartUpEnds)
     std::filesystem::create_directory(machine.fileRegistry().file().string() + ".tmp");
     machine.loop().advance(500);
     auto shown = boxes();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u); // the registry step, and the default marking that selects nothing
     EXPECT_NE(shown[0].field("text").find("Markwarden_class error: the add-in has fired an exception.\r\ncannot write"),
               std::string::npos);
     EXPECT_FALSE(module.TimerLoadConfig.Enabled());
     machine.loop().advance(2000);
-    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes().size(), 2u);
     module.OnDisconnection();
 }
 
