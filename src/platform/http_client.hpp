@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace mkw::platform {
@@ -26,5 +28,13 @@ public:
     // GET without following redirects; certificate and host name are always checked for https.
     virtual HttpResponse get(const std::string& url, const HttpLimits& limits) = 0;
 };
+
+} // namespace mkw::platform
+
+namespace mkw::platform {
+
+// The platform's HTTP client. caFile: certificate authorities to trust for https instead of the system's store;
+// empty for the system's. Defined by the platform implementation that the program links.
+std::unique_ptr<HttpClient> createHttpClient(const std::filesystem::path& caFile);
 
 } // namespace mkw::platform

@@ -86,3 +86,12 @@ platform::HttpResponse CurlHttpClient::get(const std::string& url, const platfor
 }
 
 } // namespace mkw
+
+namespace mkw::platform {
+
+std::unique_ptr<HttpClient> createHttpClient(const std::filesystem::path& caFile)
+{
+    return std::make_unique<CurlHttpClient>(caFile);
+}
+
+} // namespace mkw::platform
