@@ -1,0 +1,27 @@
+#pragma once
+// Text helpers shared by the marking units. Text is UTF-8 inside the program.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mkw::addin {
+
+// The piece with every "<BR>", in any letter case, replaced by one carriage return: configured strings write
+// their line breaks this way.
+std::string replaceLineBreakTags(std::string_view piece);
+
+// Equality ignoring letter case, for the lookups of codes and labels. Folds ASCII, Latin-1, Latin Extended-A,
+// Greek and Cyrillic letters; other characters compare exactly.
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+// Upper case of the letters a to z only; everything else is kept.
+std::string upperAscii(std::string_view text);
+
+// Decodes one code point at `pos` and advances it; a malformed sequence yields U+FFFD and skips one byte.
+char32_t nextCodePoint(std::string_view text, std::size_t& pos);
+
+// The length in UTF-16 code units, as the office hosts count characters.
+std::size_t utf16Length(std::string_view text);
+
+} // namespace mkw::addin

@@ -1,0 +1,31 @@
+#pragma once
+// Plain-text markings of the IISMC form found in mail bodies ("IISMC: // originator LABEL// REL TO A, B").
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkw::addin {
+
+class TRelForm;
+
+// The class label and release labels of the first IISMC marking line in the text; found is false when the text
+// holds no complete marking line.
+struct TTextMarking {
+    bool found = false;
+    std::string classLabel;
+    std::vector<std::string> releaseLabels;
+};
+TTextMarking parseTextMarking(std::string_view text);
+
+// The marking JSON text of the first IISMC marking in the text, or empty. The labels are the configured first
+// translated labels; a known class label selects its classification in the form and the known release labels
+// check their entries, so the form holds that marking afterwards.
+std::string getXJSONFromIISMC(TRelForm& form, std::string_view text);
+
+// A sample mail text holding marking lines.
+std::string iismcTestSample();
+// The hidden test command of the word processor: a sample mail text with its parse result.
+std::string iismcTestMessage(TRelForm& form);
+
+} // namespace mkw::addin
