@@ -1,7 +1,9 @@
 #include "addin/add_in_globals.hpp"
 
+#include "addin/balloon.hpp"
 #include "addin/cert_list_form.hpp"
 #include "addin/progress_form.hpp"
+#include "addin/rel_form.hpp"
 
 namespace mkw::addin {
 
@@ -18,8 +20,14 @@ std::unique_ptr<AddInGlobals>& slot()
 
 } // namespace
 
-AddInGlobals& globals() { return *slot(); }
+AddInGlobals& globals()
+{
+    return *slot();
+}
 
-void resetGlobals() { slot() = std::make_unique<AddInGlobals>(); }
+void resetGlobals()
+{
+    slot() = std::make_unique<AddInGlobals>();
+}
 
 } // namespace mkw::addin

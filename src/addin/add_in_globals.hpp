@@ -1,5 +1,8 @@
 #pragma once
 
+#include "addin/classification_format.hpp"
+#include "addin/config_settings.hpp"
+#include "addin/version_control.hpp"
 #include "framework/outlook_item_events.hpp"
 #include "platform/office/outlook.hpp"
 
@@ -9,7 +12,9 @@
 
 namespace mkw::addin {
 
+class TBalloon;
 class TProgressForm;
+class TRelForm;
 class TfrmCertList;
 
 using TStringList = std::vector<std::string>;
@@ -29,6 +34,8 @@ struct AddInGlobals {
     std::unique_ptr<TfrmCertList> frmCertList;
     std::unique_ptr<TStringList> bannedFileTypes;
     std::unique_ptr<framework::TOutlookMailItemEvents> inspectorMailItem;
+    std::unique_ptr<TBalloon> Balloon;
+    std::unique_ptr<TRelForm> RelForm;
 
     // Paths and marking state. The formatting record (classificationFormat) and the version record
     // (versionControl) join them with the marking unit.
@@ -40,6 +47,13 @@ struct AddInGlobals {
     std::string currentMarkingXJSON;
     std::string selectedItemMarking;
     bool useDefaultMarking = false;
+
+    // What the configuration sets besides: the formatting and version records, the translation switches and the
+    // module settings of the hosts.
+    TClassificationFormat classificationFormat;
+    TVersionControl versionControl;
+    TTranslationSwitches translationSwitches;
+    ConfigSettings config;
 
     // The inspector of the last new-inspector event.
     std::shared_ptr<platform::outlook::Inspector> newInspector;

@@ -4,15 +4,16 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace mkw::platform {
 
-struct HttpLimits {
+struct HttpOptions {
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds totalTimeout{30'000};
     std::size_t maxBytes = 4 * 1024 * 1024;
+    // Certificate authorities to trust for https instead of the system's store; empty for the system's.
+    std::filesystem::path caFile;
 };
 
 struct HttpResponse {
@@ -26,15 +27,7 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     // GET without following redirects; certificate and host name are always checked for https.
-    virtual HttpResponse get(const std::string& url, const HttpLimits& limits) = 0;
+    virtual HttpResponse get(const std::string& url, const HttpOptions& options) = 0;
 };
-
-} // namespace mkw::platform
-
-namespace mkw::platform {
-
-// The platform's HTTP client. caFile: certificate authorities to trust for https instead of the system's store;
-// empty for the system's. Defined by the platform implementation that the program links.
-std::unique_ptr<HttpClient> createHttpClient(const std::filesystem::path& caFile);
 
 } // namespace mkw::platform
