@@ -25,7 +25,8 @@ KeyFolderState& state()
 
 fs::path local_app_data()
 {
-    if (const EccFolderSource& source = state().source) return source();
+    if (const EccFolderSource& source = state().source)
+        if (fs::path folder = source(); !folder.empty()) return folder;
     for (const char* variable : {"LOCALAPPDATA", "APPDATA"})
         if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return fs::path(value);
     return {};

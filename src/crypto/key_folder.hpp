@@ -8,8 +8,9 @@ namespace mkw {
 
 // The user's local application-data folder, as the host knows it; an empty path when it cannot be resolved.
 using EccFolderSource = std::function<std::filesystem::path()>;
-// Replaces the source for the whole process (an empty source falls back to the environment variables LOCALAPPDATA,
-// then APPDATA) and forgets the key folder found so far. Returns the source it replaces.
+// Replaces the source for the whole process and forgets the key folder found so far; returns the source it
+// replaces. Without a source, or when it answers an empty path, the environment variables LOCALAPPDATA and then
+// APPDATA name the folder.
 EccFolderSource SetEccLocalAppDataSource(EccFolderSource source);
 
 // "<local application data>/MarkwardenEcc/Keys/", with a trailing separator, worked out once and kept. The Keys

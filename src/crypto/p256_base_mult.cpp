@@ -127,8 +127,8 @@ P256Point p256_scalar_mult_base(const P256Num& k)
     p256_cleanse(&sum, sizeof sum);
     p256_cleanse(&scratch, sizeof scratch);
     p256_cleanse(&entry, sizeof entry);
-    p256_cleanse(&zinv, sizeof zinv);
     p256_cleanse(&result, sizeof result);
+    p256_cleanse(&zinv, sizeof zinv);
     return plain;
 }
 

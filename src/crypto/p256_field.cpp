@@ -99,6 +99,38 @@ void square_n_times(P256Num& r, const P256Num& a, int count)
         p256_mont_square_p(r, r);
 }
 
+// a raised to runs of 2, 30 and 32 one bits (2^k - 1), from which the fixed exponents modulo p are built.
+struct OnesRuns {
+    P256Num x2, x30, x32;
+    explicit OnesRuns(const P256Num& a)
+    {
+        P256Num x3, x6, x12, x15, t;
+        p256_mont_square_p(t, a);
+        p256_mont_mul_p(x2, t, a);
+        p256_mont_square_p(t, x2);
+        p256_mont_mul_p(x3, t, a);
+        square_n_times(t, x3, 3);
+        p256_mont_mul_p(x6, t, x3);
+        square_n_times(t, x6, 6);
+        p256_mont_mul_p(x12, t, x6);
+        square_n_times(t, x12, 3);
+        p256_mont_mul_p(x15, t, x3);
+        square_n_times(t, x15, 15);
+        p256_mont_mul_p(x30, t, x15);
+        square_n_times(t, x30, 2);
+        p256_mont_mul_p(x32, t, x2);
+        for (P256Num* secret : {&x3, &x6, &x12, &x15, &t})
+            p256_cleanse(secret, sizeof *secret);
+    }
+    ~OnesRuns()
+    {
+        for (P256Num* secret : {&x2, &x30, &x32})
+            p256_cleanse(secret, sizeof *secret);
+    }
+    OnesRuns(const OnesRuns&) = delete;
+    OnesRuns& operator=(const OnesRuns&) = delete;
+};
+
 } // namespace
 
 P256Num p256_bytes_to_words(std::span<const std::uint8_t, 32> bytes)
@@ -149,53 +181,28 @@ void p256_from_mont_p(P256Num& r, const P256Num& a)
 
 void p256_mont_inverse_p(P256Num& r, const P256Num& a)
 {
-    // p - 2 = [32 ones][31 zeros][1][96 zeros][32 ones][32 ones][30 ones][0][1], built from runs of ones.
-    P256Num x2, x3, x6, x12, x15, x30, x32, t;
-    p256_mont_square_p(t, a);
-    p256_mont_mul_p(x2, t, a);
-    p256_mont_square_p(t, x2);
-    p256_mont_mul_p(x3, t, a);
-    square_n_times(t, x3, 3);
-    p256_mont_mul_p(x6, t, x3);
-    square_n_times(t, x6, 6);
-    p256_mont_mul_p(x12, t, x6);
-    square_n_times(t, x12, 3);
-    p256_mont_mul_p(x15, t, x3);
-    square_n_times(t, x15, 15);
-    p256_mont_mul_p(x30, t, x15);
-    square_n_times(t, x30, 2);
-    p256_mont_mul_p(x32, t, x2);
-
-    square_n_times(t, x32, 32);
+    // p - 2 = [32 ones][31 zeros][1][96 zeros][32 ones][32 ones][30 ones][0][1].
+    OnesRuns runs(a);
+    P256Num t;
+    square_n_times(t, runs.x32, 32);
     p256_mont_mul_p(t, t, a);
     square_n_times(t, t, 128);
-    p256_mont_mul_p(t, t, x32);
+    p256_mont_mul_p(t, t, runs.x32);
     square_n_times(t, t, 32);
-    p256_mont_mul_p(t, t, x32);
+    p256_mont_mul_p(t, t, runs.x32);
     square_n_times(t, t, 30);
-    p256_mont_mul_p(t, t, x30);
+    p256_mont_mul_p(t, t, runs.x30);
     square_n_times(t, t, 2);
     p256_mont_mul_p(r, t, a);
-
-    for (P256Num* secret : {&x2, &x3, &x6, &x12, &x15, &x30, &x32, &t})
-        p256_cleanse(secret, sizeof *secret);
+    p256_cleanse(&t, sizeof t);
 }
 
 void p256_mont_sqrt_candidate(P256Num& r, const P256Num& a)
 {
     // (p + 1) / 4 = 2^254 - 2^222 + 2^190 + 2^94: [32 ones][31 zeros][1][95 zeros][1][94 zeros].
-    P256Num x2, x4, x8, x16, x32, t;
-    p256_mont_square_p(t, a);
-    p256_mont_mul_p(x2, t, a);
-    square_n_times(t, x2, 2);
-    p256_mont_mul_p(x4, t, x2);
-    square_n_times(t, x4, 4);
-    p256_mont_mul_p(x8, t, x4);
-    square_n_times(t, x8, 8);
-    p256_mont_mul_p(x16, t, x8);
-    square_n_times(t, x16, 16);
-    p256_mont_mul_p(x32, t, x16);
-    square_n_times(t, x32, 32);
+    OnesRuns runs(a);
+    P256Num t;
+    square_n_times(t, runs.x32, 32);
     p256_mont_mul_p(t, t, a);
     square_n_times(t, t, 96);
     p256_mont_mul_p(t, t, a);

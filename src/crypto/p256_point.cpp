@@ -50,8 +50,9 @@ void cleanse_point(P256Point& p)
     p256_cleanse(&p, sizeof p);
 }
 
-// Initial co-Z doubling of the Jacobian point (x, y, z): r1 = 2P and r0 = P, sharing a Z.
-void cozdouble_initial(P256Point& r0, P256Point& r1, const P256Num& x, const P256Num& y, const P256Num& z)
+// Doubles the Jacobian point (x, y, z) in place, for a = -3. When asked, also gives the input point again on the
+// new Z, which the doubling computes anyway: (4 x y^2, 8 y^4).
+void double_in_place(P256Num& x, P256Num& y, P256Num& z, P256Point* input_on_new_z)
 {
     P256Num delta, gamma, beta, alpha, t1, t2;
     sqr(delta, z);
@@ -63,25 +64,35 @@ void cozdouble_initial(P256Point& r0, P256Point& r1, const P256Num& x, const P25
     add(t1, alpha, alpha);
     add(alpha, alpha, t1); // 3 (x - delta)(x + delta)
 
-    add(r0.x, beta, beta);
-    add(r0.x, r0.x, r0.x); // 4 beta
-    sqr(t1, gamma);
-    add(t1, t1, t1);
-    add(t1, t1, t1);
-    add(r0.y, t1, t1); // 8 gamma^2
+    add(t1, y, z);
+    sqr(t1, t1);
+    sub(t1, t1, gamma);
+    sub(z, t1, delta); // (y + z)^2 - gamma - delta = 2 y z
 
-    sqr(r1.x, alpha);
-    sub(r1.x, r1.x, r0.x);
-    sub(r1.x, r1.x, r0.x); // alpha^2 - 8 beta
-    sub(t2, r0.x, r1.x);
-    mul(t2, alpha, t2);
-    sub(r1.y, t2, r0.y); // alpha (4 beta - x3) - 8 gamma^2
-    p256_cleanse(&delta, sizeof delta);
-    p256_cleanse(&gamma, sizeof gamma);
-    p256_cleanse(&beta, sizeof beta);
-    p256_cleanse(&alpha, sizeof alpha);
-    p256_cleanse(&t1, sizeof t1);
-    p256_cleanse(&t2, sizeof t2);
+    add(beta, beta, beta);
+    add(beta, beta, beta); // 4 beta
+    sqr(x, alpha);
+    sub(x, x, beta);
+    sub(x, x, beta); // alpha^2 - 8 beta
+    sub(t1, beta, x);
+    mul(t1, alpha, t1);
+    sqr(t2, gamma);
+    add(t2, t2, t2);
+    add(t2, t2, t2);
+    add(t2, t2, t2); // 8 gamma^2
+    sub(y, t1, t2);  // alpha (4 beta - x3) - 8 gamma^2
+    if (input_on_new_z != nullptr) *input_on_new_z = {beta, t2};
+    for (P256Num* secret : {&delta, &gamma, &beta, &alpha, &t1, &t2})
+        p256_cleanse(secret, sizeof *secret);
+}
+
+// Initial co-Z doubling of the Jacobian point (x, y, z): r1 = 2P and r0 = P, sharing a Z.
+void cozdouble_initial(P256Point& r0, P256Point& r1, const P256Num& x, const P256Num& y, const P256Num& z)
+{
+    r1 = {x, y};
+    P256Num new_z = z;
+    double_in_place(r1.x, r1.y, new_z, &r0);
+    p256_cleanse(&new_z, sizeof new_z);
 }
 
 void cswap_points(P256Point& a, P256Point& b, std::uint64_t mask)
@@ -166,6 +177,18 @@ P256Point ladder(const P256Point& plain_point, const P256Num& k, const P256Num* 
     return result;
 }
 
+// The terms both co-Z additions start from: A = (x2 - x1)^2, B = x1 A, C = x2 A, D = (y2 - y1)^2, t = y2 - y1.
+void cozadd_terms(P256Num& a, P256Num& b, P256Num& c, P256Num& d, P256Num& t, const P256Num& x1, const P256Num& y1,
+                  const P256Num& x2, const P256Num& y2)
+{
+    sub(t, x2, x1);
+    sqr(a, t);
+    mul(b, x1, a);
+    mul(c, x2, a);
+    sub(t, y2, y1);
+    sqr(d, t);
+}
+
 } // namespace
 
 void p256_jacobian_double(P256Jacobian& p)
@@ -247,46 +270,13 @@ void p256_scale_by_z(P256Num& x, P256Num& y, const P256Num& z)
 
 void p256_double_jacobian(P256Num& x, P256Num& y, P256Num& z)
 {
-    P256Num delta, gamma, beta, alpha, t1, t2;
-    sqr(delta, z);
-    sqr(gamma, y);
-    mul(beta, x, gamma);
-    sub(t1, x, delta);
-    add(t2, x, delta);
-    mul(alpha, t1, t2);
-    add(t1, alpha, alpha);
-    add(alpha, alpha, t1);
-
-    add(t1, y, z);
-    sqr(t1, t1);
-    sub(t1, t1, gamma);
-    sub(z, t1, delta); // (y + z)^2 - gamma - delta = 2 y z
-
-    add(beta, beta, beta);
-    add(beta, beta, beta); // 4 beta
-    sqr(x, alpha);
-    sub(x, x, beta);
-    sub(x, x, beta);
-    sub(t1, beta, x);
-    mul(t1, alpha, t1);
-    sqr(t2, gamma);
-    add(t2, t2, t2);
-    add(t2, t2, t2);
-    add(t2, t2, t2);
-    sub(y, t1, t2);
-    for (P256Num* secret : {&delta, &gamma, &beta, &alpha, &t1, &t2})
-        p256_cleanse(secret, sizeof *secret);
+    double_in_place(x, y, z, nullptr);
 }
 
 void p256_cozadd(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2, P256Scratch& scratch)
 {
     P256Num &a = scratch.v[0], &b = scratch.v[1], &c = scratch.v[2], &d = scratch.v[3], &t = scratch.v[4];
-    sub(t, x2, x1);
-    sqr(a, t);
-    mul(b, x1, a);
-    mul(c, x2, a);
-    sub(t, y2, y1);
-    sqr(d, t);
+    cozadd_terms(a, b, c, d, t, x1, y1, x2, y2);
     sub(x2, d, b);
     sub(x2, x2, c); // x3 = D - B - C
     sub(a, c, b);
@@ -301,12 +291,7 @@ void p256_cozadd_conj(P256Num& x1, P256Num& y1, P256Num& x2, P256Num& y2, P256Sc
 {
     P256Num &a = scratch.v[0], &b = scratch.v[1], &c = scratch.v[2], &d = scratch.v[3], &e = scratch.v[4],
             &f = scratch.v[5], &t = scratch.v[6], &s = scratch.v[7];
-    sub(t, x2, x1);
-    sqr(a, t);
-    mul(b, x1, a);
-    mul(c, x2, a);
-    sub(t, y2, y1);
-    sqr(d, t);
+    cozadd_terms(a, b, c, d, t, x1, y1, x2, y2);
     sub(s, c, b);
     mul(e, y1, s);  // E = y1 (C - B)
     add(s, y1, y2); // y1 + y2

@@ -1,8 +1,10 @@
 // The key folder and key file lookup, in a fresh temporary folder.
 #include "crypto/key_folder.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +57,28 @@ TEST_F(KeyFolderTest, MissingParentIsNotCreated)
     SetEccLocalAppDataSource([this] { return root_ / "elsewhere"; });
     EXPECT_EQ(EccKeyFolder(), root_ / "elsewhere" / "MarkwardenEcc" / "Keys" / "");
     EXPECT_FALSE(fs::exists(root_ / "elsewhere"));
+}
+
+TEST_F(KeyFolderTest, EnvironmentStandsInForTheHost)
+{
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto local = saved("LOCALAPPDATA"), roaming = saved("APPDATA");
+    SetEccLocalAppDataSource([] { return fs::path(); }); // the host cannot say
+    ::unsetenv("LOCALAPPDATA");
+    ::setenv("APPDATA", (root_ / "roaming").c_str(), 1);
+    EXPECT_EQ(EccKeyFolder(), root_ / "roaming" / "MarkwardenEcc" / "Keys" / "");
     SetEccLocalAppDataSource([] { return fs::path(); });
+    ::setenv("LOCALAPPDATA", (root_ / "local").c_str(), 1);
+    EXPECT_EQ(EccKeyFolder(), root_ / "local" / "MarkwardenEcc" / "Keys" / "");
+    SetEccLocalAppDataSource([] { return fs::path(); });
+    ::unsetenv("LOCALAPPDATA");
+    ::unsetenv("APPDATA");
     EXPECT_EQ(EccKeyFolder(), fs::path()); // unresolved: no folder at all rather than a relative one
+    for (const auto& [name, value] : {std::pair{"LOCALAPPDATA", local}, std::pair{"APPDATA", roaming}})
+        if (value) ::setenv(name, value->c_str(), 1);
 }
 
 TEST_F(KeyFolderTest, FindsByNameExtensionOrSingleMatch)
