@@ -1,9 +1,14 @@
 #include "addin/add_in_module.hpp"
 
 #include "addin/add_in_globals.hpp"
+#include "addin/balloon.hpp"
 #include "addin/cert_list_form.hpp"
+#include "addin/configuration.hpp"
+#include "addin/notify.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/reading_pane.hpp"
+#include "addin/rel_form.hpp"
+#include "addin/ribbon_layout.hpp"
 #include "addin/special_folder.hpp"
 #include "platform/system.hpp"
 
@@ -14,8 +19,7 @@ using platform::HostType;
 
 namespace {
 
-const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook,
-                                              HostType::PowerPoint};
+const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook, HostType::PowerPoint};
 
 } // namespace
 
@@ -62,6 +66,11 @@ TAddInModule::TAddInModule()
     OnAddInInitialize = [this](TComponent* Sender) { adxCOMAddInModuleAddInInitialize(Sender); };
     OnAddInFinalize = [this](TComponent* Sender) { adxCOMAddInModuleAddInFinalize(Sender); };
     TimerLoadConfig.OnTimer = [this](TComponent* Sender) { TimerLoadConfigTimer(Sender); };
+    ribbonHandlers[std::string(ribbon::kReloadConfigHandler)] =
+        [this](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef& Control, bool Pressed) {
+            rtMarkwardenOutlookControls0Controls6Click(Sender, Control, Pressed);
+        };
+    buildRibbon(*this, ribbonHandlers);
 }
 
 TAddInModule::~TAddInModule() = default;
@@ -74,14 +83,14 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
     g.ProgressForm = std::make_unique<TProgressForm>();
     g.ProgressForm->Hide();
     g.bannedFileTypes = std::make_unique<TStringList>();
-    // Balloon, the notification balloon, is created here when its unit lands.
+    g.Balloon = std::make_unique<TBalloon>(guard());
     g.frmCertList = std::make_unique<TfrmCertList>();
     TimerLoadConfig.setEnabled(true);
     // Without an application-data folder there is no marking file: the path stays empty, which every writer of it
     // refuses, and the user is told once here.
     guarded([&] { g.markingRTFFileName = specialFolderFile(platform::CSIDL_APPDATA, kMarkingRtfFileName).string(); });
-    // RelForm, the classification dialog, is created here, hidden, with a new empty groupSelectXRel list and
-    // markingStrRTFFileName := markingRTFFileName, when its unit lands.
+    g.RelForm = std::make_unique<TRelForm>(g.classificationFormat, g.translationSwitches, g.versionControl);
+    g.RelForm->markingStrRTFFileName = g.markingRTFFileName;
     g.inspectorMailItem = std::make_unique<framework::TOutlookMailItemEvents>();
 }
 
@@ -92,24 +101,53 @@ void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
         std::unique_ptr<framework::TOutlookMailItemEvents> wrapper = std::move(g.inspectorMailItem);
         wrapper.reset();
     }
-    // RelForm's groupSelectXRel list and RelForm, then WordProp, are freed here when their units land.
+    g.RelForm.reset();
+    // WordProp is freed here when its unit lands.
     g.ProgressForm.reset();
     g.bannedFileTypes.reset();
-    // Balloon is freed here when its unit lands.
+    g.Balloon.reset();
     g.frmCertList.reset();
 }
 
-void TAddInModule::runStartupStep(const std::function<void()>& step) { guarded(step); }
+void TAddInModule::runStartupStep(const std::function<void()>& step)
+{
+    guarded(step);
+}
 
 void TAddInModule::TimerLoadConfigTimer(TComponent*)
 {
     TimerLoadConfig.setEnabled(false);
-    // LoadConfiguration runs here as the first guarded step when the configuration unit lands.
+    runStartupStep([this] { LoadConfiguration(this); });
     // LoadUserConfiguration follows it when the certificate unit lands.
     runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
     // The default marking follows when the classification dialog lands: select defaultMarkingXJSON in RelForm,
     // set classificationFormat.app to "Outlook", and keep RelForm.getXJSONStrFromRelForm in initialMarkingXJSON
     // (left empty, and reported, when no classification is selected).
+}
+
+void TAddInModule::LoadConfiguration(TComponent*)
+{
+    AddInGlobals& g = globals();
+    if (!g.RelForm || !g.bannedFileTypes) throw std::logic_error("the add-in is not initialised");
+    ModuleRibbonAccess ribbon(*this, ribbonHandlers);
+    ConfigTargets targets{*g.RelForm,
+                          g.classificationFormat,
+                          g.translationSwitches,
+                          g.versionControl,
+                          g.config,
+                          g.xMarkingName,
+                          g.defaultMarkingXJSON,
+                          g.useDefaultMarking,
+                          *g.bannedFileTypes,
+                          ribbon,
+                          [&g](const std::string& message) { logAndShowTip(g.Balloon.get(), message); }};
+    addin::LoadConfiguration(targets);
+}
+
+void TAddInModule::rtMarkwardenOutlookControls0Controls6Click(framework::TadxRibbonCustomControl*,
+                                                              const platform::RibbonControlRef&, bool)
+{
+    LoadConfiguration(this);
 }
 
 void TAddInModule::DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages)

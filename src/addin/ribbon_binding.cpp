@@ -39,18 +39,21 @@ TadxRibbonCustomControl& addChild(TadxRibbonCustomControl& parent, const RibbonI
     throw std::logic_error("the ribbon item " + item.id + " cannot be a child");
 }
 
+// The module's own tab or context-menu component of that name, which the form declares; added when it does not.
 TadxRibbonCustomControl& addRoot(TadxCOMAddInModule& module, const RibbonItem& item)
 {
     if (item.kind == RibbonKind::Tab) {
-        auto& tab = module.addComponent<TadxRibbonTab>(item.component);
-        tab.IdMso = item.idMso.empty() ? std::string() : item.idMso.front();
-        tab.Ribbons = item.ribbons;
-        return tab;
+        auto* tab = dynamic_cast<TadxRibbonTab*>(module.FindComponent(item.component));
+        if (tab == nullptr) tab = &module.addComponent<TadxRibbonTab>(item.component);
+        tab->IdMso = item.idMso.empty() ? std::string() : item.idMso.front();
+        tab->Ribbons = item.ribbons;
+        return *tab;
     }
-    auto& menu = module.addComponent<TadxRibbonContextMenu>(item.component);
-    menu.ContextMenuNames = item.idMso;
-    menu.Ribbons = item.ribbons;
-    return menu;
+    auto* menu = dynamic_cast<TadxRibbonContextMenu*>(module.FindComponent(item.component));
+    if (menu == nullptr) menu = &module.addComponent<TadxRibbonContextMenu>(item.component);
+    menu->ContextMenuNames = item.idMso;
+    menu->Ribbons = item.ribbons;
+    return *menu;
 }
 
 } // namespace

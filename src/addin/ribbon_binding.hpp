@@ -15,7 +15,8 @@ namespace mkw::addin {
 // Click handlers by the names the layout gives them.
 using RibbonHandlers = std::map<std::string, framework::TadxRibbonOnClick, std::less<>>;
 
-// Adds the tabs and the context menu, with every group and control, to the module's components in layout order.
+// Fills the module's tab and context-menu components (those of the form, by component name; added when missing)
+// with every group and control of the layout, in layout order.
 // Controls whose handler is in `handlers` are bound to it; the result lists, once each, the handler names of the
 // layout that `handlers` does not hold yet, whose controls stay without a click handler.
 std::vector<std::string> buildRibbon(framework::TadxCOMAddInModule& module, const RibbonHandlers& handlers);
