@@ -1,5 +1,6 @@
 #include "addin/add_in_globals.hpp"
 
+#include "addin/balloon.hpp"
 #include "addin/cert_list_form.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/rel_form.hpp"

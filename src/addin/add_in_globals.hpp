@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addin/classification_format.hpp"
+#include "addin/config_settings.hpp"
 #include "addin/version_control.hpp"
 #include "framework/outlook_item_events.hpp"
 #include "platform/office/outlook.hpp"
@@ -11,9 +12,10 @@
 
 namespace mkw::addin {
 
+class TBalloon;
 class TProgressForm;
-class TfrmCertList;
 class TRelForm;
+class TfrmCertList;
 
 using TStringList = std::vector<std::string>;
 
@@ -37,6 +39,7 @@ struct AddInGlobals {
     std::unique_ptr<TfrmCertList> frmCertList;
     std::unique_ptr<TStringList> bannedFileTypes;
     std::unique_ptr<framework::TOutlookMailItemEvents> inspectorMailItem;
+    std::unique_ptr<TBalloon> Balloon;
 
     // Paths and marking state.
     std::string markingRTFFileName;
@@ -47,6 +50,9 @@ struct AddInGlobals {
     std::string currentMarkingXJSON;
     std::string selectedItemMarking;
     bool useDefaultMarking = false;
+
+    // The module settings of the hosts that the configuration sets.
+    ConfigSettings config;
 
     // The inspector of the last new-inspector event.
     std::shared_ptr<platform::outlook::Inspector> newInspector;

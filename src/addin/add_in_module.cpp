@@ -1,12 +1,16 @@
 #include "addin/add_in_module.hpp"
 
 #include "addin/add_in_globals.hpp"
+#include "addin/balloon.hpp"
 #include "addin/cert_list_form.hpp"
+#include "addin/configuration.hpp"
 #include "addin/marking_error.hpp"
 #include "addin/marking_selection.hpp"
+#include "addin/notify.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/reading_pane.hpp"
 #include "addin/rel_form.hpp"
+#include "addin/ribbon_layout.hpp"
 #include "addin/special_folder.hpp"
 #include "addin/text_marking.hpp"
 #include "platform/system.hpp"
@@ -65,6 +69,15 @@ TAddInModule::TAddInModule()
     OnAddInInitialize = [this](TComponent* Sender) { adxCOMAddInModuleAddInInitialize(Sender); };
     OnAddInFinalize = [this](TComponent* Sender) { adxCOMAddInModuleAddInFinalize(Sender); };
     TimerLoadConfig.OnTimer = [this](TComponent* Sender) { TimerLoadConfigTimer(Sender); };
+    ribbonHandlers[std::string(ribbon::kReloadConfigHandler)] =
+        [this](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef& Control, bool Pressed) {
+            rtMarkwardenOutlookControls0Controls6Click(Sender, Control, Pressed);
+        };
+    ribbonHandlers["rtMarkwardenWordControls0Controls4Click"] =
+        [this](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef&, bool) {
+            rtMarkwardenWordControls0Controls4Click(Sender);
+        };
+    buildRibbon(*this, ribbonHandlers);
 }
 
 TAddInModule::~TAddInModule() = default;
@@ -77,7 +90,7 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
     g.ProgressForm = std::make_unique<TProgressForm>();
     g.ProgressForm->Hide();
     g.bannedFileTypes = std::make_unique<TStringList>();
-    // Balloon, the notification balloon, is created here when its unit lands.
+    g.Balloon = std::make_unique<TBalloon>(guard());
     g.frmCertList = std::make_unique<TfrmCertList>();
     TimerLoadConfig.setEnabled(true);
     // Without an application-data folder there is no marking file: the path stays empty, which every writer of it
@@ -101,7 +114,7 @@ void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
     // WordProp is freed here when its unit lands.
     g.ProgressForm.reset();
     g.bannedFileTypes.reset();
-    // Balloon is freed here when its unit lands.
+    g.Balloon.reset();
     g.frmCertList.reset();
 }
 
@@ -113,7 +126,7 @@ void TAddInModule::runStartupStep(const std::function<void()>& step)
 void TAddInModule::TimerLoadConfigTimer(TComponent*)
 {
     TimerLoadConfig.setEnabled(false);
-    // LoadConfiguration runs here as the first guarded step when the configuration unit lands.
+    runStartupStep([this] { LoadConfiguration(this); });
     // LoadUserConfiguration follows it when the certificate unit lands.
     runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
     AddInGlobals& g = globals();
@@ -132,6 +145,31 @@ void TAddInModule::TimerLoadConfigTimer(TComponent*)
 void TAddInModule::rtMarkwardenWordControls0Controls4Click(TComponent*)
 {
     platform::system().ui().messageBox({kAddInName, iismcTestMessage(*globals().RelForm)});
+}
+
+void TAddInModule::LoadConfiguration(TComponent*)
+{
+    AddInGlobals& g = globals();
+    if (!g.RelForm || !g.bannedFileTypes) throw std::logic_error("the add-in is not initialised");
+    ModuleRibbonAccess ribbon(*this, ribbonHandlers);
+    ConfigTargets targets{*g.RelForm,
+                          g.classificationFormat,
+                          g.translationSwitches,
+                          g.versionControl,
+                          g.config,
+                          g.xMarkingName,
+                          g.defaultMarkingXJSON,
+                          g.useDefaultMarking,
+                          *g.bannedFileTypes,
+                          ribbon,
+                          [&g](const std::string& message) { logAndShowTip(g.Balloon.get(), message); }};
+    addin::LoadConfiguration(targets);
+}
+
+void TAddInModule::rtMarkwardenOutlookControls0Controls6Click(framework::TadxRibbonCustomControl*,
+                                                              const platform::RibbonControlRef&, bool)
+{
+    LoadConfiguration(this);
 }
 
 void TAddInModule::DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addin/ribbon_binding.hpp"
 #include "framework/factory.hpp"
 #include "framework/image_list.hpp"
 #include "framework/module.hpp"
@@ -47,6 +48,15 @@ public:
     void TimerLoadConfigTimer(framework::TComponent* Sender);
     // The hidden Test button of the word processor's tab: the text-marking parser on a sample mail text.
     void rtMarkwardenWordControls0Controls4Click(framework::TComponent* Sender);
+    // Fetches, verifies and loads the configuration; the start-up's second step and the Reload Config button.
+    void LoadConfiguration(framework::TComponent* Sender);
+    // The Reload Config button of the admin group.
+    void rtMarkwardenOutlookControls0Controls6Click(framework::TadxRibbonCustomControl* Sender,
+                                                    const platform::RibbonControlRef& Control, bool Pressed);
+
+    // The ribbon's click handlers by name; the units that own them add theirs.
+    RibbonHandlers ribbonHandlers;
+
     // Adds the add-in's page to the mail host's options dialog.
     void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
 

@@ -48,11 +48,11 @@ std::optional<std::string> reach(const ConfigFetchContext& context, const std::s
     if (location.empty()) return std::nullopt;
     if (isHttpLocation(location)) {
         if (context.http == nullptr) return std::nullopt;
-        auto response = context.http->get(location, context.limits);
+        auto response = context.http->get(location, context.httpOptions);
         if (!response.ok) return std::nullopt;
         return std::move(response.body);
     }
-    return readCapped(location, context.limits.maxBytes);
+    return readCapped(location, context.httpOptions.maxBytes);
 }
 
 // Writes the checked bytes into the temporary copy and renames it over the local copy, so that the local copy is
@@ -112,7 +112,7 @@ std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context)
         break;
     }
 
-    auto local = readCapped(context.localCopy, context.limits.maxBytes);
+    auto local = readCapped(context.localCopy, context.httpOptions.maxBytes);
     if (local && isConfigFileValid(*local) && verifyConfigSignature(*local, context.frame)) return local;
     context.notify("ERROR - NO CONFIGURATION FILE AVAILABLE");
     context.reportUnavailable();

@@ -19,7 +19,7 @@ struct ConfigFetchContext {
     std::function<void(const std::string& message)> notify; // logAndShowTip
     std::function<void()> reportUnavailable;                // the beep and the error box
     platform::HttpClient* http = nullptr;
-    platform::HttpLimits limits;
+    platform::HttpOptions httpOptions;
     SignatureFrame frame;
 };
 

@@ -1,22 +1,17 @@
 #pragma once
-// The module settings that the configuration sets, beside the dialog's lists and the formatting record.
+// The module settings that the configuration sets, beside the dialog's lists, the formatting record and the marking
+// globals (xMarkingName, defaultMarkingXJSON, useDefaultMarking, bannedFileTypes).
 
 #include <string>
-#include <vector>
 
 namespace mkw::addin {
 
 struct ConfigSettings {
     // markwarden_control
-    bool useDefaultMarking = false;
-    std::string defaultMarkingXJSON;
     std::string formLayout;
-    // x_header_config
-    std::string xMarkingName;
     // outlook_control
-    std::vector<std::string> bannedFileTypes; // upper case
-    bool allowLowerClassification = false;    // stored; nothing reads it
-    bool warnLowerClassification = false;     // stored; nothing reads it
+    bool allowLowerClassification = false; // stored; nothing reads it
+    bool warnLowerClassification = false;  // stored; nothing reads it
     bool allowLowerAttachmentClassification = false;
     bool warnLowerAttachmentClassification = false;
     bool automaticallyEncryptAllAttachments = false;

@@ -59,7 +59,16 @@ int playScenario(const std::filesystem::path& file, const Options& options, std:
         err << file.string() << ": " << e.what() << "\n";
         return 2;
     }
-    auto machine = makeMachine(options);
+    // A scenario names its files relative to its own folder, so it plays the same from wherever it is started.
+    Options played = options;
+    std::error_code error;
+    if (played.profile) played.profile = std::filesystem::absolute(*played.profile, error);
+    std::filesystem::current_path(std::filesystem::absolute(file, error).parent_path(), error);
+    if (error) {
+        err << file.string() << ": cannot enter its folder: " << error.message() << "\n";
+        return 2;
+    }
+    auto machine = makeMachine(played);
     sim::ScopedSystem installed(*machine);
     machine->transcript().setListener([&](const sim::Transcript::Entry& entry) {
         out << (options.json ? sim::Transcript::formatJson(entry) : sim::Transcript::formatText(entry)) << "\n";

@@ -3,14 +3,17 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace mkw::platform {
 
-struct HttpLimits {
+struct HttpOptions {
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds totalTimeout{30'000};
     std::size_t maxBytes = 4 * 1024 * 1024;
+    // Certificate authorities to trust for https instead of the system's store; empty for the system's.
+    std::filesystem::path caFile;
 };
 
 struct HttpResponse {
@@ -24,7 +27,7 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     // GET without following redirects; certificate and host name are always checked for https.
-    virtual HttpResponse get(const std::string& url, const HttpLimits& limits) = 0;
+    virtual HttpResponse get(const std::string& url, const HttpOptions& options) = 0;
 };
 
 } // namespace mkw::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.hpp"
+#include "platform/http_client.hpp"
 #include "platform/registry.hpp"
 #include "platform/shell_folders.hpp"
 #include "platform/ui.hpp"
@@ -20,6 +21,7 @@ public:
     virtual Clock& clock() = 0;
     virtual Ui& ui() = 0;
     virtual UiLoop& uiLoop() = 0;
+    virtual HttpClient& httpClient() = 0;
 };
 
 class NoSystemError : public std::logic_error {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-namespace mkw {
+namespace mkw::sim {
 
 namespace {
 
@@ -38,12 +38,12 @@ struct CurlDeleter {
 
 } // namespace
 
-CurlHttpClient::CurlHttpClient(std::filesystem::path caFile) : caFile_(std::move(caFile))
+CurlHttpClient::CurlHttpClient()
 {
     initialiseOnce();
 }
 
-platform::HttpResponse CurlHttpClient::get(const std::string& url, const platform::HttpLimits& limits)
+platform::HttpResponse CurlHttpClient::get(const std::string& url, const platform::HttpOptions& options)
 {
     platform::HttpResponse response;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -52,7 +52,7 @@ platform::HttpResponse CurlHttpClient::get(const std::string& url, const platfor
         return response;
     }
     Sink sink;
-    sink.maxBytes = limits.maxBytes;
+    sink.maxBytes = options.maxBytes;
     char message[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -60,12 +60,12 @@ platform::HttpResponse CurlHttpClient::get(const std::string& url, const platfor
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile_.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile_.c_str());
+    if (!options.caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, options.caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, message);
@@ -73,7 +73,7 @@ platform::HttpResponse CurlHttpClient::get(const std::string& url, const platfor
     const CURLcode code = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
     if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
-        response.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
+        response.error = "the answer is larger than " + std::to_string(options.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
         response.error = message[0] != '\0' ? message : curl_easy_strerror(code);
     } else if (response.status < 200 || response.status > 299) {
@@ -85,4 +85,4 @@ platform::HttpResponse CurlHttpClient::get(const std::string& url, const platfor
     return response;
 }
 
-} // namespace mkw
+} // namespace mkw::sim

@@ -3,20 +3,15 @@
 
 #include "platform/http_client.hpp"
 
-#include <filesystem>
 #include <string>
 
-namespace mkw {
+namespace mkw::sim {
 
 class CurlHttpClient final : public platform::HttpClient {
 public:
-    // caFile: the certificate authorities to trust for https instead of the system's store; empty for the system's.
-    explicit CurlHttpClient(std::filesystem::path caFile = {});
+    CurlHttpClient();
 
-    platform::HttpResponse get(const std::string& url, const platform::HttpLimits& limits) override;
-
-private:
-    std::filesystem::path caFile_;
+    platform::HttpResponse get(const std::string& url, const platform::HttpOptions& options) override;
 };
 
-} // namespace mkw
+} // namespace mkw::sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system.hpp"
+#include "sim/curl_http_client.hpp"
 #include "sim/profile.hpp"
 #include "sim/scripted_user.hpp"
 #include "sim/transcript.hpp"
@@ -24,6 +25,7 @@ public:
     platform::Clock& clock() override { return clock_; }
     platform::Ui& ui() override { return user_; }
     platform::UiLoop& uiLoop() override { return loop_; }
+    platform::HttpClient& httpClient() override { return http_; }
 
     Profile& profile() { return *profile_; }
     FileRegistry& fileRegistry() { return profile_->registry(); }
@@ -38,6 +40,7 @@ private:
     Transcript transcript_{clock_};
     ScriptedUser user_{transcript_};
     UiLoop loop_{clock_};
+    CurlHttpClient http_;
 };
 
 // Installs a machine as the process's system services for the lifetime of this object.

@@ -30,6 +30,13 @@ protected:
         }
         return outlook;
     }
+    // Names the signed example configuration as the primary location, as an administrator would.
+    void publishExampleConfiguration()
+    {
+        machine.registry()
+            .openKey(mkw::platform::RootKey::LocalMachine, "\\SOFTWARE\\MARK_WARDEN", true)
+            ->writeString("ConfigFile", MKW_SOURCE_DIR "/examples/markwarden.json");
+    }
     std::vector<mkw::sim::Transcript::Entry> boxes() { return machine.transcript().entries("message-box"); }
     std::string registryFile() { return mkw::sim::readFileBytes(machine.fileRegistry().file()); }
 

@@ -1,7 +1,9 @@
 #include "add_in_fixture.hpp"
+#include "addin/balloon.hpp"
 #include "addin/cert_list_form.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/reading_pane.hpp"
+#include "addin/rel_form.hpp"
 #include "framework/handler_guard.hpp"
 
 #include <filesystem>
@@ -53,6 +55,7 @@ TEST_F(AddInModule, TheFormDeclaresItsPropertiesComponentsAndTimers)
 TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
 {
     const auto appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
+    publishExampleConfiguration();
     for (HostType type : kHosts) {
         SCOPED_TRACE(mkw::platform::hostTypeName(type));
         resetGlobals();
@@ -84,6 +87,10 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         machine.loop().advance(1);
         EXPECT_EQ(messageKey()->readDword(kDisableReadingPaneCompose), 1u);
         EXPECT_FALSE(module.TimerLoadConfig.Enabled());
+        ASSERT_TRUE(g.Balloon);
+        ASSERT_TRUE(g.RelForm);
+        EXPECT_EQ(g.RelForm->classifications().size(), 5u); // the configuration loaded
+        EXPECT_EQ(g.bannedFileTypes->size(), 6u);
         messageKey()->deleteValue(kDisableReadingPaneCompose);
         machine.loop().advance(5000);
         EXPECT_EQ(messageKey()->readDword(kDisableReadingPaneCompose), std::nullopt);
@@ -97,6 +104,8 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         EXPECT_FALSE(g.frmCertList);
         EXPECT_FALSE(g.bannedFileTypes);
         EXPECT_FALSE(g.inspectorMailItem);
+        EXPECT_FALSE(g.Balloon);
+        EXPECT_FALSE(g.RelForm);
         EXPECT_EQ(g.markingRTFFileName, (appData / "MarkwardenTmp.rtf").string()); // kept until the library unloads
     }
 }
@@ -123,6 +132,7 @@ TEST_F(AddInModule, AnUnresolvableApplicationDataFolderIsReportedOnceAndNoPathIs
 TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheStartUpEnds)
 {
     machine.registry().openKey(RootKey::CurrentUser, kOutlook15MessageKey, true);
+    publishExampleConfiguration();
     TAddInModule module;
     module.OnConnection(word);
     // The registry can no longer be written: a folder sits where its temporary file goes.

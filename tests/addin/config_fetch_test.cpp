@@ -24,7 +24,7 @@ protected:
         context.notify = [this](const std::string& message) { notices.push_back(message); };
         context.reportUnavailable = [this] { ++alarms; };
         context.http = &http;
-        context.limits = {std::chrono::milliseconds(2'000), std::chrono::milliseconds(5'000), 1 << 20};
+        context.httpOptions = {std::chrono::milliseconds(2'000), std::chrono::milliseconds(5'000), 1 << 20, {}};
     }
 
     std::string unreachableUrl()
@@ -47,7 +47,7 @@ protected:
         text.replace(text.find("clRed"), 5, "clLime");
         return text;
     }();
-    CurlHttpClient http;
+    sim::CurlHttpClient http;
     ConfigFetchContext context;
     std::vector<std::string> locations{"", ""};
     std::vector<std::string> notices;
@@ -125,7 +125,6 @@ TEST_F(ConfigFetchTest, HttpsWithTheTestAuthority)
     test::TempFolder pkiFolder;
     const test::TestPki pki(pkiFolder.path());
     test::TestServer server(served.path(), pki.cert("good"), pki.key("good"));
-    CurlHttpClient trusting(pki.ca());
     locations = {server.url("/markwarden.json", "https"), ""};
 
     // Without the test authority the server is not trusted.
@@ -133,7 +132,7 @@ TEST_F(ConfigFetchTest, HttpsWithTheTestAuthority)
     EXPECT_EQ(notices.front(), "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0]);
 
     notices.clear();
-    context.http = &trusting;
+    context.httpOptions.caFile = pki.ca();
     const auto loaded = fetchConfigFile(context);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(*loaded, example);

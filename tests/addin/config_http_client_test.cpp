@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace mkw {
-using platform::HttpLimits;
+using platform::HttpOptions;
 namespace {
 
 using test::TempFolder;
@@ -19,13 +19,13 @@ protected:
         test::writeFile(folder / "big.json", std::string(70'000, 'b'));
     }
     TempFolder folder;
-    HttpLimits limits{std::chrono::milliseconds(2'000), std::chrono::milliseconds(5'000), 65'536};
+    HttpOptions limits{std::chrono::milliseconds(2'000), std::chrono::milliseconds(5'000), 65'536, {}};
 };
 
 TEST_F(HttpClientTest, DownloadsTheBodyOfA200Answer)
 {
     TestServer server(folder.path());
-    CurlHttpClient client;
+    sim::CurlHttpClient client;
     const auto response = client.get(server.url("/markwarden.json"), limits);
     EXPECT_TRUE(response.ok) << response.error;
     EXPECT_EQ(response.status, 200);
@@ -35,7 +35,7 @@ TEST_F(HttpClientTest, DownloadsTheBodyOfA200Answer)
 TEST_F(HttpClientTest, RefusesMissingFilesRedirectsAndOtherSchemes)
 {
     TestServer server(folder.path());
-    CurlHttpClient client;
+    sim::CurlHttpClient client;
     const auto missing = client.get(server.url("/absent.json"), limits);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.status, 404);
@@ -51,7 +51,7 @@ TEST_F(HttpClientTest, RefusesMissingFilesRedirectsAndOtherSchemes)
 TEST_F(HttpClientTest, StopsAtTheSizeCap)
 {
     TestServer server(folder.path());
-    CurlHttpClient client;
+    sim::CurlHttpClient client;
     const auto declared = client.get(server.url("/big.json"), limits); // announces its length
     EXPECT_FALSE(declared.ok);
     EXPECT_NE(declared.error.find("larger"), std::string::npos) << declared.error;
@@ -63,13 +63,13 @@ TEST_F(HttpClientTest, StopsAtTheSizeCap)
 
 TEST_F(HttpClientTest, GivesUpOnSlowAndUnreachableServers)
 {
-    CurlHttpClient client;
+    sim::CurlHttpClient client;
     int closedPort;
     {
         TestServer server(folder.path());
         closedPort = server.port();
         const auto slow = client.get(server.url("/slow/markwarden.json"),
-                                     {std::chrono::milliseconds(2'000), std::chrono::milliseconds(300), 65'536});
+                                     {std::chrono::milliseconds(2'000), std::chrono::milliseconds(300), 65'536, {}});
         EXPECT_FALSE(slow.ok);
         EXPECT_EQ(slow.status, 0);
     }
@@ -82,17 +82,19 @@ TEST_F(HttpClientTest, HttpsChecksTheCertificateAndTheHostName)
 {
     TempFolder pkiFolder;
     const test::TestPki pki(pkiFolder.path());
+    HttpOptions trusting = limits;
+    trusting.caFile = pki.ca();
     {
         TestServer server(folder.path(), pki.cert("good"), pki.key("good"));
-        const auto trusted = CurlHttpClient(pki.ca()).get(server.url("/markwarden.json", "https"), limits);
+        const auto trusted = sim::CurlHttpClient().get(server.url("/markwarden.json", "https"), trusting);
         EXPECT_TRUE(trusted.ok) << trusted.error;
         EXPECT_EQ(trusted.body, "{\"a\":1}\n");
 
         // The system's store does not know the test authority.
-        EXPECT_FALSE(CurlHttpClient().get(server.url("/markwarden.json", "https"), limits).ok);
+        EXPECT_FALSE(sim::CurlHttpClient().get(server.url("/markwarden.json", "https"), limits).ok);
     }
     TestServer elsewhere(folder.path(), pki.cert("wronghost"), pki.key("wronghost"));
-    const auto wrongHost = CurlHttpClient(pki.ca()).get(elsewhere.url("/markwarden.json", "https"), limits);
+    const auto wrongHost = sim::CurlHttpClient().get(elsewhere.url("/markwarden.json", "https"), trusting);
     EXPECT_FALSE(wrongHost.ok);
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// The add-in's log, "Markwarden.log" in the user's application-data folder: one line per event, the date, a blank,
+// the time, " - " and the message, ended by CR LF. Each line is written by its own open, append and close.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace mkw::addin {
+
+// The log file in an application-data folder.
+std::filesystem::path logFilePath(const std::filesystem::path& appDataFolder);
+
+// One line for the moment `when`, in the local time zone, with the date and time formats of the process's locale.
+std::string formatLogLine(std::chrono::system_clock::time_point when, std::string_view message);
+
+// Appends the line; false when the file cannot be opened or written. Logging never stops the caller's work.
+bool appendLogLine(const std::filesystem::path& file, std::string_view line);
+
+// writeLogLine: one line at the current time (the clock is read once) in the log of the user's application-data
+// folder; false when there is no such folder or the line could not be written.
+bool writeLogLine(std::string_view message);
+
+} // namespace mkw::addin
