@@ -19,8 +19,14 @@ std::unique_ptr<AddInGlobals>& slot()
 
 } // namespace
 
-AddInGlobals& globals() { return *slot(); }
+AddInGlobals& globals()
+{
+    return *slot();
+}
 
-void resetGlobals() { slot() = std::make_unique<AddInGlobals>(); }
+void resetGlobals()
+{
+    slot() = std::make_unique<AddInGlobals>();
+}
 
 } // namespace mkw::addin

@@ -18,8 +18,7 @@ using platform::HostType;
 
 namespace {
 
-const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook,
-                                              HostType::PowerPoint};
+const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook, HostType::PowerPoint};
 
 } // namespace
 
@@ -106,7 +105,10 @@ void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
     g.frmCertList.reset();
 }
 
-void TAddInModule::runStartupStep(const std::function<void()>& step) { guarded(step); }
+void TAddInModule::runStartupStep(const std::function<void()>& step)
+{
+    guarded(step);
+}
 
 void TAddInModule::TimerLoadConfigTimer(TComponent*)
 {

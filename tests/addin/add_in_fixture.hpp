@@ -19,10 +19,14 @@ protected:
     mkw::platform::OfficeApplication& host(mkw::platform::HostType type)
     {
         switch (type) {
-        case mkw::platform::HostType::Outlook: return outlook;
-        case mkw::platform::HostType::Word: return word;
-        case mkw::platform::HostType::Excel: return excel;
-        case mkw::platform::HostType::PowerPoint: return powerpoint;
+        case mkw::platform::HostType::Outlook:
+            return outlook;
+        case mkw::platform::HostType::Word:
+            return word;
+        case mkw::platform::HostType::Excel:
+            return excel;
+        case mkw::platform::HostType::PowerPoint:
+            return powerpoint;
         }
         return outlook;
     }

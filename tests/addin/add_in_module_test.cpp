@@ -27,23 +27,24 @@ TEST_F(AddInModule, TheFormDeclaresItsPropertiesComponentsAndTimers)
     EXPECT_EQ(module.SupportedApps,
               (std::vector<HostType>{HostType::Excel, HostType::Word, HostType::Outlook, HostType::PowerPoint}));
     std::vector<std::string> names;
-    for (const auto& component : module.Components()) names.push_back(component->Name);
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "adxOutlookAppEvents1", "adxWordAppEvents1", "rtMarkwardenOutlook", "rtMarkwardenWord",
-                         "rtMarkwardenOutlook_Appointment", "adxExcelAppEvents1", "rtMarkwardenExcel",
-                         "TimerLoadConfig", "rtMarkwardenOutlook_ReadMail", "adxPowerPointAppEvents1",
-                         "rtMarkwardenPowerPoint", "TimerPptDefaultMarking", "TimerOutlookInspector",
-                         "TimerCheckInspectors", "adxRibbonContextMenu1", "ImageList1", "TimerInspectorActivate",
-                         "rtOLExplorer"}));
+    for (const auto& component : module.Components())
+        names.push_back(component->Name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"adxOutlookAppEvents1", "adxWordAppEvents1", "rtMarkwardenOutlook",
+                                        "rtMarkwardenWord", "rtMarkwardenOutlook_Appointment", "adxExcelAppEvents1",
+                                        "rtMarkwardenExcel", "TimerLoadConfig", "rtMarkwardenOutlook_ReadMail",
+                                        "adxPowerPointAppEvents1", "rtMarkwardenPowerPoint", "TimerPptDefaultMarking",
+                                        "TimerOutlookInspector", "TimerCheckInspectors", "adxRibbonContextMenu1",
+                                        "ImageList1", "TimerInspectorActivate", "rtOLExplorer"}));
     struct Timer {
         mkw::framework::TTimer& timer;
         std::uint32_t interval;
         bool enabled;
     };
-    for (const Timer& t : {Timer{module.TimerLoadConfig, 500, false}, Timer{module.TimerOutlookInspector, 50, true},
-                           Timer{module.TimerCheckInspectors, 1000, true},
-                           Timer{module.TimerInspectorActivate, 5, false},
-                           Timer{module.TimerPptDefaultMarking, 100, false}}) {
+    for (const Timer& t :
+         {Timer{module.TimerLoadConfig, 500, false}, Timer{module.TimerOutlookInspector, 50, true},
+          Timer{module.TimerCheckInspectors, 1000, true}, Timer{module.TimerInspectorActivate, 5, false},
+          Timer{module.TimerPptDefaultMarking, 100, false}}) {
         EXPECT_EQ(t.timer.Interval(), t.interval) << t.timer.Name;
         EXPECT_EQ(t.timer.Enabled(), t.enabled) << t.timer.Name;
     }
@@ -192,8 +193,9 @@ TEST_F(AddInModule, TheTwoCodeLessWindowsHaveTheirDeclaredLayout)
     EXPECT_EQ(list.ListBox1.ItemHeight, 18);
     EXPECT_EQ(list.ListBox1.Hint, "You can use Certificate Encryption to Recipients listed here");
     list.ListBox1.Items = {"alice", "bob"};
-    machine.user().expect(mkw::sim::ScriptedAnswer::form(
-        "frmCertList", {{mkw::sim::FormAction::Kind::Select, "ListBox1", "bob"}, {mkw::sim::FormAction::Kind::Close, "", ""}}));
+    machine.user().expect(
+        mkw::sim::ScriptedAnswer::form("frmCertList", {{mkw::sim::FormAction::Kind::Select, "ListBox1", "bob"},
+                                                       {mkw::sim::FormAction::Kind::Close, "", ""}}));
     EXPECT_EQ(list.ShowModal(), mkw::platform::ModalResult::Cancel);
     EXPECT_EQ(list.ListBox1.ItemIndex, 1);
 }

@@ -50,8 +50,8 @@ TEST_F(ComExports, RegistrationWritesTheClassTypeLibraryAndHostsAndUnregistratio
     EXPECT_EQ(registry.openKey(RootKey::LocalMachine, classKey + "\\TypeLib", false)->readString(""),
               LIBID_Markwarden.toString());
     EXPECT_EQ(registry
-                  .openKey(RootKey::LocalMachine, "Software\\Classes\\TypeLib\\" + LIBID_Markwarden.toString() + "\\1.0",
-                           false)
+                  .openKey(RootKey::LocalMachine,
+                           "Software\\Classes\\TypeLib\\" + LIBID_Markwarden.toString() + "\\1.0", false)
                   ->readString(""),
               "Markwarden Library");
     for (const char* host : {"Outlook", "Word", "Excel", "PowerPoint"}) {
@@ -90,14 +90,26 @@ TEST(TypeLibrary, DescribesTheLibraryItsTypesAndTheOptionsControlsProperties)
     std::vector<std::pair<std::string, int>> properties;
     for (const auto& member : library.find("IMarkwarden_Options")->members)
         properties.emplace_back(member.name, member.dispatchId);
-    EXPECT_EQ(properties, (std::vector<std::pair<std::string, int>>{
-                              {"Visible", 1}, {"AutoScroll", 2}, {"AutoSize", 3}, {"AxBorderStyle", 4},
-                              {"Caption", -518}, {"Color", 5}, {"KeyPreview", 6}, {"PixelsPerInch", 7},
-                              {"PrintScale", 8}, {"Scaled", 9}, {"Active", 10}, {"DropTarget", 11}, {"HelpFile", 12},
-                              {"DoubleBuffered", 13}, {"VisibleDockClientCount", 14}, {"Enabled", -514},
-                              {"Cursor", 15}}));
+    EXPECT_EQ(properties, (std::vector<std::pair<std::string, int>>{{"Visible", 1},
+                                                                    {"AutoScroll", 2},
+                                                                    {"AutoSize", 3},
+                                                                    {"AxBorderStyle", 4},
+                                                                    {"Caption", -518},
+                                                                    {"Color", 5},
+                                                                    {"KeyPreview", 6},
+                                                                    {"PixelsPerInch", 7},
+                                                                    {"PrintScale", 8},
+                                                                    {"Scaled", 9},
+                                                                    {"Active", 10},
+                                                                    {"DropTarget", 11},
+                                                                    {"HelpFile", 12},
+                                                                    {"DoubleBuffered", 13},
+                                                                    {"VisibleDockClientCount", 14},
+                                                                    {"Enabled", -514},
+                                                                    {"Cursor", 15}}));
     std::vector<int> events;
-    for (const auto& member : library.find("IMarkwarden_OptionsEvents")->members) events.push_back(member.dispatchId);
+    for (const auto& member : library.find("IMarkwarden_OptionsEvents")->members)
+        events.push_back(member.dispatchId);
     EXPECT_EQ(events, (std::vector<int>{1, 2, 3, 5, 6, 7, 11, 16}));
     EXPECT_EQ(library.find("TxMouseButton")->members.size(), 3u);
     // Every identifier is distinct.
@@ -105,7 +117,8 @@ TEST(TypeLibrary, DescribesTheLibraryItsTypesAndTheOptionsControlsProperties)
     for (const auto& type : library.types)
         if (type.kind != mkw::framework::TypeInfo::Kind::Enumeration) guids.push_back(type.guid);
     for (std::size_t i = 0; i < guids.size(); ++i)
-        for (std::size_t j = i + 1; j < guids.size(); ++j) EXPECT_NE(guids[i], guids[j]);
+        for (std::size_t j = i + 1; j < guids.size(); ++j)
+            EXPECT_NE(guids[i], guids[j]);
 }
 
 } // namespace
