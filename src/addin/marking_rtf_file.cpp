@@ -13,7 +13,6 @@ namespace {
 
 bool writeReplacing(const std::filesystem::path& target, const std::string& bytes)
 {
-    if (!target.has_filename()) return false;
     try {
         json::write_file_atomically(target, bytes);
         return true;
@@ -26,6 +25,8 @@ bool writeReplacing(const std::filesystem::path& target, const std::string& byte
 
 void TRelForm::saveRTFFile() const
 {
+    // Without a path (no application-data folder) no attempt can succeed: refuse at once.
+    if (!markingStrRTFFileName.has_filename()) throw MarkingFileError("there is no folder for the marking file");
     const std::string rtf = toRtf(reOutput_);
     const int attempts = rtfFilePolicy.attempts < 1 ? 1 : rtfFilePolicy.attempts;
     for (int attempt = 1; attempt <= attempts; ++attempt) {

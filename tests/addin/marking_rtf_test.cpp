@@ -243,7 +243,13 @@ TEST(RtfFile, FailureAfterEveryAttemptStopsTheMarkingAndCommitsNothing)
         ++entries;
     EXPECT_EQ(entries, 2u);
 
-    // A missing folder fails the same way.
+    // Without a path there is nothing to retry.
+    s.waited = {};
+    s.form.markingStrRTFFileName.clear();
+    EXPECT_THROW(s.form.buildMarking(), MarkingFileError);
+    EXPECT_EQ(s.waited.count(), 0);
+
+    // A missing folder fails like a folder in the way.
     s.form.markingStrRTFFileName = s.dir.path() / "missing" / "MarkwardenTmp.rtf";
     EXPECT_THROW(s.form.buildMarking(), MarkingFileError);
 }

@@ -52,7 +52,7 @@ expect absent HKCU "Software\Microsoft\Office\16.0\Outlook\Message"
 new-document Doc1
 save
 expect result saved
-expect messages 0
+expect messages 1
 quit
 start outlook
 new-mail "Hello" "Body text"
