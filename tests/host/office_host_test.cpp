@@ -36,7 +36,10 @@ TEST_F(OfficeHostTest, EachHostLoadsTheRegisteredLibraryAndRunsTheSameStartUp)
         ASSERT_FALSE(controls.empty());
         EXPECT_EQ(controls[0].id, "rtMarkwardenOutlook");
         host.quit();
-        EXPECT_TRUE(machine.transcript().entries("message-box").empty());
+        // Without a configuration the default marking selects nothing, which the start-up reports once.
+        auto boxes = machine.transcript().entries("message-box");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].field("text").find("no initial marking"), std::string::npos);
     }
 }
 
