@@ -37,7 +37,7 @@ TEST_F(OfficeHostTest, EachHostLoadsTheRegisteredLibraryAndRunsTheSameStartUp)
         EXPECT_EQ(controls[0].id, "rtMarkwardenOutlook");
         host.quit();
         // Without a configuration the default marking selects nothing, which the start-up reports once.
-        const auto boxes = machine.transcript().entries("message-box");
+        auto boxes = machine.transcript().entries("message-box");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].field("text").find("no initial marking"), std::string::npos);
     }

@@ -53,6 +53,7 @@ new-document Doc1
 save
 expect result saved
 expect messages 1
+expect message "no initial marking"
 quit
 start outlook
 new-mail "Hello" "Body text"
@@ -67,7 +68,7 @@ expect absent HKLM "Software\Microsoft\Office\Word\Addins\Markwarden.Markwarden_
     auto items = machine.transcript().entries("item");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].field("subject"), "Hello");
-    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 6u);
+    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 7u);
 }
 
 TEST_F(ScenarioRun, CountsFailedExpectationsAndUnusedAnswersAndStopsAtABadCommand)
