@@ -73,10 +73,10 @@ TAddInModule::TAddInModule()
         [this](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef& Control, bool Pressed) {
             rtMarkwardenOutlookControls0Controls6Click(Sender, Control, Pressed);
         };
-    ribbonHandlers["rtMarkwardenWordControls0Controls4Click"] =
-        [this](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef&, bool) {
-            rtMarkwardenWordControls0Controls4Click(Sender);
-        };
+    ribbonHandlers["rtMarkwardenWordControls0Controls4Click"] = [this](framework::TadxRibbonCustomControl* Sender,
+                                                                       const platform::RibbonControlRef&, bool) {
+        rtMarkwardenWordControls0Controls4Click(Sender);
+    };
     buildRibbon(*this, ribbonHandlers);
 }
 

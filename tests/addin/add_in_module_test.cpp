@@ -94,10 +94,10 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         messageKey()->deleteValue(kDisableReadingPaneCompose);
         machine.loop().advance(5000);
         EXPECT_EQ(messageKey()->readDword(kDisableReadingPaneCompose), std::nullopt);
-        // Without a configuration the default marking selects nothing, which the last step reports.
-        ASSERT_EQ(boxes().size(), boxesBefore + 1);
-        EXPECT_NE(boxes().back().field("text").find("no initial marking"), std::string::npos);
-        EXPECT_EQ(g.initialMarkingXJSON, "");
+        // The configuration's default marking is selected and kept for the mail host, without a word to the user.
+        EXPECT_EQ(boxes().size(), boxesBefore);
+        EXPECT_EQ(g.initialMarkingXJSON,
+                  R"({"type": "Normal",   "x-class": "INTERNAL",   "x-rel":   [],  "app": "email"})");
 
         module.OnDisconnection();
         EXPECT_FALSE(g.ProgressForm);
@@ -139,12 +139,13 @@ TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheStartUpEnds)
     std::filesystem::create_directory(machine.fileRegistry().file().string() + ".tmp");
     machine.loop().advance(500);
     auto shown = boxes();
-    ASSERT_EQ(shown.size(), 2u); // the registry step, and the default marking that selects nothing
+    ASSERT_EQ(shown.size(), 1u); // the registry step; the default marking after it still runs
     EXPECT_NE(shown[0].field("text").find("Markwarden_class error: the add-in has fired an exception.\r\ncannot write"),
               std::string::npos);
     EXPECT_FALSE(module.TimerLoadConfig.Enabled());
+    EXPECT_NE(globals().initialMarkingXJSON, "");
     machine.loop().advance(2000);
-    EXPECT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes().size(), 1u);
     module.OnDisconnection();
 }
 

@@ -34,12 +34,13 @@ TEST_F(OfficeHostTest, EachHostLoadsTheRegisteredLibraryAndRunsTheSameStartUp)
         // The add-in's ribbon components reach the host through its own interface.
         auto controls = host.ribbonControls();
         ASSERT_FALSE(controls.empty());
-        EXPECT_EQ(controls[0].id, "rtMarkwardenOutlook");
+        EXPECT_EQ(controls[0].id, "OutlookCompose");
         host.quit();
-        // Without a configuration the default marking selects nothing, which the start-up reports once.
+        // Without a configuration the loading step says so, and the default marking then selects nothing.
         auto boxes = machine.transcript().entries("message-box");
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].field("text").find("no initial marking"), std::string::npos);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_NE(boxes[0].field("text").find("The configuration file is not available"), std::string::npos);
+        EXPECT_NE(boxes[1].field("text").find("no initial marking"), std::string::npos);
     }
 }
 

@@ -52,7 +52,7 @@ expect absent HKCU "Software\Microsoft\Office\16.0\Outlook\Message"
 new-document Doc1
 save
 expect result saved
-expect messages 1
+expect messages 2
 expect message "no initial marking"
 quit
 start outlook
