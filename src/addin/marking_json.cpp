@@ -2,6 +2,8 @@
 
 #include "addin/rel_form.hpp"
 
+#include "json/quoted_string.hpp"
+
 namespace mkw::addin {
 
 std::string appValueForHost(std::string_view app)
@@ -33,60 +35,18 @@ std::string hostForAppValue(std::string_view value)
     return {};
 }
 
-std::string jsonEscape(std::string_view text)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            } else {
-                out += ch;
-            }
-        }
-    }
-    return out;
-}
-
 std::string releaseCodesJson(const std::vector<std::string>& codes)
 {
     std::string list;
     for (const auto& code : codes)
-        list += ", \"" + jsonEscape(code) + "\"";
+        list += ", " + json::quoted(code);
     return list.size() >= 2 ? list.substr(2) : list;
 }
 
 std::string markingJsonText(const std::string& xClass, const std::vector<std::string>& xRel, const std::string& app)
 {
-    return "{\"type\": \"Normal\",   \"x-class\": \"" + jsonEscape(xClass) + "\", " + "  \"x-rel\":   [" +
-           releaseCodesJson(xRel) + "]," + "  \"app\": \"" + jsonEscape(appValueForHost(app)) + "\"}";
+    return "{\"type\": \"Normal\",   \"x-class\": " + json::quoted(xClass) + ", " + "  \"x-rel\":   [" +
+           releaseCodesJson(xRel) + "]," + "  \"app\": " + json::quoted(appValueForHost(app)) + "}";
 }
 
 namespace {

@@ -17,9 +17,6 @@ std::string appValueFor(TApp app);
 // The host name of the formatting record for an "app" value read back; empty when the value names no host.
 std::string hostForAppValue(std::string_view value);
 
-// A JSON string's contents: quote, backslash and control characters escaped, everything else as it stands.
-std::string jsonEscape(std::string_view text);
-
 // The quoted, comma-separated codes of the "x-rel" array.
 std::string releaseCodesJson(const std::vector<std::string>& codes);
 

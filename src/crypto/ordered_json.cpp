@@ -1,5 +1,6 @@
 #include "crypto/ordered_json.hpp"
 
+#include "json/quoted_string.hpp"
 #include <algorithm>
 
 namespace mkw {
@@ -25,47 +26,6 @@ void NewLine(std::string& out, int depth)
 }
 
 } // namespace
-
-void AppendJsonString(std::string& out, const std::string& text)
-{
-    static const char* digits = "0123456789abcdef";
-    out += '"';
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case 8:
-            out += "\\b";
-            break;
-        case 9:
-            out += "\\t";
-            break;
-        case 10:
-            out += "\\n";
-            break;
-        case 12:
-            out += "\\f";
-            break;
-        case 13:
-            out += "\\r";
-            break;
-        default:
-            if (c < 32) {
-                out += "\\u00";
-                out += digits[c >> 4];
-                out += digits[c & 15];
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-}
 
 OrderedJson OrderedJson::Boolean(bool value)
 {
@@ -158,7 +118,7 @@ void OrderedJson::WriteHuman(std::string& out, int depth) const
         for (size_t i = 0; i < members_.size(); ++i) {
             if (i > 0) out += ',';
             NewLine(out, depth + 1);
-            AppendJsonString(out, members_[i].first);
+            json::append_quoted(out, members_[i].first);
             out += ": ";
             members_[i].second.WriteHuman(out, depth + 1);
         }
@@ -193,7 +153,7 @@ void OrderedJson::WriteCompact(std::string& out) const
         out += text_;
         break;
     case Kind::String:
-        AppendJsonString(out, text_);
+        json::append_quoted(out, text_);
         break;
     case Kind::Array:
         out += '[';
@@ -210,7 +170,7 @@ void OrderedJson::WriteCompact(std::string& out) const
             if (IsPlainIdentifier(members_[i].first)) {
                 out += members_[i].first;
             } else {
-                AppendJsonString(out, members_[i].first);
+                json::append_quoted(out, members_[i].first);
             }
             out += ':';
             members_[i].second.WriteCompact(out);

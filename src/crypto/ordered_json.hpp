@@ -51,10 +51,6 @@ private:
     std::vector<std::pair<std::string, OrderedJson>> members_;
 };
 
-// Appends text as a JSON string with its quotes: '"' and '\' with a backslash, the control characters 8, 9, 10, 12
-// and 13 as \b \t \n \f \r, other characters below 32 as \u00XX; UTF-8 passes unchanged.
-void AppendJsonString(std::string& out, const std::string& text);
-
 // The text with every member name that stands unquoted (a plain identifier followed by a colon) put between double
 // quotes, so that a strict reader takes the unquoted compact form.
 std::string QuoteUnquotedNames(const std::string& text);
