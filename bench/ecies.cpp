@@ -192,21 +192,27 @@ void RegisterAll()
                 ->Repetitions(3)
                 ->ReportAggregatesOnly(true);
         }
-        benchmark::RegisterBenchmark((std::string("encrypt/") + m.name + "/peer").c_str(), [&m, bytes](
-                                                                                               benchmark::State& st) {
-            for (auto _ : st)
-                benchmark::DoNotOptimize(PeerEncrypt(m, key, macKey));
-            st.SetBytesProcessed(st.iterations() * bytes);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("decrypt/") + m.name + "/peer").c_str(), [&m, bytes](
-                                                                                               benchmark::State& st) {
-            const Bytes message = PeerEncrypt(m, key, macKey);
-            for (auto _ : st) {
-                Bytes plain = PeerDecrypt(m, key, macKey, message);
-                benchmark::DoNotOptimize(plain.data());
-            }
-            st.SetBytesProcessed(st.iterations() * bytes);
-        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("encrypt/") + m.name + "/peer").c_str(),
+                                     [&m, bytes](benchmark::State& st) {
+                                         for (auto _ : st)
+                                             benchmark::DoNotOptimize(PeerEncrypt(m, key, macKey));
+                                         st.SetBytesProcessed(st.iterations() * bytes);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark((std::string("decrypt/") + m.name + "/peer").c_str(),
+                                     [&m, bytes](benchmark::State& st) {
+                                         const Bytes message = PeerEncrypt(m, key, macKey);
+                                         for (auto _ : st) {
+                                             Bytes plain = PeerDecrypt(m, key, macKey, message);
+                                             benchmark::DoNotOptimize(plain.data());
+                                         }
+                                         st.SetBytesProcessed(st.iterations() * bytes);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     }
 }
 

@@ -21,14 +21,15 @@ mkw::addin::TRelForm& configuredForm()
     static TClassificationFormat format;
     static TTranslationSwitches switches;
     static TVersionControl version;
-    static TRelForm form = [] {
-        TRelForm f(format, switches, version);
-        f.addClassification({"RESTRICTED", "", 0xFF, true, "", "RESTRICTED", "", "R", "1", "1"});
-        f.addClassification({"SECRET", "", 0xFF, true, "", "secret", "", "S\"", "2", "2"});
-        f.addReleaseMarking({"NATO", "", "NATO", "", "XNATO", std::nullopt});
-        f.addReleaseMarking({"EU", "", "", "", "X\\EU", std::nullopt});
-        return f;
+    static TRelForm form(format, switches, version);
+    static const bool filled = [] {
+        form.addClassification({"RESTRICTED", "", 0xFF, true, "", "RESTRICTED", "", "R", "1", "1"});
+        form.addClassification({"SECRET", "", 0xFF, true, "", "secret", "", "S\"", "2", "2"});
+        form.addReleaseMarking({"NATO", "", "NATO", "", "XNATO", std::nullopt});
+        form.addReleaseMarking({"EU", "", "", "", "X\\EU", std::nullopt});
+        return true;
     }();
+    (void)filled;
     return form;
 }
 

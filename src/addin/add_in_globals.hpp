@@ -14,8 +14,8 @@ namespace mkw::addin {
 
 class TBalloon;
 class TProgressForm;
-class TRelForm;
 class TfrmCertList;
+class TRelForm;
 
 using TStringList = std::vector<std::string>;
 
@@ -27,18 +27,23 @@ struct AddInGlobals {
     AddInGlobals(const AddInGlobals&) = delete;
     AddInGlobals& operator=(const AddInGlobals&) = delete;
 
+    // The formatting record, the translation switches beside it, and the version record of the configuration.
+    TClassificationFormat classificationFormat;
+    TTranslationSwitches translationSwitches; // requiresTranslatedLabel, requiresTranslatedLabel2
+    TVersionControl versionControl;
+    // The module settings of the hosts that the configuration sets besides.
+    ConfigSettings config;
+
     // Dialog instances and lists: created by the initialisation handler, freed by the finalisation handler. The
-    // classification dialog (RelForm), the document-properties dialog (WordProp) and the notification balloon
-    // (Balloon) join them with their units.
+    // document-properties dialog (WordProp) joins them with its unit.
+    std::unique_ptr<TRelForm> RelForm;
+    std::unique_ptr<TBalloon> Balloon;
     std::unique_ptr<TProgressForm> ProgressForm;
     std::unique_ptr<TfrmCertList> frmCertList;
     std::unique_ptr<TStringList> bannedFileTypes;
     std::unique_ptr<framework::TOutlookMailItemEvents> inspectorMailItem;
-    std::unique_ptr<TBalloon> Balloon;
-    std::unique_ptr<TRelForm> RelForm;
 
-    // Paths and marking state. The formatting record (classificationFormat) and the version record
-    // (versionControl) join them with the marking unit.
+    // Paths and marking state.
     std::string markingRTFFileName;
     std::string initialMarkingXJSON;
     std::string xMarkingName;
@@ -47,13 +52,6 @@ struct AddInGlobals {
     std::string currentMarkingXJSON;
     std::string selectedItemMarking;
     bool useDefaultMarking = false;
-
-    // What the configuration sets besides: the formatting and version records, the translation switches and the
-    // module settings of the hosts.
-    TClassificationFormat classificationFormat;
-    TVersionControl versionControl;
-    TTranslationSwitches translationSwitches;
-    ConfigSettings config;
 
     // The inspector of the last new-inspector event.
     std::shared_ptr<platform::outlook::Inspector> newInspector;

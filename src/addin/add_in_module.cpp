@@ -4,12 +4,15 @@
 #include "addin/balloon.hpp"
 #include "addin/cert_list_form.hpp"
 #include "addin/configuration.hpp"
+#include "addin/marking_error.hpp"
+#include "addin/marking_selection.hpp"
 #include "addin/notify.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/reading_pane.hpp"
 #include "addin/rel_form.hpp"
 #include "addin/ribbon_layout.hpp"
 #include "addin/special_folder.hpp"
+#include "addin/text_marking.hpp"
 #include "platform/system.hpp"
 
 namespace mkw::addin {
@@ -70,6 +73,10 @@ TAddInModule::TAddInModule()
         [this](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef& Control, bool Pressed) {
             rtMarkwardenOutlookControls0Controls6Click(Sender, Control, Pressed);
         };
+    ribbonHandlers["rtMarkwardenWordControls0Controls4Click"] = [this](framework::TadxRibbonCustomControl* Sender,
+                                                                       const platform::RibbonControlRef&, bool) {
+        rtMarkwardenWordControls0Controls4Click(Sender);
+    };
     buildRibbon(*this, ribbonHandlers);
 }
 
@@ -90,6 +97,8 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
     // refuses, and the user is told once here.
     guarded([&] { g.markingRTFFileName = specialFolderFile(platform::CSIDL_APPDATA, kMarkingRtfFileName).string(); });
     g.RelForm = std::make_unique<TRelForm>(g.classificationFormat, g.translationSwitches, g.versionControl);
+    g.RelForm->FormCreate();
+    g.RelForm->Hide();
     g.RelForm->markingStrRTFFileName = g.markingRTFFileName;
     g.inspectorMailItem = std::make_unique<framework::TOutlookMailItemEvents>();
 }
@@ -120,9 +129,22 @@ void TAddInModule::TimerLoadConfigTimer(TComponent*)
     runStartupStep([this] { LoadConfiguration(this); });
     // LoadUserConfiguration follows it when the certificate unit lands.
     runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
-    // The default marking follows when the classification dialog lands: select defaultMarkingXJSON in RelForm,
-    // set classificationFormat.app to "Outlook", and keep RelForm.getXJSONStrFromRelForm in initialMarkingXJSON
-    // (left empty, and reported, when no classification is selected).
+    AddInGlobals& g = globals();
+    runStartupStep([&] { selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON); });
+    g.classificationFormat.app = "Outlook";
+    runStartupStep([&] {
+        g.initialMarkingXJSON.clear();
+        if (g.RelForm->classificationIndex() < 0) {
+            throw MarkingError("the default marking selects no configured classification; there is no initial "
+                               "marking");
+        }
+        g.initialMarkingXJSON = g.RelForm->getXJSONStrFromRelForm();
+    });
+}
+
+void TAddInModule::rtMarkwardenWordControls0Controls4Click(TComponent*)
+{
+    platform::system().ui().messageBox({kAddInName, iismcTestMessage(*globals().RelForm)});
 }
 
 void TAddInModule::LoadConfiguration(TComponent*)

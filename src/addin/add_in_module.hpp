@@ -55,6 +55,8 @@ public:
     // The ribbon's click handlers by name; the units that own them add theirs.
     RibbonHandlers ribbonHandlers;
 
+    // The hidden Test button of the word processor's tab: the text-marking parser on a sample mail text.
+    void rtMarkwardenWordControls0Controls4Click(framework::TComponent* Sender);
     // Adds the add-in's page to the mail host's options dialog.
     void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
 

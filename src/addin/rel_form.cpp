@@ -2,11 +2,33 @@
 
 #include "addin/marking_error.hpp"
 
+using mkw::framework::TControl;
+
 namespace mkw::addin {
 
 TRelForm::TRelForm(TClassificationFormat& format, const TTranslationSwitches& switches, const TVersionControl& version)
-    : format_(format), switches_(switches), versionControl_(version)
+    : TForm("RelForm", "Classification & Form"), format_(format), switches_(switches), versionControl_(version)
 {
+    ClientWidth = 679;
+    ClientHeight = 362;
+    BorderIcons = true;
+    FontName = "Tahoma";
+    FontHeight = 11;
+    // The controls the user works with, in form order; their state is the model's (controlStates).
+    addControl("rgClassifications", "radiogroup").Hint = "Select Classification of Email";
+    addControl("clbRelTo", "checklistbox");
+    addControl("btnSelectAll", "checkbox").Text = "Select All";
+    addControl("eSelectRelTo", "edit");
+    TControl& insert = addControl("btnInsert", "button");
+    insert.Text = "Insert";
+    insert.Hint = "Inserts Release Marker to Email";
+    insert.ModalResult = platform::ModalResult::Ok;
+    TControl& cancel = addControl("btnCancel", "button");
+    cancel.Text = "Cancel";
+    cancel.ModalResult = platform::ModalResult::Cancel;
+    addControl("clbRelGroup", "checklistbox");
+    addControl("reOutput", "memo");
+    addControl("Version1", "button").Text = "Version";
 }
 
 void TRelForm::clearClassifications()

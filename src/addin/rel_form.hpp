@@ -5,6 +5,7 @@
 #include "addin/classification_format.hpp"
 #include "addin/marking_rtf.hpp"
 #include "addin/version_control.hpp"
+#include "framework/form.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -70,7 +71,10 @@ struct TRtfFilePolicy {
     std::function<void(std::chrono::milliseconds)> wait; // empty: sleep on the calling thread
 };
 
-class TRelForm {
+// The classification dialog. Its window is a model (framework::TForm): the scripted user drives it through the
+// controls rgClassifications, clbRelTo, clbRelGroup, eSelectRelTo, btnSelectAll, btnInsert, btnCancel, reOutput
+// (pressing it is a double click) and Version1.
+class TRelForm : public framework::TForm {
 public:
     // The module's formatting record, translation switches and configuration version; they outlive the form.
     TRelForm(TClassificationFormat& format, const TTranslationSwitches& switches, const TVersionControl& version);
@@ -146,17 +150,12 @@ public:
     // ---- The dialog (window state and event handlers). ----
     enum class TLayout { full, compact };
     enum class TCheckState { unchecked, checked, grayed };
-    enum class TModalResult { none, ok, cancel };
-
-    const std::string& caption() const { return caption_; }
     TLayout layout() const { return layout_; }
-    int clientWidth() const { return clientWidth_; }
-    int clientHeight() const { return clientHeight_; }
-    bool sizeable() const { return layout_ == TLayout::full; }
+    bool sizeable() const { return BorderStyle == "sizeable"; }
     bool menuItemsVisible() const { return layout_ == TLayout::full; }
     // The compact layout shows the classification column, the output line and the Action box only.
     void setCompactLayout();
-    int reOutputWidth() const { return clientWidth_; }
+    int reOutputWidth() const { return ClientWidth; }
     int reOutputHeight() const { return reOutputHeight_; }
     const std::string& clbRelToHint() const { return clbRelToHint_; }
     const std::string& clbRelGroupHint() const { return clbRelGroupHint_; }
@@ -164,11 +163,9 @@ public:
     void setBtnSelectAllState(TCheckState state) { btnSelectAllState_ = state; }
     // Insert needs a chosen classification.
     bool btnInsertEnabled() const { return classificationIndex() >= 0; }
-    TModalResult modalResult = TModalResult::none;
 
     // The dialog's two message boxes: a plain one, and the Version box (information, OK and Cancel).
     enum class TMessageKind { plain, informationOkCancel };
-    std::function<void(TMessageKind, const std::string&)> showMessage;
 
     void FormCreate();
     void FormShow();
@@ -196,11 +193,18 @@ public:
     bool clickInsert(); // closes with OK
     void clickCancel(); // closes with Cancel
     bool doubleClickOutput();
-    // A step of the scripted user by name: "class NAME", "check NAME", "group NAME", "type TEXT", "enter",
-    // "selectall", "insert", "cancel", "doubleclick", "version". False for an unknown or impossible step.
-    bool scriptStep(const std::string& verb, const std::string& argument);
+
+    // platform::FormModel: the controls' state from the model, and the user's actions on them. An action the user
+    // cannot take (a disabled classification or entry, Insert without a classification) raises
+    // std::invalid_argument.
+    std::vector<platform::FormControlState> controlStates() const override;
+    void select(const std::string& control, int index) override;
+    void check(const std::string& control, int index, bool checked) override;
+    void type(const std::string& control, const std::string& text) override;
+    void press(const std::string& control) override;
 
 private:
+    void message(TMessageKind kind, const std::string& text);
     void showPreview();
     void replaceOutput(TRichDocument doc);
     void requestOutputSize();
@@ -226,10 +230,7 @@ private:
     TMarkingPieces pieces_;
     TRichDocument reOutput_;
 
-    std::string caption_ = "Classification & Form";
     TLayout layout_ = TLayout::full;
-    int clientWidth_ = 679;
-    int clientHeight_ = 362;
     int reOutputHeight_ = 15;
     std::string clbRelToHint_;
     std::string clbRelGroupHint_;

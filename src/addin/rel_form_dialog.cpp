@@ -2,9 +2,11 @@
 
 #include "addin/marking_text.hpp"
 #include "addin/rel_form.hpp"
+#include "platform/system.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace mkw::addin {
 
@@ -26,14 +28,28 @@ int lineHeight(std::int32_t points)
 
 void TRelForm::FormCreate()
 {
-    caption_ = std::string(" ") + kProductVersion;
+    Caption = std::string(" ") + kProductVersion;
 }
 
 void TRelForm::setCompactLayout()
 {
     layout_ = TLayout::compact;
-    clientWidth_ = kCompactWidth;
-    clientHeight_ = kCompactHeight;
+    BorderStyle = "single";
+    ClientWidth = kCompactWidth;
+    ClientHeight = kCompactHeight;
+}
+
+void TRelForm::message(TMessageKind kind, const std::string& text)
+{
+    if (kind == TMessageKind::informationOkCancel) {
+        platform::system().ui().messageBox({"Information",
+                                            text,
+                                            platform::MessageIcon::Information,
+                                            {platform::DialogButton::Ok, platform::DialogButton::Cancel}});
+    } else {
+        platform::system().ui().messageBox(
+            {"Markwarden", text, platform::MessageIcon::None, {platform::DialogButton::Ok}});
+    }
 }
 
 void TRelForm::requestOutputSize()
@@ -100,7 +116,7 @@ void TRelForm::Version1Click()
                              "\r   Config File Version: " + versionControl_.version +
                              "\r   Config File Date: " + versionControl_.date +
                              "\r   Config File Time: " + versionControl_.time + "\r\r" + kProductAddress;
-    if (showMessage) showMessage(TMessageKind::informationOkCancel, text);
+    message(TMessageKind::informationOkCancel, text);
 }
 
 void TRelForm::clbRelGroupClickCheck()
@@ -112,7 +128,7 @@ void TRelForm::clbRelGroupClickCheck()
         checkReleaseCodes(releaseGroups_[g].groupSelectXRel);
     }
     showPreview();
-    if (showMessage) showMessage(TMessageKind::plain, "Release Group " + name + " has been added.");
+    message(TMessageKind::plain, "Release Group " + name + " has been added.");
     groupChecked_.assign(releaseGroups_.size(), false);
 }
 
@@ -201,13 +217,13 @@ void TRelForm::clickSelectAll()
 bool TRelForm::clickInsert()
 {
     if (!btnInsertClick()) return false;
-    modalResult = TModalResult::ok;
+    setModalResult(platform::ModalResult::Ok);
     return true;
 }
 
 void TRelForm::clickCancel()
 {
-    modalResult = TModalResult::cancel;
+    setModalResult(platform::ModalResult::Cancel);
 }
 
 bool TRelForm::doubleClickOutput()
@@ -215,46 +231,117 @@ bool TRelForm::doubleClickOutput()
     return btnInsertClick();
 }
 
-bool TRelForm::scriptStep(const std::string& verb, const std::string& argument)
+std::vector<platform::FormControlState> TRelForm::controlStates() const
 {
-    const auto indexOf = [&](const auto& items) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].name == argument) return static_cast<int>(i);
-        }
-        return -1;
+    auto states = TForm::controlStates();
+    const auto names = [](const auto& items) {
+        std::vector<std::string> out;
+        for (const auto& item : items)
+            out.push_back(item.name);
+        return out;
     };
-    if (verb == "class") return clickClassification(indexOf(classifications_));
-    if (verb == "check") {
-        const int i = indexOf(releaseMarkings_);
-        return i >= 0 && clickRelTo(static_cast<std::size_t>(i));
+    const bool compact = layout_ == TLayout::compact;
+    for (auto& state : states) {
+        if (state.name == "rgClassifications") {
+            state.items = names(classifications_);
+            state.itemIndex = itemIndex_;
+        } else if (state.name == "clbRelTo") {
+            state.items = names(releaseMarkings_);
+            state.checked = relChecked_;
+            state.itemIndex = relItemIndex_;
+            state.text = clbRelToHint_;
+            state.visible = !compact;
+        } else if (state.name == "clbRelGroup") {
+            state.items = names(releaseGroups_);
+            state.checked = groupChecked_;
+            state.text = clbRelGroupHint_;
+            state.visible = !compact;
+        } else if (state.name == "eSelectRelTo") {
+            state.text = filterText_;
+            state.visible = !compact;
+        } else if (state.name == "btnSelectAll") {
+            state.checked = {btnSelectAllState_ == TCheckState::checked};
+            state.visible = !compact;
+        } else if (state.name == "btnInsert") {
+            state.enabled = btnInsertEnabled();
+        } else if (state.name == "reOutput") {
+            state.text = reOutput_.plainText();
+        } else if (state.name == "Version1") {
+            state.visible = menuItemsVisible();
+        }
     }
-    if (verb == "group") {
-        const int g = indexOf(releaseGroups_);
-        return g >= 0 && clickRelGroup(static_cast<std::size_t>(g));
+    return states;
+}
+
+namespace {
+
+std::invalid_argument refused(const std::string& what)
+{
+    return std::invalid_argument(what + " cannot be done now");
+}
+
+} // namespace
+
+void TRelForm::select(const std::string& control, int index)
+{
+    if (control == "rgClassifications") {
+        if (!clickClassification(index)) throw refused("choosing classification " + std::to_string(index));
+    } else if (control == "clbRelTo" || control == "clbRelGroup") {
+        if (control == "clbRelTo") {
+            clbRelToMouseDown(index);
+            if (index >= 0 && static_cast<std::size_t>(index) < releaseMarkings_.size()) relItemIndex_ = index;
+        } else {
+            clbRelGroupMouseDown(index);
+        }
+        rgClassificationsClick();
+    } else {
+        TForm::select(control, index);
     }
-    if (verb == "type") {
-        typeInFilter(argument);
-        return true;
+}
+
+void TRelForm::check(const std::string& control, int index, bool checked)
+{
+    const auto i = static_cast<std::size_t>(index);
+    if (control == "clbRelTo") {
+        clbRelToMouseDown(index);
+        if (index < 0 || i >= releaseMarkings_.size() || !relEnabled_[i])
+            throw refused("checking entry " + std::to_string(index));
+        if (relChecked_[i] != checked) clickRelTo(i);
+    } else if (control == "clbRelGroup") {
+        clbRelGroupMouseDown(index);
+        if (index < 0 || i >= releaseGroups_.size()) throw refused("checking group " + std::to_string(index));
+        if (groupChecked_[i] != checked) clickRelGroup(i);
+    } else if (control == "btnSelectAll") {
+        if ((btnSelectAllState_ == TCheckState::checked) != checked) clickSelectAll();
+    } else {
+        TForm::check(control, index, checked);
     }
-    if (verb == "enter") {
-        pressEnterInFilter();
-        return true;
-    }
-    if (verb == "selectall") {
-        clickSelectAll();
-        return true;
-    }
-    if (verb == "insert") return clickInsert();
-    if (verb == "doubleclick") return doubleClickOutput();
-    if (verb == "cancel") {
+}
+
+void TRelForm::type(const std::string& control, const std::string& text)
+{
+    if (control != "eSelectRelTo") return TForm::type(control, text);
+    if (layout_ == TLayout::compact) throw refused("typing a filter");
+    setFilterText({});
+    typeInFilter(text);
+}
+
+void TRelForm::press(const std::string& control)
+{
+    if (control == "btnInsert") {
+        if (!clickInsert()) throw refused("Insert without a classification");
+    } else if (control == "btnCancel") {
         clickCancel();
-        return true;
-    }
-    if (verb == "version") {
+    } else if (control == "reOutput") {
+        doubleClickOutput();
+    } else if (control == "Version1") {
+        if (!menuItemsVisible()) throw refused("the Version menu");
         Version1Click();
-        return true;
+    } else if (control == "btnSelectAll") {
+        clickSelectAll();
+    } else {
+        TForm::press(control);
     }
-    return false;
 }
 
 } // namespace mkw::addin

@@ -9,10 +9,14 @@ namespace {
 std::string folderName(int csidl)
 {
     switch (csidl) {
-    case platform::CSIDL_APPDATA: return "application data folder";
-    case platform::CSIDL_LOCAL_APPDATA: return "local application data folder";
-    case platform::CSIDL_PERSONAL: return "documents folder";
-    default: return "special folder " + std::to_string(csidl);
+    case platform::CSIDL_APPDATA:
+        return "application data folder";
+    case platform::CSIDL_LOCAL_APPDATA:
+        return "local application data folder";
+    case platform::CSIDL_PERSONAL:
+        return "documents folder";
+    default:
+        return "special folder " + std::to_string(csidl);
     }
 }
 

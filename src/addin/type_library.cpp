@@ -25,7 +25,8 @@ TypeInfo enumeration(std::string name, std::vector<std::pair<std::string, int>> 
     TypeInfo info;
     info.kind = TypeInfo::Kind::Enumeration;
     info.name = std::move(name);
-    for (auto& [valueName, value] : values) info.members.push_back({valueName, "", "", value, ""});
+    for (auto& [valueName, value] : values)
+        info.members.push_back({valueName, "", "", value, ""});
     return info;
 }
 
@@ -74,9 +75,12 @@ TypeLibraryInfo build()
     TypeInfo events = type(TypeInfo::Kind::EventInterface, "IMarkwarden_OptionsEvents", DIID_IMarkwarden_OptionsEvents,
                            "Events interface for Markwarden_Options Control", {});
     events.members = {
-        {"OnActivate", "", "method", 1, ""},   {"OnClick", "", "method", 2, ""},
-        {"OnCreate", "", "method", 3, ""},     {"OnDblClick", "", "method", 5, ""},
-        {"OnDestroy", "", "method", 6, ""},    {"OnDeactivate", "", "method", 7, ""},
+        {"OnActivate", "", "method", 1, ""},
+        {"OnClick", "", "method", 2, ""},
+        {"OnCreate", "", "method", 3, ""},
+        {"OnDblClick", "", "method", 5, ""},
+        {"OnDestroy", "", "method", 6, ""},
+        {"OnDeactivate", "", "method", 7, ""},
         {"OnKeyPress", "", "method", 11, "var Key: 16-bit integer"},
         {"OnPaint", "", "method", 16, ""},
     };

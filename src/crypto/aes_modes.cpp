@@ -192,7 +192,7 @@ bool AesEncryptPadded(AesMode mode, const uint8_t* key, size_t keySize, const ui
 AesDecryptStatus AesDecryptPadded(AesMode mode, const uint8_t* key, size_t keySize, const uint8_t* data, size_t size,
                                   Bytes& out)
 {
-    WipeBytes(out);
+    out.clear();
     if (size < 32 || size % 16 != 0) return AesDecryptStatus::NotWholeBlocks;
     auto stream = NewAesStream(mode, key, keySize, data, false);
     if (stream == nullptr) return AesDecryptStatus::CipherError;

@@ -42,8 +42,8 @@ bool AesEncryptPadded(AesMode mode, const uint8_t* key, size_t keySize, const ui
 
 enum class AesDecryptStatus : uint8_t { Ok, NotWholeBlocks, BadPadding, CipherError };
 
-// Decrypts IV followed by whole blocks into out and removes the padding, which must be 1 to 16 bytes all equal to
-// its length. On any failure out is left empty and zero-filled.
+// Decrypts IV followed by whole blocks into out (replacing what it held; its buffer is reused) and removes the
+// padding, which must be 1 to 16 bytes all equal to its length. On any failure out is left empty and zero-filled.
 AesDecryptStatus AesDecryptPadded(AesMode mode, const uint8_t* key, size_t keySize, const uint8_t* data, size_t size,
                                   Bytes& out);
 

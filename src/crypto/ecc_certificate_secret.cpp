@@ -88,7 +88,9 @@ bool TECCCertificateSecret::KeyMatchesPublicKey() const
 bool TECCCertificateSecret::LoadExtraData(const Bytes& extra)
 {
     if (fStoreOnlyPublicKey) return true;
-    if (!AFMerge(extra.data(), extra.size(), fPrivateKey.data(), kKeySize)) {
+    // A key that does not belong to the certificate's public key is refused: a wrong password or a damaged file
+    // must never leave a usable-looking key behind.
+    if (!AFMerge(extra.data(), extra.size(), fPrivateKey.data(), kKeySize) || !KeyMatchesPublicKey()) {
         WipeKey();
         return false;
     }
@@ -159,7 +161,7 @@ TECCCertificateSecret TECCCertificateSecret::CreateNew(const TECCCertificateSecr
 TECCCertificateSecret TECCCertificateSecret::CreateFromBase64(const std::string& base64)
 {
     TECCCertificateSecret c;
-    if (!c.FromBase64(base64) || !c.KeyMatchesPublicKey()) {
+    if (!c.FromBase64(base64)) {
         throw EECCException("Invalid TECCCertificateSecret.CreateFromBase64");
     }
     return c;
@@ -207,6 +209,8 @@ Bytes TECCCertificateSecret::SaveToSecureBinary(const std::string& PassWord, int
     Bytes result;
     // A split form larger than a reader takes would make a key file that can never be opened again.
     if (AFStripes < 0 || (int64_t{AFStripes} + 1) * int64_t{kKeySize} > kMaxExtraBlock) return result;
+    // Without a key there is nothing to protect; a file holding a zero key could never be opened again.
+    if (!HasSecret()) return result;
     const bool savedStoreOnlyPublicKey = fStoreOnlyPublicKey;
     const int savedStripes = fAFSplitStripes;
     fStoreOnlyPublicKey = false;
@@ -253,6 +257,7 @@ bool TECCCertificateSecret::SaveToSecureFiles(const std::string& PassWord, const
     if (DestFileCount == 1) return SaveToSecureFile(PassWord, DestFolder, AFStripes, PBKDF2Rounds, AES, NoHeader);
     if (DestFileCount <= 0 || !FolderExists(DestFolder)) return false;
     const int count = std::min(DestFileCount, 255);
+    if (AFStripes < 0 || int64_t{AFStripes} * count > kMaxExtraBlock) return false;
     const Bytes binary = SaveToSecureBinary(PassWord, AFStripes * count, PBKDF2Rounds, AES, true);
     if (binary.empty()) return false;
     const size_t chunk = binary.size() / static_cast<size_t>(count);
@@ -302,9 +307,7 @@ bool TECCCertificateSecret::LoadFromSecureBinary(const uint8_t* Data, size_t Len
     fStoreOnlyPublicKey = false;
     const bool loaded = LoadFromStream(plain.data(), plain.size());
     fStoreOnlyPublicKey = savedStoreOnlyPublicKey;
-    // A key that does not belong to the certificate's public key is refused: a wrong password or a damaged file
-    // must never leave a usable-looking key behind.
-    if (loaded && ContentIsValid(fContent) && KeyMatchesPublicKey()) return true;
+    if (loaded && ContentIsValid(fContent) && HasSecret()) return true;
     WipeKey();
     return false;
 }

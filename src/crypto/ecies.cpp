@@ -144,7 +144,7 @@ TECCDecrypt EciesDecrypt(const uint8_t* data, size_t size, bool certificateUsabl
                          const TECCCertificateID& serial, Bytes& decrypted, const EciesDecryptPlaces& places,
                          const EciesKdfParams& kdf)
 {
-    WipeBytes(decrypted);
+    decrypted.clear();
     EciesHeader header;
     if (!EciesHeaderRead(data, size, header)) return TECCDecrypt::ecdCorrupted;
     if (!certificateUsable) return TECCDecrypt::ecdNoPrivateKey;
@@ -184,7 +184,9 @@ TECCDecrypt EciesDecrypt(const uint8_t* data, size_t size, bool certificateUsabl
     if (!EciesDerive(secret.data(), kdf.KDFSalt, kEciesKdfDefaultSalt, kdf.KDFRounds, aesKey.data())) {
         return TECCDecrypt::ecdDecryptError;
     }
-    Bytes text;
+    // Uncompressed content is decrypted straight into the caller's buffer; a container goes through a scratch one.
+    Bytes scratch;
+    Bytes& text = info.compressed ? scratch : decrypted;
     if (AesDecryptPadded(info.mode, aesKey.data(), info.keySize, aesData, aesSize, text) != AesDecryptStatus::Ok) {
         return TECCDecrypt::ecdDecryptError;
     }
@@ -202,10 +204,8 @@ TECCDecrypt EciesDecrypt(const uint8_t* data, size_t size, bool certificateUsabl
                 WipeBytes(decrypted);
             }
         }
-        WipeBytes(text);
+        WipeBytes(scratch);
         if (decrypted.empty()) return TECCDecrypt::ecdDecryptError;
-    } else {
-        decrypted.swap(text);
     }
 
     std::string metaData;

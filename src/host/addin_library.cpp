@@ -14,8 +14,7 @@ std::string hresultText(platform::HResult hr)
 
 namespace {
 
-template <class Function>
-Function entryPoint(void* handle, const char* name, const std::filesystem::path& file)
+template <class Function> Function entryPoint(void* handle, const char* name, const std::filesystem::path& file)
 {
     void* symbol = dlsym(handle, name);
     if (!symbol) throw HostError(file.string() + " exports no " + name);
@@ -52,7 +51,8 @@ std::unique_ptr<platform::ComAddIn> AddInLibrary::createAddIn(const platform::Gu
     void* object = nullptr;
     platform::HResult hr = getClassObject_(&clsid, &platform::IID_ClassFactory, &object);
     if (platform::failed(hr) || !object)
-        throw HostError(file_.string() + " has no class factory for " + clsid.toString() + " (" + hresultText(hr) + ")");
+        throw HostError(file_.string() + " has no class factory for " + clsid.toString() + " (" + hresultText(hr) +
+                        ")");
     auto* factory = static_cast<platform::ClassFactory*>(object);
     object = nullptr;
     hr = factory->CreateInstance(platform::IID_ComAddIn, &object);

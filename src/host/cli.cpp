@@ -116,7 +116,8 @@ int runHostCommand(const std::vector<std::string>& arguments, std::ostream& out,
         }
     }
     if (command == "run" && count == 2) return playScenario(options->positional[1], *options, out, err);
-    if (command == "demo" && count == 1 && !options->profile) return playScenario(MKW_DEMO_SCENARIO, *options, out, err);
+    if (command == "demo" && count == 1 && !options->profile)
+        return playScenario(MKW_DEMO_SCENARIO, *options, out, err);
     err << kUsage;
     return 2;
 }

@@ -19,14 +19,25 @@ std::optional<platform::HostType> parseHostType(const std::string& name)
 OfficeHost::OfficeHost(platform::HostType type, sim::Machine& machine) : type_(type), machine_(machine)
 {
     switch (type) {
-    case platform::HostType::Outlook: outlook_ = std::make_unique<sim::outlook::Application>(); break;
-    case platform::HostType::Word: word_ = std::make_unique<sim::word::Application>(); break;
-    case platform::HostType::Excel: excel_ = std::make_unique<sim::excel::Application>(); break;
-    case platform::HostType::PowerPoint: powerpoint_ = std::make_unique<sim::powerpoint::Application>(); break;
+    case platform::HostType::Outlook:
+        outlook_ = std::make_unique<sim::outlook::Application>();
+        break;
+    case platform::HostType::Word:
+        word_ = std::make_unique<sim::word::Application>();
+        break;
+    case platform::HostType::Excel:
+        excel_ = std::make_unique<sim::excel::Application>();
+        break;
+    case platform::HostType::PowerPoint:
+        powerpoint_ = std::make_unique<sim::powerpoint::Application>();
+        break;
     }
 }
 
-OfficeHost::~OfficeHost() { quit(); }
+OfficeHost::~OfficeHost()
+{
+    quit();
+}
 
 platform::OfficeApplication& OfficeHost::application()
 {
@@ -42,7 +53,8 @@ void OfficeHost::start()
     machine_.transcript().add("host-started", {{"host", platform::hostTypeName(type_)}});
     std::vector<std::string> problems;
     auto registered = findStartupAddIns(machine_.registry(), type_, problems);
-    for (const std::string& problem : problems) machine_.transcript().add("addin-not-loaded", {{"problem", problem}});
+    for (const std::string& problem : problems)
+        machine_.transcript().add("addin-not-loaded", {{"problem", problem}});
     // One library object per server file, as a process loads each library once.
     std::map<std::filesystem::path, std::shared_ptr<AddInLibrary>> libraries;
     for (const RegisteredAddIn& entry : registered) {
@@ -50,9 +62,9 @@ void OfficeHost::start()
             auto& library = libraries[entry.server];
             if (!library) library = std::make_shared<AddInLibrary>(entry.server);
             LoadedAddIn loaded{entry.friendlyName, library, library->createAddIn(entry.classId)};
-            machine_.transcript().add("addin-loaded", {{"name", entry.friendlyName},
-                                                       {"progid", entry.progId},
-                                                       {"server", entry.server.filename().string()}});
+            machine_.transcript().add(
+                "addin-loaded",
+                {{"name", entry.friendlyName}, {"progid", entry.progId}, {"server", entry.server.filename().string()}});
             addIns_.push_back(std::move(loaded));
             addIns_.back().addIn->OnConnection(application());
         } catch (const std::exception& e) {
@@ -72,7 +84,8 @@ void OfficeHost::attach(std::unique_ptr<platform::ComAddIn> addIn, std::string n
 void OfficeHost::quit()
 {
     if (!running_) return;
-    for (auto it = addIns_.rbegin(); it != addIns_.rend(); ++it) it->addIn->OnDisconnection();
+    for (auto it = addIns_.rbegin(); it != addIns_.rend(); ++it)
+        it->addIn->OnDisconnection();
     while (!addIns_.empty()) {
         addIns_.back().addIn.reset(); // the instance first, then (when it was the last user) its library
         addIns_.pop_back();
@@ -100,7 +113,8 @@ bool OfficeHost::click(const std::string& idOrCaption)
         if (!ribbon) continue;
         auto controls = ribbon->ribbonControls();
         std::map<std::string, const platform::RibbonControlInfo*> byId;
-        for (const auto& control : controls) byId[control.id] = &control;
+        for (const auto& control : controls)
+            byId[control.id] = &control;
         auto usable = [&](const platform::RibbonControlInfo* control) {
             for (; control; control = control->parentId.empty() ? nullptr : byId[control->parentId])
                 if (!control->visible || !control->enabled) return false;

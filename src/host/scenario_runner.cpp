@@ -121,7 +121,8 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands)
     const std::size_t problemsBefore = machine_.user().problems().size();
     for (const ScenarioCommand& command : commands) {
         std::string text;
-        for (const std::string& w : command.words) text += (text.empty() ? "" : " ") + w;
+        for (const std::string& w : command.words)
+            text += (text.empty() ? "" : " ") + w;
         machine_.transcript().add("command", {{"line", std::to_string(command.line)}, {"text", text}});
         try {
             execute(command);
@@ -134,9 +135,8 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands)
     if (host_) host_->quit();
     if (machine_.user().pendingAnswers() > 0) {
         ++failures_;
-        machine_.transcript().add("script-problem",
-                                  {{"problem", std::to_string(machine_.user().pendingAnswers()) +
-                                                   " scripted answer(s) were never asked for"}});
+        machine_.transcript().add("script-problem", {{"problem", std::to_string(machine_.user().pendingAnswers()) +
+                                                                     " scripted answer(s) were never asked for"}});
     }
     return failures_ + static_cast<int>(machine_.user().problems().size() - problemsBefore);
 }
@@ -163,11 +163,9 @@ void ScenarioRunner::registerLibrary(const ScenarioCommand& command, bool doRegi
 void ScenarioRunner::execute(const ScenarioCommand& command)
 {
     const std::string& verb = command.words[0];
-    auto& transcript = machine_.transcript();
-
     if (verb == "echo") {
         noMoreWords(command, 2);
-        transcript.add("note", {{"text", word(command, 1, "text")}});
+        machine_.transcript().add("note", {{"text", word(command, 1, "text")}});
     } else if (verb == "register" || verb == "unregister") {
         registerLibrary(command, verb == "register");
     } else if (verb == "start") {
@@ -191,119 +189,152 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
         if (state != "unavailable" && state != "available") throw CommandError("folder unavailable|available NAME");
         machine_.profile().setFolderResolvable(parseFolder(word(command, 2, "folder")), state == "available");
     } else if (verb == "registry") {
-        const std::string& action = word(command, 1, "set, create or delete");
-        RootKey root = parseRoot(word(command, 2, "root key"));
-        const std::string& path = word(command, 3, "key path");
-        auto& registry = machine_.registry();
-        if (action == "create") {
-            noMoreWords(command, 4);
-            registry.openKey(root, path, true);
-        } else if (action == "delete") {
-            noMoreWords(command, 5);
-            if (command.words.size() == 5) {
-                if (auto key = registry.openKey(root, path, false)) key->deleteValue(command.words[4]);
-            } else {
-                registry.deleteKey(root, path);
-            }
-        } else if (action == "set") {
-            noMoreWords(command, 7);
-            const std::string& name = word(command, 4, "value name");
-            const std::string& kind = word(command, 5, "string or dword");
-            const std::string& value = word(command, 6, "value");
-            auto key = registry.openKey(root, path, true);
-            if (kind == "string")
-                key->writeString(name, value);
-            else if (kind == "dword")
-                key->writeDword(name, static_cast<std::uint32_t>(parseNumber(value, "DWORD")));
-            else
-                throw CommandError("registry set: the kind is string or dword");
-        } else {
-            throw CommandError("registry set|create|delete");
-        }
+        registryCommand(command);
     } else if (verb == "answer") {
-        const std::string& kind = word(command, 1, "message, input, file or form");
-        auto& user = machine_.user();
-        if (kind == "message") {
-            noMoreWords(command, 3);
-            user.expect(sim::ScriptedAnswer::press(parseButton(word(command, 2, "button"))));
-        } else if (kind == "input" || kind == "file") {
-            noMoreWords(command, 3);
-            const std::string& value = word(command, 2, "text or cancel");
-            bool cancel = value == "cancel";
-            if (kind == "input")
-                user.expect(sim::ScriptedAnswer::input(cancel ? std::nullopt : std::optional<std::string>(value)));
-            else
-                user.expect(sim::ScriptedAnswer::chooseFile(cancel ? std::nullopt
-                                                                   : std::optional<std::filesystem::path>(value)));
-        } else if (kind == "form") {
-            user.expect(sim::ScriptedAnswer::form(word(command, 2, "form name"), parseFormActions(command, 3)));
-        } else {
-            throw CommandError("answer message|input|file|form");
-        }
+        answerCommand(command);
     } else if (verb == "show") {
-        const std::string& what = word(command, 1, "registry, ribbon, item or addins");
-        if (what == "registry") {
-            noMoreWords(command, 4);
-            RootKey root = parseRoot(word(command, 2, "root key"));
-            const std::string& path = word(command, 3, "key path");
-            auto key = machine_.registry().openKey(root, path, false);
-            std::string full = std::string(platform::rootKeyName(root)) + "\\" + path;
-            transcript.add("registry-key", {{"key", full}, {"exists", key ? "yes" : "no"}});
-            if (!key) return;
-            for (const std::string& name : key->valueNames()) {
-                auto kind = key->valueKind(name);
-                transcript.add("registry-value",
-                               {{"name", name.empty() ? "@" : name},
-                                {"kind", kind == platform::RegistryValueKind::Dword ? "dword" : "string"},
-                                {"value", valueText(*key, name)}});
-            }
-            for (const std::string& sub : key->subKeyNames()) transcript.add("registry-subkey", {{"name", sub}});
-        } else if (what == "ribbon") {
-            noMoreWords(command, 2);
-            for (const auto& control : currentHost(command).ribbonControls()) {
-                std::vector<std::pair<std::string, std::string>> fields{
-                    {"id", control.id}, {"kind", platform::ribbonControlKindName(control.kind)}};
-                if (!control.caption.empty()) fields.emplace_back("caption", control.caption);
-                if (!control.visible) fields.emplace_back("visible", "no");
-                if (!control.enabled) fields.emplace_back("enabled", "no");
-                if (control.toggle) fields.emplace_back("pressed", control.pressed ? "yes" : "no");
-                if (control.tag) fields.emplace_back("tag", std::to_string(control.tag));
-                transcript.add("ribbon-control", std::move(fields));
-            }
-        } else if (what == "item") {
-            noMoreWords(command, 2);
-            OfficeHost& host = currentHost(command);
-            if (auto* outlook = host.outlook()) {
-                auto inspector = outlook->ActiveInspector();
-                auto item = inspector ? inspector->CurrentItem() : nullptr;
-                if (!item) {
-                    transcript.add("item", {{"item", "none"}});
-                    return;
-                }
-                transcript.add("item", {{"class", std::to_string(item->Class())},
-                                        {"subject", item->Subject()},
-                                        {"body", item->Body()}});
-            } else if (auto* word = host.word()) {
-                auto doc = word->ActiveDocument();
-                transcript.add("item", {{"document", doc ? doc->Name() : "none"}});
-            } else if (auto* excel = host.excel()) {
-                auto book = excel->ActiveWorkbook();
-                transcript.add("item", {{"workbook", book ? book->Name() : "none"}});
-            } else if (auto* powerpoint = host.powerpoint()) {
-                auto presentation = powerpoint->ActivePresentation();
-                transcript.add("item", {{"presentation", presentation ? presentation->Name() : "none"}});
-            }
-        } else if (what == "addins") {
-            noMoreWords(command, 2);
-            for (const auto& loaded : currentHost(command).addIns()) transcript.add("addin", {{"name", loaded.name}});
-        } else {
-            throw CommandError("show registry|ribbon|item|addins");
-        }
+        showCommand(command);
     } else if (verb == "click") {
         noMoreWords(command, 2);
         const std::string& target = word(command, 1, "control id or caption");
         if (!currentHost(command).click(target)) throw CommandError("no usable ribbon control " + target);
-    } else if (verb == "new-mail") {
+    } else if (verb == "new-mail" || verb == "send" || verb == "options") {
+        outlookCommand(command);
+    } else if (verb == "new-document" || verb == "new-sheet" || verb == "new-slide" || verb == "save" ||
+               verb == "print") {
+        documentCommand(command);
+    } else if (verb == "expect") {
+        expect(command);
+    } else {
+        throw CommandError("unknown command " + verb);
+    }
+}
+
+void ScenarioRunner::registryCommand(const ScenarioCommand& command)
+{
+    const std::string& action = word(command, 1, "set, create or delete");
+    RootKey root = parseRoot(word(command, 2, "root key"));
+    const std::string& path = word(command, 3, "key path");
+    auto& registry = machine_.registry();
+    if (action == "create") {
+        noMoreWords(command, 4);
+        registry.openKey(root, path, true);
+    } else if (action == "delete") {
+        noMoreWords(command, 5);
+        if (command.words.size() == 5) {
+            if (auto key = registry.openKey(root, path, false)) key->deleteValue(command.words[4]);
+        } else {
+            registry.deleteKey(root, path);
+        }
+    } else if (action == "set") {
+        noMoreWords(command, 7);
+        const std::string& name = word(command, 4, "value name");
+        const std::string& kind = word(command, 5, "string or dword");
+        const std::string& value = word(command, 6, "value");
+        auto key = registry.openKey(root, path, true);
+        if (kind == "string")
+            key->writeString(name, value);
+        else if (kind == "dword")
+            key->writeDword(name, static_cast<std::uint32_t>(parseNumber(value, "DWORD")));
+        else
+            throw CommandError("registry set: the kind is string or dword");
+    } else {
+        throw CommandError("registry set|create|delete");
+    }
+}
+
+void ScenarioRunner::answerCommand(const ScenarioCommand& command)
+{
+    const std::string& kind = word(command, 1, "message, input, file or form");
+    auto& user = machine_.user();
+    if (kind == "message") {
+        noMoreWords(command, 3);
+        user.expect(sim::ScriptedAnswer::press(parseButton(word(command, 2, "button"))));
+    } else if (kind == "input" || kind == "file") {
+        noMoreWords(command, 3);
+        const std::string& value = word(command, 2, "text or cancel");
+        bool cancel = value == "cancel";
+        if (kind == "input")
+            user.expect(sim::ScriptedAnswer::input(cancel ? std::nullopt : std::optional<std::string>(value)));
+        else
+            user.expect(
+                sim::ScriptedAnswer::chooseFile(cancel ? std::nullopt : std::optional<std::filesystem::path>(value)));
+    } else if (kind == "form") {
+        user.expect(sim::ScriptedAnswer::form(word(command, 2, "form name"), parseFormActions(command, 3)));
+    } else {
+        throw CommandError("answer message|input|file|form");
+    }
+}
+
+void ScenarioRunner::showCommand(const ScenarioCommand& command)
+{
+    auto& transcript = machine_.transcript();
+    const std::string& what = word(command, 1, "registry, ribbon, item or addins");
+    if (what == "registry") {
+        noMoreWords(command, 4);
+        RootKey root = parseRoot(word(command, 2, "root key"));
+        const std::string& path = word(command, 3, "key path");
+        auto key = machine_.registry().openKey(root, path, false);
+        std::string full = std::string(platform::rootKeyName(root)) + "\\" + path;
+        transcript.add("registry-key", {{"key", full}, {"exists", key ? "yes" : "no"}});
+        if (!key) return;
+        for (const std::string& name : key->valueNames()) {
+            auto kind = key->valueKind(name);
+            transcript.add("registry-value", {{"name", name.empty() ? "@" : name},
+                                              {"kind", kind == platform::RegistryValueKind::Dword ? "dword" : "string"},
+                                              {"value", valueText(*key, name)}});
+        }
+        for (const std::string& sub : key->subKeyNames())
+            transcript.add("registry-subkey", {{"name", sub}});
+    } else if (what == "ribbon") {
+        noMoreWords(command, 2);
+        for (const auto& control : currentHost(command).ribbonControls()) {
+            std::vector<std::pair<std::string, std::string>> fields{
+                {"id", control.id}, {"kind", platform::ribbonControlKindName(control.kind)}};
+            if (!control.caption.empty()) fields.emplace_back("caption", control.caption);
+            if (!control.visible) fields.emplace_back("visible", "no");
+            if (!control.enabled) fields.emplace_back("enabled", "no");
+            if (control.toggle) fields.emplace_back("pressed", control.pressed ? "yes" : "no");
+            if (control.tag) fields.emplace_back("tag", std::to_string(control.tag));
+            transcript.add("ribbon-control", std::move(fields));
+        }
+    } else if (what == "item") {
+        noMoreWords(command, 2);
+        OfficeHost& host = currentHost(command);
+        if (auto* outlook = host.outlook()) {
+            auto inspector = outlook->ActiveInspector();
+            auto item = inspector ? inspector->CurrentItem() : nullptr;
+            if (!item) {
+                transcript.add("item", {{"item", "none"}});
+                return;
+            }
+            transcript.add(
+                "item",
+                {{"class", std::to_string(item->Class())}, {"subject", item->Subject()}, {"body", item->Body()}});
+        } else if (auto* wordApp = host.word()) {
+            auto doc = wordApp->ActiveDocument();
+            transcript.add("item", {{"document", doc ? doc->Name() : "none"}});
+        } else if (auto* excel = host.excel()) {
+            auto book = excel->ActiveWorkbook();
+            transcript.add("item", {{"workbook", book ? book->Name() : "none"}});
+        } else if (auto* powerpoint = host.powerpoint()) {
+            auto presentation = powerpoint->ActivePresentation();
+            transcript.add("item", {{"presentation", presentation ? presentation->Name() : "none"}});
+        }
+    } else if (what == "addins") {
+        noMoreWords(command, 2);
+        for (const auto& loaded : currentHost(command).addIns())
+            transcript.add("addin", {{"name", loaded.name}});
+    } else {
+        throw CommandError("show registry|ribbon|item|addins");
+    }
+}
+
+void ScenarioRunner::outlookCommand(const ScenarioCommand& command)
+{
+    const std::string& verb = command.words[0];
+    auto& transcript = machine_.transcript();
+    if (verb == "new-mail") {
         noMoreWords(command, 3);
         auto* outlook = currentHost(command).outlook();
         if (!outlook) throw CommandError("new-mail needs outlook");
@@ -328,13 +359,20 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
         transcript.add("event", {{"event", "OptionsPagesAdd"}});
         for (const auto& [page, title] : outlook->openOptions())
             transcript.add("options-page", {{"page", page}, {"title", title}});
-    } else if (verb == "new-document") {
+    }
+}
+
+void ScenarioRunner::documentCommand(const ScenarioCommand& command)
+{
+    const std::string& verb = command.words[0];
+    auto& transcript = machine_.transcript();
+    if (verb == "new-document") {
         noMoreWords(command, 2);
         const std::string& name = word(command, 1, "name");
         OfficeHost& host = currentHost(command);
-        if (auto* word = host.word()) {
+        if (auto* wordApp = host.word()) {
             transcript.add("event", {{"event", "NewDocument"}, {"name", name}});
-            word->newDocument(name);
+            wordApp->newDocument(name);
         } else if (auto* excel = host.excel()) {
             transcript.add("event", {{"event", "NewWorkbook"}, {"name", name}});
             excel->newWorkbook(name);
@@ -366,10 +404,10 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
         OfficeHost& host = currentHost(command);
         const bool save = verb == "save";
         bool done;
-        if (auto* word = host.word()) {
-            if (word->documents().empty()) throw CommandError("no document is open");
+        if (auto* wordApp = host.word()) {
+            if (wordApp->documents().empty()) throw CommandError("no document is open");
             transcript.add("event", {{"event", save ? "DocumentBeforeSave" : "DocumentBeforePrint"}});
-            done = save ? word->save(word->documents().back()) : word->print(word->documents().back());
+            done = save ? wordApp->save(wordApp->documents().back()) : wordApp->print(wordApp->documents().back());
         } else if (auto* excel = host.excel()) {
             if (excel->workbooks().empty()) throw CommandError("no workbook is open");
             transcript.add("event", {{"event", save ? "WorkbookBeforeSave" : "WorkbookBeforePrint"}});
@@ -387,10 +425,6 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
         }
         lastResult_ = done ? (save ? "saved" : "printed") : "cancelled";
         transcript.add("result", {{verb, lastResult_}});
-    } else if (verb == "expect") {
-        expect(command);
-    } else {
-        throw CommandError("unknown command " + verb);
     }
 }
 

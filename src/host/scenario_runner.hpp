@@ -26,6 +26,11 @@ public:
 private:
     void execute(const ScenarioCommand& command);
     void fail(const ScenarioCommand& command, const std::string& message);
+    void registryCommand(const ScenarioCommand& command);
+    void answerCommand(const ScenarioCommand& command);
+    void showCommand(const ScenarioCommand& command);
+    void outlookCommand(const ScenarioCommand& command);
+    void documentCommand(const ScenarioCommand& command);
     void expect(const ScenarioCommand& command);
     OfficeHost& currentHost(const ScenarioCommand& command);
     void registerLibrary(const ScenarioCommand& command, bool doRegister);

@@ -128,9 +128,10 @@ private:
     void write(RegistryStore::Value value)
     {
         auto& values = node().values;
-        auto it = values.find(RegistryStore::fold(value.name));
+        const std::string folded = RegistryStore::fold(value.name);
+        auto it = values.find(folded);
         if (it != values.end()) value.name = it->second.name; // the first spelling stays
-        values[RegistryStore::fold(value.name)] = std::move(value);
+        values[folded] = std::move(value);
         registry_.save();
     }
 

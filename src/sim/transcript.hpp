@@ -44,7 +44,8 @@ private:
     std::function<void(const Entry&)> listener_;
 };
 
-// A JSON string literal of UTF-8 text (control characters escaped, other bytes kept).
+// A JSON string literal of UTF-8 text: control characters escaped, each byte that is not part of valid UTF-8
+// replaced by U+FFFD.
 std::string jsonQuoted(const std::string& text);
 
 } // namespace mkw::sim

@@ -62,6 +62,7 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         machine.registry().deleteKey(RootKey::CurrentUser, "Software");
         machine.registry().openKey(RootKey::CurrentUser, kOutlook16MessageKey, true);
 
+        const std::size_t boxesBefore = boxes().size();
         TAddInModule module;
         EXPECT_FALSE(module.FastCommandBarSearch);
         module.OnConnection(host(type));
@@ -93,7 +94,9 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         messageKey()->deleteValue(kDisableReadingPaneCompose);
         machine.loop().advance(5000);
         EXPECT_EQ(messageKey()->readDword(kDisableReadingPaneCompose), std::nullopt);
-        EXPECT_TRUE(boxes().empty());
+        // The configuration's default marking is selected and kept as the initial marking.
+        EXPECT_EQ(boxes().size(), boxesBefore);
+        EXPECT_NE(g.initialMarkingXJSON.find("\"INTERNAL\""), std::string::npos);
 
         module.OnDisconnection();
         EXPECT_FALSE(g.ProgressForm);
@@ -135,7 +138,7 @@ TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheStartUpEnds)
     std::filesystem::create_directory(machine.fileRegistry().file().string() + ".tmp");
     machine.loop().advance(500);
     auto shown = boxes();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u); // the registry step; the configuration's default marking selects a classification
     EXPECT_NE(shown[0].field("text").find("Markwarden_class error: the add-in has fired an exception.\r\ncannot write"),
               std::string::npos);
     EXPECT_FALSE(module.TimerLoadConfig.Enabled());

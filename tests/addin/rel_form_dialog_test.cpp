@@ -1,5 +1,6 @@
 #include "addin/marking_selection.hpp"
 #include "marking_fixture.hpp"
+#include "sim/machine.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -8,15 +9,12 @@
 namespace mkw::addin {
 namespace {
 
+using platform::ModalResult;
 using testing::MarkingSetup;
-using Kind = TRelForm::TMessageKind;
 
+// The dialog on a simulated machine, whose scripted user answers and records its message boxes.
 struct DialogSetup : MarkingSetup {
-    DialogSetup()
-    {
-        form.FormCreate();
-        form.showMessage = [this](Kind kind, const std::string& text) { messages.emplace_back(kind, text); };
-    }
+    DialogSetup() { form.FormCreate(); }
     std::vector<bool> checks() const
     {
         std::vector<bool> out;
@@ -24,7 +22,22 @@ struct DialogSetup : MarkingSetup {
             out.push_back(form.relChecked(i));
         return out;
     }
-    std::vector<std::pair<Kind, std::string>> messages;
+    // Each message box as "icon|buttons|text".
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> out;
+        for (const auto& e : machine.transcript().entries("message-box"))
+            out.push_back(e.field("icon") + "|" + e.field("buttons") + "|" + e.field("text"));
+        return out;
+    }
+    platform::FormControlState state(const std::string& name) const
+    {
+        for (auto& st : form.controlStates())
+            if (st.name == name) return st;
+        throw std::invalid_argument(name);
+    }
+    sim::Machine machine;
+    sim::ScopedSystem installed{machine};
 };
 
 std::string readFile(const std::filesystem::path& path)
@@ -39,22 +52,29 @@ TEST(ClassificationDialog, ShowComposesTheSeededMarkingAndInsertReturnsIt)
 {
     DialogSetup d;
     EXPECT_EQ(d.form.caption(), " Markwarden v6.1");
+    EXPECT_EQ(d.form.formName(), "RelForm");
     selectMarkingFromXJSON(d.form, R"({"x-class": "C", "x-rel": ["XGBR"], "app": "email"})");
     d.form.FormShow();
     EXPECT_EQ(d.form.reOutput().plainText().substr(0, 36), "Mail\r\n[CONFIDENTIAL] REL TO GBR.\r\nCO");
     EXPECT_TRUE(std::filesystem::exists(d.form.markingStrRTFFileName));
 
-    EXPECT_TRUE(d.form.scriptStep("class", "RESTRICTED"));
-    EXPECT_TRUE(d.form.scriptStep("check", "CAN"));
-    EXPECT_EQ(d.form.modalResult, TRelForm::TModalResult::none);
-    EXPECT_TRUE(d.form.scriptStep("insert", ""));
-    EXPECT_EQ(d.form.modalResult, TRelForm::TModalResult::ok);
+    d.form.select("rgClassifications", 1);
+    d.form.check("clbRelTo", 1, true);
+    EXPECT_EQ(d.form.modalResult(), ModalResult::None);
+    d.form.press("btnInsert");
+    EXPECT_EQ(d.form.modalResult(), ModalResult::Ok);
     EXPECT_EQ(d.form.markingStr, "Mail\r[RESTRICTED] (SENSITIVE) REL TO CAN, GBR.\r"
                                  "DIFFUSION RESTREINTE DIFFUSION CANADA/ROYAUME-UNI!~\rVS FREIGABE CAN2+GBR2#$\rEND");
     EXPECT_EQ(d.form.xMarkingStr,
               R"({"type": "Normal",   "x-class": "R",   "x-rel":   ["XCAN", "XGBR"],  "app": "email"})");
     EXPECT_EQ(readFile(d.form.markingStrRTFFileName), toRtf(d.form.reOutput()));
-    EXPECT_FALSE(d.form.scriptStep("fly", ""));
+    EXPECT_THROW(d.form.press("btnFly"), std::invalid_argument);
+    const auto rel = d.state("clbRelTo");
+    EXPECT_EQ(rel.items, (std::vector<std::string>{"AUS", "CAN", "GBR", "USA"}));
+    EXPECT_EQ(rel.checked, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(rel.text, "Canada"); // the hint of the entry under the mouse
+    EXPECT_EQ(d.state("rgClassifications").itemIndex, 1);
+    EXPECT_EQ(d.state("reOutput").text, d.form.reOutput().plainText());
 }
 
 TEST(ClassificationDialog, UnknownSeedOpensWithoutSelectionAndRefusesInsert)
@@ -64,15 +84,16 @@ TEST(ClassificationDialog, UnknownSeedOpensWithoutSelectionAndRefusesInsert)
     EXPECT_NO_THROW(d.form.FormShow());
     EXPECT_TRUE(d.form.reOutput().empty());
     EXPECT_FALSE(d.form.btnInsertEnabled());
-    EXPECT_FALSE(d.form.clickInsert());
+    EXPECT_FALSE(d.state("btnInsert").enabled);
+    EXPECT_THROW(d.form.press("btnInsert"), std::invalid_argument);
     EXPECT_FALSE(d.form.doubleClickOutput());
-    EXPECT_EQ(d.form.modalResult, TRelForm::TModalResult::none);
+    EXPECT_EQ(d.form.modalResult(), ModalResult::None);
     EXPECT_TRUE(d.form.markingStr.empty());
     // Checking an entry keeps the preview empty, without an error.
     EXPECT_TRUE(d.form.clickRelTo(2));
     EXPECT_TRUE(d.form.reOutput().empty());
     // A disabled classification cannot be chosen; an enabled one can.
-    EXPECT_FALSE(d.form.scriptStep("class", "SECRET"));
+    EXPECT_THROW(d.form.select("rgClassifications", 3), std::invalid_argument);
     EXPECT_FALSE(d.form.btnInsertEnabled());
     EXPECT_TRUE(d.form.clickClassification(0));
     EXPECT_TRUE(d.form.clickInsert());
@@ -85,27 +106,29 @@ TEST(ClassificationDialog, GroupsAddTheirEntriesOnceAndNeverStayChecked)
     DialogSetup d;
     d.form.addReleaseMarking({"AUS too", "", "", "", "XAUS", std::nullopt});
     d.form.clickClassification(0);
-    EXPECT_TRUE(d.form.scriptStep("group", "NONE"));
+    d.form.check("clbRelGroup", 1, true);
     EXPECT_EQ(d.checks(), (std::vector<bool>{false, false, false, false, false}));
     EXPECT_TRUE(d.form.clickRelTo(1));
-    EXPECT_TRUE(d.form.scriptStep("group", "FVEY"));
+    d.form.check("clbRelGroup", 0, true);
     EXPECT_EQ(d.checks(), (std::vector<bool>{true, true, true, true, true}));
     EXPECT_FALSE(d.form.groupChecked(0));
     EXPECT_FALSE(d.form.groupChecked(1));
-    ASSERT_EQ(d.messages.size(), 2u);
-    EXPECT_EQ(d.messages[0], std::make_pair(Kind::plain, std::string("Release Group NONE has been added.")));
-    EXPECT_EQ(d.messages[1], std::make_pair(Kind::plain, std::string("Release Group FVEY has been added.")));
+    const auto boxes = d.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "none|OK|Release Group NONE has been added.");
+    EXPECT_EQ(boxes[1], "none|OK|Release Group FVEY has been added.");
+    EXPECT_EQ(d.state("clbRelGroup").checked, (std::vector<bool>{false, false}));
     EXPECT_NE(d.form.markingStr.find("REL TO AUS, CAN, GBR, USA, AUS too."), std::string::npos);
     // A toggle with no group checked names no group.
     d.form.clbRelGroupClickCheck();
-    EXPECT_EQ(d.messages.back().second, "Release Group  has been added.");
+    EXPECT_EQ(d.messages().back(), "none|OK|Release Group  has been added.");
 }
 
 TEST(ClassificationDialog, FilterDisablesEntriesAndMovesTheHighlight)
 {
     DialogSetup d;
     d.form.addReleaseMarking({"AUT", "Austria", "AUTRICHE", "AUT2", "XAUT", std::nullopt});
-    d.form.typeInFilter("au");
+    d.form.type("eSelectRelTo", "au");
     EXPECT_EQ(d.form.filterText(), "au");
     EXPECT_EQ(d.form.relItemIndex(), 4); // the search starts after the first entry
     const std::vector<bool> enabled{true, false, false, false, true};
@@ -115,7 +138,7 @@ TEST(ClassificationDialog, FilterDisablesEntriesAndMovesTheHighlight)
     EXPECT_EQ(d.form.relItemIndex(), 0);
     d.form.pressEnterInFilter();
     EXPECT_EQ(d.form.relItemIndex(), 4);
-    EXPECT_FALSE(d.form.clickRelTo(1)); // disabled
+    EXPECT_THROW(d.form.check("clbRelTo", 1, true), std::invalid_argument); // disabled
 
     // Contained but not at the start: enabled, never highlighted.
     d.form.typeInFilter("\b\bs");
@@ -146,7 +169,7 @@ TEST(ClassificationDialog, SelectAllChecksEveryEntryDisabledOnesIncluded)
     d.form.clickClassification(0);
     d.form.typeInFilter("us");
     EXPECT_FALSE(d.form.relEnabled(1));
-    d.form.clickSelectAll();
+    d.form.check("btnSelectAll", 0, true);
     EXPECT_EQ(d.form.btnSelectAllState(), TRelForm::TCheckState::checked);
     EXPECT_EQ(d.checks(), (std::vector<bool>{true, true, true, true}));
     EXPECT_NE(d.form.markingStr.find("REL TO AUS, CAN, GBR, USA."), std::string::npos);
@@ -165,9 +188,10 @@ TEST(ClassificationDialog, DoubleClickRebuildsWithoutClosing)
     std::filesystem::remove(d.form.markingStrRTFFileName);
     EXPECT_TRUE(d.form.doubleClickOutput());
     EXPECT_TRUE(std::filesystem::exists(d.form.markingStrRTFFileName));
-    EXPECT_EQ(d.form.modalResult, TRelForm::TModalResult::none);
-    d.form.clickCancel();
-    EXPECT_EQ(d.form.modalResult, TRelForm::TModalResult::cancel);
+    d.form.press("reOutput");
+    EXPECT_EQ(d.form.modalResult(), ModalResult::None);
+    d.form.press("btnCancel");
+    EXPECT_EQ(d.form.modalResult(), ModalResult::Cancel);
 }
 
 TEST(ClassificationDialog, VersionBoxAndHints)
@@ -176,13 +200,15 @@ TEST(ClassificationDialog, VersionBoxAndHints)
     d.form.Version1Click();
     d.version = {"2026-12-01", "10:30:00", "7"};
     d.form.Version1Click();
-    ASSERT_EQ(d.messages.size(), 2u);
-    EXPECT_EQ(d.messages[0].first, Kind::informationOkCancel);
-    EXPECT_EQ(d.messages[0].second, "Markwarden Version Information:\r   Markwarden v6.1\r   Config File Version: \r"
-                                    "   Config File Date: \r   Config File Time: \r\rhttps://markwarden.example/");
-    EXPECT_EQ(d.messages[1].second, "Markwarden Version Information:\r   Markwarden v6.1\r   Config File Version: 7\r"
-                                    "   Config File Date: 2026-12-01\r   Config File Time: 10:30:00\r\r"
-                                    "https://markwarden.example/");
+    const auto boxes = d.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0],
+              "information|OK,Cancel|Markwarden Version Information:\r   Markwarden v6.1\r   Config File Version: \r"
+              "   Config File Date: \r   Config File Time: \r\rhttps://markwarden.example/");
+    EXPECT_EQ(boxes[1],
+              "information|OK,Cancel|Markwarden Version Information:\r   Markwarden v6.1\r   Config File Version: 7\r"
+              "   Config File Date: 2026-12-01\r   Config File Time: 10:30:00\r\r"
+              "https://markwarden.example/");
 
     d.form.clbRelToMouseDown(1);
     EXPECT_EQ(d.form.clbRelToHint(), "Canada");
@@ -197,12 +223,16 @@ TEST(ClassificationDialog, VersionBoxAndHints)
 TEST(ClassificationDialog, LayoutsAndOutputSize)
 {
     DialogSetup d;
-    EXPECT_EQ(d.form.clientWidth(), 679);
+    EXPECT_EQ(d.form.ClientWidth, 679);
     EXPECT_TRUE(d.form.sizeable());
     EXPECT_TRUE(d.form.menuItemsVisible());
     d.form.setCompactLayout();
-    EXPECT_EQ(d.form.clientWidth(), 241);
-    EXPECT_EQ(d.form.clientHeight(), 270);
+    EXPECT_EQ(d.form.ClientWidth, 241);
+    EXPECT_EQ(d.form.ClientHeight, 270);
+    EXPECT_FALSE(d.state("clbRelTo").visible);
+    EXPECT_FALSE(d.state("Version1").visible);
+    EXPECT_THROW(d.form.press("Version1"), std::invalid_argument);
+    EXPECT_TRUE(d.state("btnInsert").visible);
     EXPECT_FALSE(d.form.sizeable());
     EXPECT_FALSE(d.form.menuItemsVisible());
     EXPECT_EQ(d.form.reOutputWidth(), 241);

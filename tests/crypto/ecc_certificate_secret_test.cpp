@@ -63,6 +63,18 @@ TEST_F(EccCertificateSecret, CreateNewSelfSigned)
     EXPECT_EQ(Bytes(stream.begin() + 177, stream.end()), Bytes(key_->PrivateKey().begin(), key_->PrivateKey().end()));
     EXPECT_EQ(TECCCertificateSecret::CreateFromBase64(key_->ToBase64()).PrivateKey(), key_->PrivateKey());
     EXPECT_THROW((void)TECCCertificateSecret::CreateFromBase64(key_->PublicToBase64()), EECCException);
+
+    // The stream of one certificate carrying another's key does not load.
+    TECCCertificateSecret other = TECCCertificateSecret::CreateNew(nullptr, "x", 0, 0, false);
+    std::copy(other.PrivateKey().begin(), other.PrivateKey().end(), stream.end() - 32);
+    TECCCertificateSecret mixed;
+    EXPECT_FALSE(mixed.FromBase64(Base64Encode(stream)));
+    EXPECT_FALSE(mixed.HasSecret());
+    // A certificate without key makes no key file.
+    TECCCertificateSecret publicOnly;
+    publicOnly.SetContent(key_->Content());
+    EXPECT_TRUE(publicOnly.SaveToSecureBinary("pw", 64, 1).empty());
+    EXPECT_FALSE(publicOnly.SaveToSecureFile("pw", folder_.path().string(), 64, 1));
 }
 
 TEST_F(EccCertificateSecret, KeyFileSizesAndRoundTrip)

@@ -1,0 +1,103 @@
+#include "host/scenario.hpp"
+#include "host/scenario_runner.hpp"
+#include "host_fixture.hpp"
+
+namespace {
+
+using namespace mkw::host;
+using mkw::platform::RootKey;
+
+TEST(ScenarioParser, SplitsWordsWithQuotesCommentsAndPlainBackslashes)
+{
+    auto commands =
+        parseScenario("# a comment\n"
+                      "\n"
+                      "registry set HKCU \"Software\\Microsoft\\New Key\" \"say \"\"hi\"\"\" string \"\"\r\n"
+                      "   advance   500ms   # half a second\n"
+                      "echo \"# not a comment\"");
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].line, 3u);
+    EXPECT_EQ(commands[0].words, (std::vector<std::string>{"registry", "set", "HKCU", "Software\\Microsoft\\New Key",
+                                                           "say \"hi\"", "string", ""}));
+    EXPECT_EQ(commands[1].line, 4u);
+    EXPECT_EQ(commands[1].words, (std::vector<std::string>{"advance", "500ms"}));
+    EXPECT_EQ(commands[2].words, (std::vector<std::string>{"echo", "# not a comment"}));
+}
+
+TEST(ScenarioParser, RejectsUnterminatedQuotesAndControlCharacters)
+{
+    for (const char* text : {"echo \"open", "echo\n\"a\tb\"", "echo a\x01"}) {
+        EXPECT_THROW(parseScenario(text), ScenarioError) << text;
+    }
+    try {
+        parseScenario("echo ok\necho \"open");
+    } catch (const ScenarioError& e) {
+        EXPECT_EQ(e.line(), 2u);
+        EXPECT_STREQ(e.what(), "line 2: unterminated quote");
+    }
+}
+
+using ScenarioRun = HostTest;
+
+TEST_F(ScenarioRun, PlaysHostsEventsAnswersAndExpectations)
+{
+    ScenarioRunner runner(machine, library);
+    int failures = runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+registry create HKCU "Software\Microsoft\Office\15.0\Outlook\Message"
+register
+start word
+advance 1s
+expect registry HKCU "Software\Microsoft\Office\15.0\Outlook\Message" disablereadingpanecompose 1
+expect absent HKCU "Software\Microsoft\Office\16.0\Outlook\Message"
+new-document Doc1
+save
+expect result saved
+expect messages 0
+quit
+start outlook
+new-mail "Hello" "Body text"
+send
+expect result sent
+show item
+quit
+unregister
+expect absent HKLM "Software\Microsoft\Office\Word\Addins\Markwarden.Markwarden_class"
+)"));
+    EXPECT_EQ(failures, 0);
+    auto items = machine.transcript().entries("item");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].field("subject"), "Hello");
+    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 6u);
+}
+
+TEST_F(ScenarioRun, CountsFailedExpectationsAndUnusedAnswersAndStopsAtABadCommand)
+{
+    ScenarioRunner runner(machine, library);
+    int failures = runner.run(parseScenario(R"(
+expect registry HKLM "SOFTWARE\MARK_WARDEN" ConfigFile "c:\config.json"
+answer message OK
+start nothing
+echo never reached
+)"));
+    // The expectation, the command that could not run, and the answer nobody asked for.
+    EXPECT_EQ(failures, 3);
+    auto failed = machine.transcript().entries("expect-failed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].field("actual"), "(no key)");
+    auto errors = machine.transcript().entries("scenario-error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].field("line"), "4");
+    EXPECT_EQ(errors[0].field("message"), "not a host: nothing (outlook, word, excel or powerpoint)");
+    EXPECT_TRUE(machine.transcript().entries("note").empty());
+}
+
+TEST_F(ScenarioRun, ClicksRibbonControlsOnlyWhenTheyExist)
+{
+    ScenarioRunner runner(machine, library);
+    EXPECT_EQ(runner.run(parseScenario("register\nstart excel\nclick rtMarkwardenExcel\nclick \"No Such\"\n")), 1);
+    EXPECT_EQ(machine.transcript().entries("ribbon-click").size(), 1u);
+    EXPECT_EQ(machine.transcript().entries("scenario-error")[0].field("message"), "no usable ribbon control No Such");
+}
+
+} // namespace
