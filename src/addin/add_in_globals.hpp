@@ -14,8 +14,8 @@ namespace mkw::addin {
 
 class TBalloon;
 class TProgressForm;
-class TRelForm;
 class TfrmCertList;
+class TRelForm;
 
 using TStringList = std::vector<std::string>;
 
@@ -31,15 +31,17 @@ struct AddInGlobals {
     TClassificationFormat classificationFormat;
     TTranslationSwitches translationSwitches; // requiresTranslatedLabel, requiresTranslatedLabel2
     TVersionControl versionControl;
+    // The module settings of the hosts that the configuration sets besides.
+    ConfigSettings config;
 
     // Dialog instances and lists: created by the initialisation handler, freed by the finalisation handler. The
-    // document-properties dialog (WordProp) and the notification balloon (Balloon) join them with their units.
+    // document-properties dialog (WordProp) joins them with its unit.
     std::unique_ptr<TRelForm> RelForm;
+    std::unique_ptr<TBalloon> Balloon;
     std::unique_ptr<TProgressForm> ProgressForm;
     std::unique_ptr<TfrmCertList> frmCertList;
     std::unique_ptr<TStringList> bannedFileTypes;
     std::unique_ptr<framework::TOutlookMailItemEvents> inspectorMailItem;
-    std::unique_ptr<TBalloon> Balloon;
 
     // Paths and marking state.
     std::string markingRTFFileName;
@@ -50,9 +52,6 @@ struct AddInGlobals {
     std::string currentMarkingXJSON;
     std::string selectedItemMarking;
     bool useDefaultMarking = false;
-
-    // The module settings of the hosts that the configuration sets.
-    ConfigSettings config;
 
     // The inspector of the last new-inspector event.
     std::shared_ptr<platform::outlook::Inspector> newInspector;

@@ -46,8 +46,6 @@ public:
     void adxCOMAddInModuleAddInFinalize(framework::TComponent* Sender);
     // The start-up: configuration, user certificate, reading pane, default marking.
     void TimerLoadConfigTimer(framework::TComponent* Sender);
-    // The hidden Test button of the word processor's tab: the text-marking parser on a sample mail text.
-    void rtMarkwardenWordControls0Controls4Click(framework::TComponent* Sender);
     // Fetches, verifies and loads the configuration; the start-up's second step and the Reload Config button.
     void LoadConfiguration(framework::TComponent* Sender);
     // The Reload Config button of the admin group.
@@ -57,6 +55,8 @@ public:
     // The ribbon's click handlers by name; the units that own them add theirs.
     RibbonHandlers ribbonHandlers;
 
+    // The hidden Test button of the word processor's tab: the text-marking parser on a sample mail text.
+    void rtMarkwardenWordControls0Controls4Click(framework::TComponent* Sender);
     // Adds the add-in's page to the mail host's options dialog.
     void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
 

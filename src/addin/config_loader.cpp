@@ -232,6 +232,14 @@ void loadOutlookControl(const Value& section, ConfigTargets& t)
     s.setSensitivityLevel = section.get_boolean("setSensitivityLevel");
 }
 
+// The word processor's and the spreadsheet's sections share their keys.
+void loadDocumentControl(const Value& section, bool& addToHeader, bool& addToFooter, bool& enforceMarking)
+{
+    addToHeader = section.get_boolean("addToHeader");
+    addToFooter = section.get_boolean("addToFooter");
+    enforceMarking = section.get_boolean("enforceMarking");
+}
+
 class SectionGuard {
 public:
     explicit SectionGuard(ConfigTargets& targets) : targets_(targets) {}
@@ -271,29 +279,26 @@ void loadConfigurationBytes(std::string_view verifiedBytes, ConfigTargets& t)
     guard.run("release_groups", [&] { loadReleaseGroups(requireArray(document, "release_groups"), t); });
     t.bannedFileTypes.clear();
     guard.run("outlook_control", [&] { loadOutlookControl(requireObject(document, "outlook_control"), t); });
+    auto& s = t.settings;
     guard.run("word_document_control", [&] {
-        const Value& s = requireObject(document, "word_document_control");
-        t.settings.wordAddToHeader = s.get_boolean("addToHeader");
-        t.settings.wordAddToFooter = s.get_boolean("addToFooter");
-        t.settings.wordEnforceMarking = s.get_boolean("enforceMarking");
+        loadDocumentControl(requireObject(document, "word_document_control"), s.wordAddToHeader, s.wordAddToFooter,
+                            s.wordEnforceMarking);
     });
     guard.run("excel_document_control", [&] {
-        const Value& s = requireObject(document, "excel_control");
-        t.settings.excelAddToHeader = s.get_boolean("addToHeader");
-        t.settings.excelAddToFooter = s.get_boolean("addToFooter");
-        t.settings.excelEnforceMarking = s.get_boolean("enforceMarking");
+        loadDocumentControl(requireObject(document, "excel_control"), s.excelAddToHeader, s.excelAddToFooter,
+                            s.excelEnforceMarking);
     });
     guard.run("powerPoint_document_control", [&] {
-        const Value& s = requireObject(document, "powerPoint_control");
-        t.settings.powerPointEnforceMarking = s.get_boolean("enforceMarking");
-        t.settings.posLeft = s.get_integer("posLeft");
-        t.settings.posTop = s.get_integer("posTop");
+        const Value& section = requireObject(document, "powerPoint_control");
+        s.powerPointEnforceMarking = section.get_boolean("enforceMarking");
+        s.posLeft = section.get_integer("posLeft");
+        s.posTop = section.get_integer("posTop");
     });
     guard.run("version_control", [&] {
-        const Value& s = requireObject(document, "version_control");
-        t.version.date = s.get_string("date");
-        t.version.time = s.get_string("time");
-        t.version.version = s.get_string("versionNumber");
+        const Value& section = requireObject(document, "version_control");
+        t.version.date = section.get_string("date");
+        t.version.time = section.get_string("time");
+        t.version.version = section.get_string("versionNumber");
     });
     guard.run("crypto_control", [&] {
         const bool allowEncryption = requireObject(document, "crypto_control").get_boolean("allowEncryption");

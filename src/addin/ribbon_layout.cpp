@@ -62,7 +62,7 @@ std::vector<RibbonItem> buildLayout()
     LayoutBuilder b;
 
     // Outlook compose and meeting request.
-    b.add({.id = "OutlookCompose",
+    b.add({.id = "rtMarkwardenOutlook",
            .kind = K::Tab,
            .host = H::Outlook,
            .caption = "Markwarden",
@@ -70,7 +70,7 @@ std::vector<RibbonItem> buildLayout()
            .idMso = {"TabNewMailMessage"},
            .ribbons = {"msrOutlookMailCompose", "msrOutlookMeetingRequestSend"}});
     b.add({.id = "OutlookCompose.Markwarden",
-           .parent = "OutlookCompose",
+           .parent = "rtMarkwardenOutlook",
            .kind = K::Group,
            .caption = "Markwarden",
            .picture = true});
@@ -150,7 +150,7 @@ std::vector<RibbonItem> buildLayout()
            .handler = "rtMarkwardenOutlookControls0Controls8Click"});
     // Hidden until a loaded configuration turns admin_mode on.
     b.add({.id = std::string(ribbon::kAdminGroup),
-           .parent = "OutlookCompose",
+           .parent = "rtMarkwardenOutlook",
            .kind = K::Group,
            .caption = "Markwarden (Admin)",
            .visible = false});
@@ -171,14 +171,14 @@ std::vector<RibbonItem> buildLayout()
            .handler = "rtMarkwardenOutlookControls1Controls2Click"});
 
     // Word.
-    b.add({.id = "Word",
+    b.add({.id = "rtMarkwardenWord",
            .kind = K::Tab,
            .host = H::Word,
            .caption = "Markwarden Word",
            .component = "rtMarkwardenWord",
            .idMso = {"TabHome"},
            .ribbons = {"msrWordDocument"}});
-    b.add({.id = "Word.Markwarden", .parent = "Word", .kind = K::Group, .caption = "Markwarden"});
+    b.add({.id = "Word.Markwarden", .parent = "rtMarkwardenWord", .kind = K::Group, .caption = "Markwarden"});
     b.classifyButton("Word.Markwarden", "Markwarden", false);
     b.add({.id = "Word.Markwarden.Properties",
            .parent = "Word.Markwarden",
@@ -202,7 +202,7 @@ std::vector<RibbonItem> buildLayout()
     b.add({.id = "Word.Markwarden.Launcher", .parent = "Word.Markwarden", .kind = K::DialogLauncher});
 
     // Outlook appointment.
-    b.add({.id = "OutlookAppointment",
+    b.add({.id = "rtMarkwardenOutlook_Appointment",
            .kind = K::Tab,
            .host = H::Outlook,
            .caption = "Markwarden_Appointment",
@@ -210,7 +210,7 @@ std::vector<RibbonItem> buildLayout()
            .idMso = {"TabAppointment"},
            .ribbons = {"msrOutlookAppointment"}});
     b.add({.id = "OutlookAppointment.Markwarden",
-           .parent = "OutlookAppointment",
+           .parent = "rtMarkwardenOutlook_Appointment",
            .kind = K::Group,
            .caption = "Markwarden"});
     b.classifyButton("OutlookAppointment.Markwarden", "Markwarden", false);
@@ -219,14 +219,14 @@ std::vector<RibbonItem> buildLayout()
            .kind = K::DialogLauncher});
 
     // Excel.
-    b.add({.id = "Excel",
+    b.add({.id = "rtMarkwardenExcel",
            .kind = K::Tab,
            .host = H::Excel,
            .caption = "rtMarkwardenExcel",
            .component = "rtMarkwardenExcel",
            .idMso = {"TabHome"},
            .ribbons = {"msrExcelWorkbook"}});
-    b.add({.id = "Excel.Markwarden", .parent = "Excel", .kind = K::Group, .caption = "Markwarden"});
+    b.add({.id = "Excel.Markwarden", .parent = "rtMarkwardenExcel", .kind = K::Group, .caption = "Markwarden"});
     b.classifyButton("Excel.Markwarden", "Mark Warden", false);
     b.add({.id = "Excel.Markwarden.Properties",
            .parent = "Excel.Markwarden",
@@ -247,7 +247,7 @@ std::vector<RibbonItem> buildLayout()
            .visible = false});
 
     // Outlook read mail.
-    b.add({.id = "OutlookReadMail",
+    b.add({.id = "rtMarkwardenOutlook_ReadMail",
            .kind = K::Tab,
            .host = H::Outlook,
            .caption = "Markwarden",
@@ -255,7 +255,11 @@ std::vector<RibbonItem> buildLayout()
            .idMso = {"TabReadMessage"},
            .ribbons = {"msrOutlookMailRead"}});
     const std::string read(ribbon::kReadMailGroup);
-    b.add({.id = read, .parent = "OutlookReadMail", .kind = K::Group, .caption = "Markwarden", .picture = true});
+    b.add({.id = read,
+           .parent = "rtMarkwardenOutlook_ReadMail",
+           .kind = K::Group,
+           .caption = "Markwarden",
+           .picture = true});
     b.add({.id = read + ".SealBox",
            .parent = read,
            .kind = K::SplitButton,
@@ -281,14 +285,15 @@ std::vector<RibbonItem> buildLayout()
            .handler = kSavePublicKey});
 
     // PowerPoint.
-    b.add({.id = "PowerPoint",
+    b.add({.id = "rtMarkwardenPowerPoint",
            .kind = K::Tab,
            .host = H::PowerPoint,
            .caption = "rtMarkwardenPowerPoint",
            .component = "rtMarkwardenPowerPoint",
            .idMso = {"TabHome"},
            .ribbons = {"msrPowerPointPresentation"}});
-    b.add({.id = "PowerPoint.Markwarden", .parent = "PowerPoint", .kind = K::Group, .caption = "Markwarden"});
+    b.add(
+        {.id = "PowerPoint.Markwarden", .parent = "rtMarkwardenPowerPoint", .kind = K::Group, .caption = "Markwarden"});
     b.classifyButton("PowerPoint.Markwarden", "Mark Warden", false);
     b.add({.id = "PowerPoint.Markwarden.StandardClass",
            .parent = "PowerPoint.Markwarden",
@@ -319,7 +324,7 @@ std::vector<RibbonItem> buildLayout()
                .tag = tag});
 
     // Outlook explorer.
-    b.add({.id = "OutlookExplorer",
+    b.add({.id = "rtOLExplorer",
            .kind = K::Tab,
            .host = H::Outlook,
            .caption = "Markwarden",
@@ -328,7 +333,7 @@ std::vector<RibbonItem> buildLayout()
            .ribbons = {"msrOutlookExplorer", "msrOutlookExplorer2010"}});
     const std::string explorer(ribbon::kExplorerGroup);
     const std::string explorerMenu = explorer + ".SealBox.Menu";
-    b.add({.id = explorer, .parent = "OutlookExplorer", .kind = K::Group, .caption = "Markwarden"});
+    b.add({.id = explorer, .parent = "rtOLExplorer", .kind = K::Group, .caption = "Markwarden"});
     b.add({.id = explorer + ".SealBox",
            .parent = explorer,
            .kind = K::SplitButton,
@@ -363,14 +368,14 @@ std::vector<RibbonItem> buildLayout()
            .handler = kShowPublicKeys});
 
     // Attachment context menu of read mails and the explorer.
-    b.add({.id = "AttachmentMenu",
+    b.add({.id = "adxRibbonContextMenu1",
            .kind = K::ContextMenu,
            .host = H::Outlook,
            .component = "adxRibbonContextMenu1",
            .idMso = {"Outlook.Mail.Read.ContextMenuAttachments", "Outlook.Explorer.ContextMenuAttachments"},
            .ribbons = {"msrOutlookMailCompose", "msrOutlookExplorer", "msrOutlookExplorer2010"}});
     b.add({.id = "AttachmentMenu.ShowName",
-           .parent = "AttachmentMenu",
+           .parent = "adxRibbonContextMenu1",
            .caption = "Show Attachment Name",
            .handler = "adxRibbonContextMenu1Controls0Click"});
     return b.take();

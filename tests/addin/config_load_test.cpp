@@ -6,6 +6,7 @@
 #include "addin/notify.hpp"
 #include "addin/ribbon_binding.hpp"
 #include "addin/ribbon_layout.hpp"
+#include "config_state_fixture.hpp"
 #include "config_test_support.hpp"
 #include "platform/registry.hpp"
 #include "sim/machine.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
 
-class ConfigLoadTest : public ::testing::Test {
+class ConfigLoadTest : public ::testing::Test, protected test::ConfigState {
 protected:
     void SetUp() override { missing = buildRibbon(module, handlers); }
 
@@ -39,26 +40,8 @@ protected:
     std::vector<std::string> missing;
     TBalloon balloon{[](const std::function<void()>& handler) { handler(); }};
     ModuleRibbonAccess ribbonAccess{module, handlers};
-    TClassificationFormat format;
-    TTranslationSwitches switches;
-    TVersionControl version;
-    ConfigSettings settings;
-    std::string xMarkingName;
-    std::string defaultMarkingXJSON;
-    bool useDefaultMarking = false;
-    std::vector<std::string> bannedFileTypes;
-    TRelForm relForm{format, switches, version};
-    ConfigTargets targets{relForm,
-                          format,
-                          switches,
-                          version,
-                          settings,
-                          xMarkingName,
-                          defaultMarkingXJSON,
-                          useDefaultMarking,
-                          bannedFileTypes,
-                          ribbonAccess,
-                          [this](const std::string& message) { logAndShowTip(&balloon, message); }};
+    ConfigTargets targets =
+        targetsWith(ribbonAccess, [this](const std::string& message) { logAndShowTip(&balloon, message); });
 };
 
 TEST_F(ConfigLoadTest, LoadsFromTheRegistrysLocationAndShowsTheRibbon)

@@ -1,6 +1,7 @@
 // Loading a configuration into the dialog's lists, the records, the settings and the ribbon; one guard per section.
 #include "addin/config_loader.hpp"
 #include "addin/ribbon_layout.hpp"
+#include "config_state_fixture.hpp"
 #include "config_test_support.hpp"
 
 #include "json/parser.hpp"
@@ -35,7 +36,7 @@ public:
     std::map<std::string, State> states;
 };
 
-class ConfigLoaderTest : public ::testing::Test {
+class ConfigLoaderTest : public ::testing::Test, protected test::ConfigState {
 protected:
     void load(const std::string& bytes)
     {
@@ -62,28 +63,9 @@ protected:
     }
 
     const std::string example = test::readFile(kExample);
-    TClassificationFormat format;
-    TTranslationSwitches switches;
-    TVersionControl version;
-    ConfigSettings settings;
-    std::string xMarkingName;
-    std::string defaultMarkingXJSON;
-    bool useDefaultMarking = false;
-    std::vector<std::string> bannedFileTypes;
     FakeRibbon ribbon;
-    TRelForm relForm{format, switches, version};
     std::vector<std::string> notices;
-    ConfigTargets targets{relForm,
-                          format,
-                          switches,
-                          version,
-                          settings,
-                          xMarkingName,
-                          defaultMarkingXJSON,
-                          useDefaultMarking,
-                          bannedFileTypes,
-                          ribbon,
-                          [this](const std::string& message) { notices.push_back(message); }};
+    ConfigTargets targets = targetsWith(ribbon, [this](const std::string& message) { notices.push_back(message); });
 };
 
 TEST_F(ConfigLoaderTest, LoadsEverySectionOfTheExample)

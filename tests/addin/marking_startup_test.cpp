@@ -31,7 +31,7 @@ TEST_F(MarkingStartUp, SelectsTheDefaultMarkingAndKeepsItForTheMailHost)
     g.defaultMarkingXJSON = R"({"x-class": "c", "x-rel": ["XCAN"], "app": "Excel"})";
     machine.loop().advance(500);
 
-    // No configuration is published: the loading step says so, and the marking steps work on the lists as filled.
+    // No configuration is published: that is reported, and the lists filled above stay.
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_NE(boxes()[0].field("text").find("The configuration file is not available"), std::string::npos);
     EXPECT_EQ(g.RelForm->classificationIndex(), 2);
@@ -52,7 +52,7 @@ TEST_F(MarkingStartUp, AnUnknownDefaultClassificationLeavesNoInitialMarking)
     machine.loop().advance(500);
     EXPECT_EQ(g.RelForm->classificationIndex(), -1);
     EXPECT_EQ(g.initialMarkingXJSON, "");
-    ASSERT_EQ(boxes().size(), 2u); // the missing configuration, then the marking
+    ASSERT_EQ(boxes().size(), 2u); // the missing configuration, then the missing initial marking
     EXPECT_EQ(boxes()[1].field("text"),
               "Markwarden_class error: the add-in has fired an exception.\r\nthe default marking selects no "
               "configured classification; there is no initial marking");

@@ -52,11 +52,11 @@ TEST_F(RibbonBindingTest, EveryLayoutItemBecomesAControl)
         EXPECT_EQ(controls[i].tag, layout[i].tag);
         EXPECT_EQ(controls[i].superTip, layout[i].superTip);
     }
-    const auto tab = info("Word");
+    const auto tab = info("rtMarkwardenWord");
     EXPECT_EQ(tab.kind, platform::RibbonControlKind::Tab);
     EXPECT_EQ(tab.idMso, "TabHome");
     EXPECT_EQ(tab.ribbons, std::vector<std::string>{"msrWordDocument"});
-    EXPECT_EQ(info("AttachmentMenu").kind, platform::RibbonControlKind::ContextMenu);
+    EXPECT_EQ(info("adxRibbonContextMenu1").kind, platform::RibbonControlKind::ContextMenu);
     EXPECT_EQ(info(std::string(ribbon::kSealBox)).kind, platform::RibbonControlKind::SplitButton);
     EXPECT_EQ(info("OutlookCompose.Markwarden.SealBox.Menu.Pin").kind, platform::RibbonControlKind::ToggleButton);
 }

@@ -16,6 +16,9 @@ using OfficeHostTest = HostTest;
 TEST_F(OfficeHostTest, EachHostLoadsTheRegisteredLibraryAndRunsTheSameStartUp)
 {
     registerServer(machine, library, true);
+    machine.registry()
+        .openKey(RootKey::LocalMachine, "SOFTWARE\\MARK_WARDEN", true)
+        ->writeString("ConfigFile", MKW_SOURCE_DIR "/examples/markwarden.json");
     for (HostType type : {HostType::Outlook, HostType::Word, HostType::Excel, HostType::PowerPoint}) {
         SCOPED_TRACE(mkw::platform::hostTypeName(type));
         machine.registry().deleteKey(RootKey::CurrentUser, "Software");
@@ -34,13 +37,9 @@ TEST_F(OfficeHostTest, EachHostLoadsTheRegisteredLibraryAndRunsTheSameStartUp)
         // The add-in's ribbon components reach the host through its own interface.
         auto controls = host.ribbonControls();
         ASSERT_FALSE(controls.empty());
-        EXPECT_EQ(controls[0].id, "OutlookCompose");
+        EXPECT_EQ(controls[0].id, "rtMarkwardenOutlook");
         host.quit();
-        // Without a configuration the loading step says so, and the default marking then selects nothing.
-        auto boxes = machine.transcript().entries("message-box");
-        ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_NE(boxes[0].field("text").find("The configuration file is not available"), std::string::npos);
-        EXPECT_NE(boxes[1].field("text").find("no initial marking"), std::string::npos);
+        EXPECT_TRUE(machine.transcript().entries("message-box").empty());
     }
 }
 

@@ -43,6 +43,7 @@ TEST_F(ScenarioRun, PlaysHostsEventsAnswersAndExpectations)
 {
     ScenarioRunner runner(machine, library);
     int failures = runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
 registry create HKCU "Software\Microsoft\Office\15.0\Outlook\Message"
 register
 start word
@@ -52,8 +53,7 @@ expect absent HKCU "Software\Microsoft\Office\16.0\Outlook\Message"
 new-document Doc1
 save
 expect result saved
-expect messages 2
-expect message "no initial marking"
+expect messages 0
 quit
 start outlook
 new-mail "Hello" "Body text"
@@ -68,7 +68,7 @@ expect absent HKLM "Software\Microsoft\Office\Word\Addins\Markwarden.Markwarden_
     auto items = machine.transcript().entries("item");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].field("subject"), "Hello");
-    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 7u);
+    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 6u);
 }
 
 TEST_F(ScenarioRun, CountsFailedExpectationsAndUnusedAnswersAndStopsAtABadCommand)
