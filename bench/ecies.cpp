@@ -3,6 +3,7 @@
 // of one encryption and one decryption (as a multiple of the input) and "RATIO <name> <value>" lines, each the
 // peer's time divided by ours.
 #include "crypto/ecc_certificate_secret.hpp"
+#include "ratio_recorder.hpp"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -216,21 +217,6 @@ void RegisterAll()
     }
 }
 
-// Keeps each run's time per iteration, by name, while the console shows the usual table.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                seconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 // Peak heap beyond what was held before, of one encryption and one decryption, as a multiple of the input.
 void ReportPeakMemory()
 {
@@ -262,22 +248,16 @@ int main(int argc, char** argv)
 {
     RegisterAll();
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    mkw::bench::RatioRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
     ReportPeakMemory();
-    auto ratio = [&](const std::string& name, const std::string& ours, const std::string& peer) {
-        const auto o = recorder.seconds.find(ours);
-        const auto q = recorder.seconds.find(peer);
-        if (o != recorder.seconds.end() && q != recorder.seconds.end() && o->second > 0) {
-            std::printf("RATIO %s %.3f\n", name.c_str(), q->second / o->second);
-        }
-    };
     for (const Mode& m : kModes) {
         for (const char* direction : {"encrypt", "decrypt"}) {
             for (const char* variant : {"", "_mkwlz"}) {
                 const std::string d = direction;
-                ratio(d + "_" + m.name + variant, d + "/" + m.name + variant + "/ours", d + "/" + m.name + "/peer");
+                recorder.printRatio(d + "_" + m.name + variant, d + "/" + m.name + variant + "/ours",
+                                    d + "/" + m.name + "/peer");
             }
         }
     }

@@ -5,6 +5,7 @@
 // --benchmark_repetitions=N makes the ratios use the medians.
 #include "crypto/crc32c.hpp"
 #include "crypto/mkw_lz.hpp"
+#include "ratio_recorder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -230,26 +231,13 @@ void RegisterAll()
     });
 }
 
-// Keeps each run's time per iteration, by name, while the console shows the usual table.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                seconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     RegisterAll();
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    mkw::bench::RatioRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
 
@@ -257,18 +245,12 @@ int main(int argc, char** argv)
         std::printf("SIZE %s plain %zu mkwlz %zu (%.1f%%) lz4 %zu (%.1f%%)\n", p.name.c_str(), p.plain.size(),
                     p.ours.size(), 100.0 * p.ours.size() / p.plain.size(), p.lz4.size(),
                     100.0 * p.lz4.size() / p.plain.size());
-    // Speed ratio = the peer's time divided by ours.
-    auto ratio = [&](const std::string& name, const std::string& ours, const std::string& peer) {
-        const auto o = recorder.seconds.find(ours), q = recorder.seconds.find(peer);
-        if (o != recorder.seconds.end() && q != recorder.seconds.end() && o->second > 0)
-            std::printf("RATIO %s %.3f\n", name.c_str(), q->second / o->second);
-    };
     for (const Part& p : Corpus()) {
         for (const char* direction : {"compress", "decompress"}) {
             const std::string base = std::string(direction) + "/" + p.name;
-            ratio(std::string(direction) + "_" + p.name, base + "/mkwlz", base + "/lz4");
+            recorder.printRatio(std::string(direction) + "_" + p.name, base + "/mkwlz", base + "/lz4");
         }
     }
-    ratio("crc32c_vs_memcpy", "checksum/all/crc32c", "checksum/all/memcpy");
+    recorder.printRatio("crc32c_vs_memcpy", "checksum/all/crc32c", "checksum/all/memcpy");
     return 0;
 }

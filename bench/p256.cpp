@@ -2,6 +2,8 @@
 // Both sides start from the same byte forms: the peer decodes the 33-byte compressed public key wherever ours does.
 #include "crypto/p256.hpp"
 
+#include "ratio_recorder.hpp"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -138,19 +140,6 @@ void peer_verify(benchmark::State& state)
     }
 }
 
-// Remembers the time per iteration of every run, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 BENCHMARK(ours_keygen);
@@ -166,15 +155,10 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     fixture();
-    RatioReporter reporter; // plain output, so that the RATIO lines stand alone
+    mkw::bench::RatioRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* op : {"keygen", "ecdh", "sign", "verify"}) {
-        const auto ours = reporter.seconds.find(std::string("ours_") + op);
-        const auto peer = reporter.seconds.find(std::string("peer_") + op);
-        if (ours == reporter.seconds.end() || peer == reporter.seconds.end()) continue;
-        // Our operations per second divided by the peer's.
-        std::printf("RATIO p256_%s %.3f\n", op, peer->second / ours->second);
-    }
+    for (const std::string op : {"keygen", "ecdh", "sign", "verify"})
+        reporter.printRatio("p256_" + op, "ours_" + op, "peer_" + op);
     benchmark::Shutdown();
     return 0;
 }
