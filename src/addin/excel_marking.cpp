@@ -157,7 +157,13 @@ void TAddInModule::setExcelDocProperty(const std::string& name, const std::strin
 
 std::string TAddInModule::getExcelDocProperty(const std::string& name)
 {
-    return getWorkbookProperty(FExcel ? FExcel->ActiveWorkbook().get() : nullptr, name);
+    std::shared_ptr<Workbook> workbook;
+    try {
+        if (FExcel) workbook = FExcel->ActiveWorkbook();
+    } catch (const std::exception&) {
+        // Unreadable counts as empty.
+    }
+    return getWorkbookProperty(workbook.get(), name);
 }
 
 void TAddInModule::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const std::shared_ptr<Workbook>&)

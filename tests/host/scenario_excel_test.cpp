@@ -9,16 +9,23 @@ namespace {
 
 using namespace mkw::host;
 
-using ScenarioExcel = HostTest;
+class ScenarioExcel : public HostTest {
+protected:
+    // Plays the commands in Excel with the example configuration published and the library registered.
+    int play(const std::string& commands)
+    {
+        ScenarioRunner runner(machine, library);
+        return runner.run(parseScenario(R"(registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR
+                                        R"(/examples/markwarden.json"
+register
+start excel
+)" + commands));
+    }
+};
 
 TEST_F(ScenarioExcel, NewWorkbooksAreMarkedAndEditingACellHoldsTheMarkingBack)
 {
-    ScenarioRunner runner(machine, library);
-    int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start excel
-advance 1s
+    int failures = play(R"(advance 1s
 new-document Book1
 new-sheet Budget
 save
@@ -29,7 +36,7 @@ new-sheet Notes
 edit-cell end
 show workbook
 expect messages 0
-)"));
+)");
     EXPECT_EQ(failures, 0);
     const auto sheets = machine.transcript().entries("sheet");
     ASSERT_EQ(sheets.size(), 5u);
@@ -48,19 +55,14 @@ expect messages 0
 
 TEST_F(ScenarioExcel, AnUnmarkedWorkbookIsNotSavedWhenMarkingIsEnforced)
 {
-    ScenarioRunner runner(machine, library);
-    int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"S(/examples/markwarden.json"
-register
-start excel
-new-document Book1
+    int failures = play(R"S(new-document Book1
 advance 1s
 save
 expect result cancelled
 expect message "(classify the document and save afterwards)"
 show workbook
 edit-cell now
-)S"));
+)S");
     // The new workbook came before the configuration: its marking failed and was reported; the bad command ends it.
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(machine.transcript().entries("expect-held").size(), 2u);
