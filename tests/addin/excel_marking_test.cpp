@@ -259,6 +259,26 @@ TEST_F(ExcelMarking, PrintAndSaveGoAheadWithTheStoredMarkingOrAreRefusedWhenEnfo
     }
 }
 
+TEST_F(ExcelMarking, APassedCheckOverridesAnEarlierHandlersCancel)
+{
+    struct Canceller : mkw::platform::excel::ApplicationEvents {
+        void WorkbookBeforeSave(const std::shared_ptr<mkw::platform::excel::Workbook>&, bool&, bool& cancel) override
+        {
+            cancel = true;
+        }
+    } canceller;
+    excel.unadvise(&module.adxExcelAppEvents1);
+    excel.advise(&canceller);
+    excel.advise(&module.adxExcelAppEvents1);
+    auto book = openBook();
+    EXPECT_TRUE(excel.save(book)); // enforcement off
+    globals().config.excelEnforceMarking = true;
+    EXPECT_FALSE(excel.save(book));
+    book->customProperties->Add(kProperty, false, mkw::platform::msoPropertyTypeString, kConfidential);
+    EXPECT_TRUE(excel.save(book));
+    excel.unadvise(&canceller);
+}
+
 TEST_F(ExcelMarking, TheCheckBeforeSaveConcernsTheWorkbookBeingSaved)
 {
     globals().config.excelEnforceMarking = true;
