@@ -60,6 +60,25 @@ public:
     // Adds the add-in's page to the mail host's options dialog.
     void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
 
+    // Spreadsheet marking: every worksheet's centre header and footer, and the workbook's marking property.
+    void AddMarker2Excel();
+    void VerifyExcelMarker();
+    bool verifyMarkerInSheet();
+    void setExcelDocProperty(const std::string& name, const std::string& value);
+    std::string getExcelDocProperty(const std::string& name);
+    void adxExcelAppEvents1NewWorkbook(framework::TComponent* Sender,
+                                       const std::shared_ptr<platform::excel::Workbook>& Wb);
+    void adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sender,
+                                            const std::shared_ptr<platform::excel::Workbook>& Wb,
+                                            const std::shared_ptr<platform::excel::Worksheet>& Sh);
+    void adxExcelAppEvents1WorkbookBeforePrint(framework::TComponent* Sender,
+                                               const std::shared_ptr<platform::excel::Workbook>& Wb, bool& Cancel);
+    void adxExcelAppEvents1WorkbookBeforeSave(framework::TComponent* Sender,
+                                              const std::shared_ptr<platform::excel::Workbook>& Wb, bool& SaveAsUI,
+                                              bool& Cancel);
+    void rtMarkwardenExcelControls0Controls5Click(framework::TComponent* Sender);
+    void bindExcelMarking();
+
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.
     void runStartupStep(const std::function<void()>& step);

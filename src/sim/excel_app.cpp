@@ -2,22 +2,107 @@
 
 namespace mkw::sim::excel {
 
-std::shared_ptr<Workbook> Application::newWorkbook(std::string name)
+namespace {
+
+std::size_t utf16Units(const std::string& text)
 {
-    auto workbook = std::make_shared<Workbook>(std::move(name));
-    workbook->sheets.push_back(std::make_shared<Worksheet>("Sheet1"));
+    std::size_t units = 0;
+    for (unsigned char byte : text) {
+        if ((byte & 0xC0) != 0x80) ++units; // one per character
+        if (byte >= 0xF0) ++units;          // characters beyond the basic plane take two
+    }
+    return units;
+}
+
+// The worksheets of one workbook, as they are when asked.
+class WorksheetCollection : public xl::Worksheets {
+public:
+    explicit WorksheetCollection(std::shared_ptr<Workbook> workbook) : workbook_(std::move(workbook)) {}
+    int Count() const override { return static_cast<int>(workbook_->sheets.size()); }
+    std::shared_ptr<xl::Worksheet> Item(int index) override
+    {
+        if (index < 1 || index > Count()) throw platform::ComError(platform::E_FAIL, "Invalid worksheet index.");
+        return workbook_->sheets[static_cast<std::size_t>(index - 1)];
+    }
+
+private:
+    std::shared_ptr<Workbook> workbook_;
+};
+
+} // namespace
+
+void EditState::check() const
+{
+    if (editingCell)
+        throw platform::ComError(kCallRefusedWhileEditing, "Excel refuses the call while a cell is being edited.");
+}
+
+void PageSetup::write(std::string& section, const std::string& text)
+{
+    state_->check();
+    if (utf16Units(text) > kMaxHeaderFooterLength)
+        throw platform::ComError(platform::E_FAIL, "The header or footer text is too long.");
+    section = text;
+}
+
+void PageSetup::setCenterHeader(const std::string& text)
+{
+    write(centerHeader_, text);
+}
+
+void PageSetup::setCenterFooter(const std::string& text)
+{
+    write(centerFooter_, text);
+}
+
+std::shared_ptr<xl::PageSetup> Worksheet::PageSetup()
+{
+    state_->check();
+    return pageSetup_;
+}
+
+std::shared_ptr<xl::Worksheets> Workbook::Worksheets()
+{
+    state_->check();
+    return std::make_shared<WorksheetCollection>(shared_from_this());
+}
+
+std::shared_ptr<platform::DocumentProperties> Workbook::CustomDocumentProperties()
+{
+    state_->check();
+    return customProperties;
+}
+
+std::shared_ptr<Workbook> Application::openWorkbook(std::string name)
+{
+    auto workbook = std::make_shared<Workbook>(std::move(name), state_);
+    workbook->sheets.push_back(workbook->makeSheet("Sheet1"));
     workbooks_.push_back(workbook);
     active_ = workbook;
+    return workbook;
+}
+
+std::shared_ptr<Workbook> Application::newWorkbook(std::string name)
+{
+    auto workbook = openWorkbook(std::move(name));
     sinks_.raise([&](xl::ApplicationEvents& sink) { sink.NewWorkbook(workbook); });
     return workbook;
 }
 
 std::shared_ptr<Worksheet> Application::newSheet(const std::shared_ptr<Workbook>& workbook, std::string name)
 {
-    auto sheet = std::make_shared<Worksheet>(std::move(name));
+    auto sheet = workbook->makeSheet(std::move(name));
     workbook->sheets.push_back(sheet);
     sinks_.raise([&](xl::ApplicationEvents& sink) { sink.WorkbookNewSheet(workbook, sheet); });
     return sheet;
+}
+
+std::shared_ptr<ChartSheet> Application::newChartSheet(const std::shared_ptr<Workbook>& workbook, std::string name)
+{
+    auto chart = std::make_shared<ChartSheet>(std::move(name), state_);
+    workbook->chartSheets.push_back(chart);
+    sinks_.raise([&](xl::ApplicationEvents& sink) { sink.WorkbookNewSheet(workbook, nullptr); });
+    return chart;
 }
 
 bool Application::save(const std::shared_ptr<Workbook>& workbook)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/com.hpp"
 #include "platform/office/excel.hpp"
+#include "sim/document_properties.hpp"
 #include "sim/event_sinks.hpp"
 
 #include <vector>
@@ -9,26 +11,86 @@ namespace mkw::sim::excel {
 
 namespace xl = platform::excel;
 
+// What the objects of one simulated Excel share: while the user edits a cell, Excel refuses automation calls.
+struct EditState {
+    bool editingCell = false;
+    // Raises ComError while a cell is being edited.
+    void check() const;
+};
+
+// The result Excel gives an automation call it refuses while a cell is being edited.
+inline constexpr platform::HResult kCallRefusedWhileEditing = static_cast<platform::HResult>(0x800AC472u);
+// Excel keeps at most this many characters (UTF-16 code units) in one header or footer.
+inline constexpr std::size_t kMaxHeaderFooterLength = 255;
+
+class PageSetup : public xl::PageSetup {
+public:
+    explicit PageSetup(std::shared_ptr<const EditState> state) : state_(std::move(state)) {}
+    // Raise ComError while a cell is being edited, or for a text longer than Excel keeps.
+    void setCenterHeader(const std::string& text) override;
+    void setCenterFooter(const std::string& text) override;
+
+    // What the sheet shows; for tests and the scenario's inspection.
+    const std::string& centerHeader() const { return centerHeader_; }
+    const std::string& centerFooter() const { return centerFooter_; }
+
+private:
+    void write(std::string& section, const std::string& text);
+    std::shared_ptr<const EditState> state_;
+    std::string centerHeader_;
+    std::string centerFooter_;
+};
+
 class Worksheet : public xl::Worksheet {
 public:
-    explicit Worksheet(std::string name) : name_(std::move(name)) {}
+    explicit Worksheet(std::string name, std::shared_ptr<const EditState> state = std::make_shared<EditState>())
+        : name_(std::move(name)), state_(std::move(state)), pageSetup_(std::make_shared<excel::PageSetup>(state_))
+    {
+    }
     std::string Name() const override { return name_; }
+    std::shared_ptr<xl::PageSetup> PageSetup() override;
+
+    excel::PageSetup& pageSetup() { return *pageSetup_; }
 
 private:
     std::string name_;
+    std::shared_ptr<const EditState> state_;
+    std::shared_ptr<excel::PageSetup> pageSetup_;
 };
 
-class Workbook : public xl::Workbook {
+// A chart sheet: a sheet with a page layout of its own, not among the workbook's worksheets.
+struct ChartSheet {
+    ChartSheet(std::string name, std::shared_ptr<const EditState> state)
+        : name(std::move(name)), pageSetup(std::move(state))
+    {
+    }
+    std::string name;
+    excel::PageSetup pageSetup;
+};
+
+class Workbook : public xl::Workbook, public std::enable_shared_from_this<Workbook> {
 public:
-    explicit Workbook(std::string name) : name_(std::move(name)) {}
+    explicit Workbook(std::string name, std::shared_ptr<const EditState> state = std::make_shared<EditState>())
+        : name_(std::move(name)), state_(std::move(state))
+    {
+    }
     std::string Name() const override { return name_; }
+    // Raise ComError while a cell is being edited.
+    std::shared_ptr<xl::Worksheets> Worksheets() override;
+    std::shared_ptr<platform::DocumentProperties> CustomDocumentProperties() override;
+
+    // A worksheet made for this workbook (not yet added).
+    std::shared_ptr<Worksheet> makeSheet(std::string name) const { return std::make_shared<Worksheet>(name, state_); }
 
     std::vector<std::shared_ptr<Worksheet>> sheets;
+    std::vector<std::shared_ptr<ChartSheet>> chartSheets;
+    std::shared_ptr<DocumentProperties> customProperties = std::make_shared<DocumentProperties>();
     int saves = 0;
     int prints = 0;
 
 private:
     std::string name_;
+    std::shared_ptr<const EditState> state_;
 };
 
 class Application : public xl::Application {
@@ -39,10 +101,20 @@ public:
 
     // A new, active workbook with one sheet; raises NewWorkbook.
     std::shared_ptr<Workbook> newWorkbook(std::string name);
+    // An existing workbook with one sheet, opened and made active; it raises no event the add-in handles.
+    std::shared_ptr<Workbook> openWorkbook(std::string name);
     // Raises WorkbookNewSheet.
     std::shared_ptr<Worksheet> newSheet(const std::shared_ptr<Workbook>& workbook, std::string name);
+    // Adds a chart sheet; raises WorkbookNewSheet with no worksheet.
+    std::shared_ptr<ChartSheet> newChartSheet(const std::shared_ptr<Workbook>& workbook, std::string name);
     bool save(const std::shared_ptr<Workbook>& workbook);
     bool print(const std::shared_ptr<Workbook>& workbook);
+    // Makes an open workbook the active one.
+    void activate(const std::shared_ptr<Workbook>& workbook) { active_ = workbook; }
+
+    // The user starts or ends editing a cell; meanwhile automation calls are refused.
+    void setEditingCell(bool editing) { state_->editingCell = editing; }
+    bool editingCell() const { return state_->editingCell; }
 
     const std::vector<std::shared_ptr<Workbook>>& workbooks() const { return workbooks_; }
 
@@ -50,6 +122,7 @@ private:
     EventSinks<xl::ApplicationEvents> sinks_;
     std::vector<std::shared_ptr<Workbook>> workbooks_;
     std::shared_ptr<Workbook> active_;
+    std::shared_ptr<EditState> state_ = std::make_shared<EditState>();
 };
 
 } // namespace mkw::sim::excel

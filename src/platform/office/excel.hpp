@@ -1,25 +1,49 @@
 #pragma once
 
 #include "platform/office/application.hpp"
+#include "platform/office/document_properties.hpp"
 
 #include <memory>
 #include <string>
 
-// The members of the spreadsheet host's object model that the add-in uses.
+// The members of the spreadsheet host's object model that the add-in uses. Object references are shared pointers;
+// a member that the host refuses (while the user edits a cell, say) raises platform::ComError.
 namespace mkw::platform::excel {
+
+// The page layout of one sheet. Only the centre sections of the header and footer are written; Excel reads
+// ampersands in them as its header codes.
+class PageSetup {
+public:
+    virtual ~PageSetup() = default;
+    virtual void setCenterHeader(const std::string& text) = 0;
+    virtual void setCenterFooter(const std::string& text) = 0;
+};
 
 class Worksheet {
 public:
     virtual ~Worksheet() = default;
     virtual std::string Name() const = 0;
+    virtual std::shared_ptr<excel::PageSetup> PageSetup() = 0;
+};
+
+// The worksheets of a workbook (chart sheets are not among them), indexed from 1 as the host does.
+class Worksheets {
+public:
+    virtual ~Worksheets() = default;
+    virtual int Count() const = 0;
+    // Raises ComError outside 1..Count.
+    virtual std::shared_ptr<Worksheet> Item(int index) = 0;
 };
 
 class Workbook {
 public:
     virtual ~Workbook() = default;
     virtual std::string Name() const = 0;
+    virtual std::shared_ptr<excel::Worksheets> Worksheets() = 0;
+    virtual std::shared_ptr<DocumentProperties> CustomDocumentProperties() = 0;
 };
 
+// The host's application events. A new sheet that is not a worksheet (a chart sheet) arrives as a null worksheet.
 class ApplicationEvents {
 public:
     virtual ~ApplicationEvents() = default;
@@ -34,6 +58,7 @@ public:
     HostType hostType() const override { return HostType::Excel; }
     Application* asExcel() override { return this; }
 
+    // Null when no workbook is open.
     virtual std::shared_ptr<Workbook> ActiveWorkbook() = 0;
 
     virtual void advise(ApplicationEvents* sink) = 0;
