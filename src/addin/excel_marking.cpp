@@ -15,17 +15,6 @@ namespace mkw::addin {
 
 using platform::excel::Workbook;
 
-std::string excelHeaderFooterText(std::string_view markingText)
-{
-    std::string text;
-    text.reserve(markingText.size());
-    for (char c : markingText) {
-        text += c;
-        if (c == '&') text += '&';
-    }
-    return text;
-}
-
 void writeWorksheetMarking(Workbook& workbook, const std::string& text, bool header, bool footer)
 {
     auto worksheets = workbook.Worksheets();
@@ -94,7 +83,7 @@ void reapplyStoredMarking(Workbook& workbook)
     AddInGlobals& g = globals();
     const std::string stored = getWorkbookProperty(&workbook, g.xMarkingName);
     buildMarkingFromXJSON(relForm(), stored, g.currentMarkingText, g.currentMarkingXJSON);
-    writeWorksheetMarking(workbook, excelHeaderFooterText(g.currentMarkingText), g.config.excelAddToHeader,
+    writeWorksheetMarking(workbook, g.currentMarkingText, g.config.excelAddToHeader,
                           g.config.excelAddToFooter);
 }
 
@@ -122,7 +111,7 @@ void checkBeforePrintOrSave(const TAddInModule& module, const std::shared_ptr<Wo
 void TAddInModule::AddMarker2Excel()
 {
     AddInGlobals& g = globals();
-    const std::string text = excelHeaderFooterText(g.currentMarkingText);
+    const std::string text = g.currentMarkingText;
     if (utf16Length(text) > kExcelMarkingMaxLength) {
         errorBox("ERROR: The Excel classification cannot exceed 250 characters.\r(change the classification)",
                  platform::DialogButton::Ok);

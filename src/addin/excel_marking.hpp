@@ -7,19 +7,15 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace mkw::addin {
 
-// The longest marking text, in UTF-16 code units as written, that a new marking may put into the sheets.
+// The longest marking text, in UTF-16 code units, that a new marking may put into the sheets. The text goes in as it
+// is: ampersands in it are Excel's header codes, which a configured host text may use on purpose.
 inline constexpr std::size_t kExcelMarkingMaxLength = 253;
 // The name of the custom property that the hidden Test button writes and reads back, and what it writes.
 inline constexpr const char* kExcelTestPropertyName = "mwt";
 inline constexpr const char* kExcelTestPropertyValue = "abcdefgh";
-
-// The marking text as a header or footer section must hold it to show it unchanged: Excel reads an ampersand as the
-// start of one of its header codes ("&D" is the date, "&P" the page number), and "&&" as an ampersand.
-std::string excelHeaderFooterText(std::string_view markingText);
 
 // Writes the text into the centre header (when `header`) and then the centre footer (when `footer`) of each
 // worksheet of the workbook in turn; chart sheets and the left and right sections are left alone. A refused call

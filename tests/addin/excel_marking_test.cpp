@@ -97,7 +97,7 @@ TEST_F(ExcelMarking, WritesEveryWorksheetAsConfiguredAndAlwaysTheProperty)
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(ExcelMarking, LongMarkingTextsAreRefusedAndAmpersandsShowAsThemselves)
+TEST_F(ExcelMarking, LongMarkingTextsAreRefusedAndHeaderCodesPassUnchanged)
 {
     const std::string astral = "\xF0\x9F\x94\x92"; // two UTF-16 code units
     const struct {
@@ -108,9 +108,8 @@ TEST_F(ExcelMarking, LongMarkingTextsAreRefusedAndAmpersandsShowAsThemselves)
         {std::string(254, 'x'), ""},
         {std::string(251, 'x') + astral, std::string(251, 'x') + astral},
         {std::string(252, 'x') + astral, ""},
-        {"R&D &P", "R&&D &&P"},
-        {std::string(251, 'x') + "&", std::string(251, 'x') + "&&"},
-        {std::string(252, 'x') + "&", ""}, // 254 characters once the ampersand is doubled
+        {"&BSECRET&B &P", "&BSECRET&B &P"}, // Excel's own codes, as a host text may carry them
+        {std::string(252, 'x') + "&", std::string(252, 'x') + "&"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
