@@ -1,5 +1,7 @@
 #include "host/scenario_runner.hpp"
 
+#include "host/scenario_docprops.hpp"
+
 #include <charconv>
 
 namespace mkw::host {
@@ -205,6 +207,8 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
         documentCommand(command);
     } else if (verb == "expect") {
         expect(command);
+    } else if (verb == "property") {
+        if (!propertyCommand(machine_, currentHost(command), command)) ++failures_;
     } else {
         throw CommandError("unknown command " + verb);
     }

@@ -1,0 +1,33 @@
+#include "addin/doc_props_support.hpp"
+
+#include "addin/user_data_file.hpp"
+#include "platform/system.hpp"
+
+#include <cstring>
+
+namespace mkw::addin::docprops {
+
+void showMessage(const std::string& text)
+{
+    platform::system().ui().messageBox({"Markwarden", text, platform::MessageIcon::None, {platform::DialogButton::Ok}});
+}
+
+platform::DialogButton confirm(const std::string& text, std::vector<platform::DialogButton> buttons)
+{
+    return platform::system().ui().messageBox({"Confirm", text, platform::MessageIcon::Question, std::move(buttons)});
+}
+
+std::optional<std::string> askText(const std::string& caption, const std::string& prompt)
+{
+    std::optional<std::string> text = platform::system().ui().inputBox({caption, prompt, ""});
+    if (!text || text->empty()) return std::nullopt;
+    return text;
+}
+
+std::string entryName(const json::Value& element, const char* member)
+{
+    if (std::strcmp(member, userdata::templates) == 0) return element.get_string("templateName");
+    return element.as_string();
+}
+
+} // namespace mkw::addin::docprops
