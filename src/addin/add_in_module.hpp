@@ -60,8 +60,7 @@ public:
     // Adds the add-in's page to the mail host's options dialog.
     void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
 
-    // Document properties: the Properties buttons of the word-processor and spreadsheet tabs show WordProp for the
-    // active document or workbook.
+    // Document properties: the Properties buttons show WordProp for the active document or workbook.
     void bindDocumentProperties();
     void rtMarkwardenWordControls0Controls3Click(framework::TComponent* Sender);
     void rtMarkwardenExcelControls0Controls3Click(framework::TComponent* Sender);

@@ -12,11 +12,24 @@ using namespace docprops;
 
 namespace {
 
-constexpr const char* kTemplateName = "templateName";
-
 bool isTemplate(const json::Value& element, const std::string& name)
 {
-    return element.is_object() && element.get_string(kTemplateName) == name;
+    return element.is_object() && element.get_string(userdata::templateName) == name;
+}
+
+// The chosen entry of a combo box once the user has confirmed `before` + entry + `after` with OK; nothing when no
+// entry is chosen (the user is told `noneChosen`) or the user cancelled.
+std::optional<std::string> confirmChosen(const TControl& combo, const char* noneChosen, const std::string& before,
+                                         const char* after)
+{
+    if (combo.ItemIndex < 0) {
+        showMessage(noneChosen);
+        return std::nullopt;
+    }
+    std::string name = combo.Items.at(static_cast<std::size_t>(combo.ItemIndex));
+    if (confirm(before + name + after, {DialogButton::Ok, DialogButton::Cancel}) != DialogButton::Ok)
+        return std::nullopt;
+    return name;
 }
 
 } // namespace
@@ -33,11 +46,12 @@ struct TWordProp::TEntryList {
     const char* deletedPrefix; // + name + " has been deleted."
 };
 
-std::optional<std::size_t> TWordProp::chosenElement(TControl& combo, const json::Value& array, const char* member)
+std::optional<std::size_t> TWordProp::chosenElement(TControl& combo, const json::Value& data, const char* member)
 {
     const auto position = static_cast<std::size_t>(combo.ItemIndex);
     const std::string& name = combo.Items.at(position);
-    if (position < array.size() && entryName(array.at(position), member) == name) return position;
+    const std::vector<std::string> entries = userDataEntries(data, member);
+    if (position < entries.size() && entries[position] == name) return position;
     // Another host changed the file since the list was filled: the position names another entry, or none.
     showMessage("ERROR: " + name +
                 " is no longer where the list shows it in the per-user data file, which another program has "
@@ -85,7 +99,7 @@ void TWordProp::btNewTemplateClick()
     }
     json::Value data = readUserData(userDataFile());
     json::Value entry = json::Value::object();
-    entry.put(kTemplateName, *name);
+    entry.put(userdata::templateName, *name);
     templateFromFields(entry);
     userDataArray(data, userdata::templates).append(std::move(entry));
     writeUserData(userDataFile(), data);
@@ -95,14 +109,11 @@ void TWordProp::btNewTemplateClick()
 
 void TWordProp::btEditTemplateClick()
 {
-    if (cbSelectTemplate.ItemIndex < 0) {
-        showMessage("No template selected. First select a template, then it can be edited");
-        return;
-    }
-    const std::string name = cbSelectTemplate.Items.at(static_cast<std::size_t>(cbSelectTemplate.ItemIndex));
-    if (confirm("The template " + name + " will be updated with the current settings. Please confirm or cancel.",
-                {DialogButton::Ok, DialogButton::Cancel}) != DialogButton::Ok)
-        return;
+    const std::optional<std::string> chosen =
+        confirmChosen(cbSelectTemplate, "No template selected. First select a template, then it can be edited",
+                      "The template ", " will be updated with the current settings. Please confirm or cancel.");
+    if (!chosen) return;
+    const std::string& name = *chosen;
     json::Value data = readUserData(userDataFile());
     json::Value& templates = userDataArray(data, userdata::templates);
     bool found = false;
@@ -126,17 +137,14 @@ void TWordProp::btEditTemplateClick()
 
 void TWordProp::btDeleteTemplateClick()
 {
-    if (cbSelectTemplate.ItemIndex < 0) {
-        showMessage("No template selected. First select a template, then it can be deleted.");
-        return;
-    }
-    const std::string name = cbSelectTemplate.Items.at(static_cast<std::size_t>(cbSelectTemplate.ItemIndex));
-    if (confirm("The template " + name + " will be deleted. Please confirm or cancel.",
-                {DialogButton::Ok, DialogButton::Cancel}) != DialogButton::Ok)
-        return;
+    const std::optional<std::string> chosen =
+        confirmChosen(cbSelectTemplate, "No template selected. First select a template, then it can be deleted.",
+                      "The template ", " will be deleted. Please confirm or cancel.");
+    if (!chosen) return;
+    const std::string& name = *chosen;
     json::Value data = readUserData(userDataFile());
     json::Value& templates = userDataArray(data, userdata::templates);
-    const std::optional<std::size_t> position = chosenElement(cbSelectTemplate, templates, userdata::templates);
+    const std::optional<std::size_t> position = chosenElement(cbSelectTemplate, data, userdata::templates);
     if (!position) return;
     templates.erase_at(*position);
     writeUserData(userDataFile(), data);
@@ -174,17 +182,13 @@ void TWordProp::addEntry(const TEntryList& list)
 
 void TWordProp::deleteEntry(const TEntryList& list)
 {
-    if (list.combo.ItemIndex < 0) {
-        showMessage(list.noneChosen);
-        return;
-    }
-    const std::string name = list.combo.Items.at(static_cast<std::size_t>(list.combo.ItemIndex));
-    if (confirm(list.confirmPrefix + name + " will be deleted. Please confirm or cancel.",
-                {DialogButton::Ok, DialogButton::Cancel}) != DialogButton::Ok)
-        return;
+    const std::optional<std::string> chosen =
+        confirmChosen(list.combo, list.noneChosen, list.confirmPrefix, " will be deleted. Please confirm or cancel.");
+    if (!chosen) return;
+    const std::string& name = *chosen;
     json::Value data = readUserData(userDataFile());
     json::Value& entries = userDataArray(data, list.member);
-    const std::optional<std::size_t> position = chosenElement(list.combo, entries, list.member);
+    const std::optional<std::size_t> position = chosenElement(list.combo, data, list.member);
     if (!position) return;
     entries.erase_at(*position);
     writeUserData(userDataFile(), data);

@@ -113,14 +113,11 @@ TWordProp::TWordProp()
     // Choosing an entry of a combo box raises its change handler; typing leaves no entry chosen (see type()).
     auto bind = [](TControl& control, std::function<void()> handler) {
         control.OnClick = [handler](framework::TComponent*) { handler(); };
+        if (control.Kind == "combobox") control.OnChange = control.OnClick;
     };
-    auto bindCombo = [](TControl& combo, std::function<void()> handler) {
-        combo.OnClick = [handler](framework::TComponent*) { handler(); };
-        combo.OnChange = combo.OnClick;
-    };
-    bindCombo(cbSelectTemplate, [this] { cbSelectTemplateChange(); });
-    bindCombo(cbCategories, [this] { cbCategoriesChange(); });
-    bindCombo(cbKeywords, [this] { cbKeywordsChange(); });
+    bind(cbSelectTemplate, [this] { cbSelectTemplateChange(); });
+    bind(cbCategories, [this] { cbCategoriesChange(); });
+    bind(cbKeywords, [this] { cbKeywordsChange(); });
     bind(Button1, [this] { Button1Click(); });
     bind(btNewTemplate, [this] { btNewTemplateClick(); });
     bind(btEditTemplate, [this] { btEditTemplateClick(); });
@@ -178,12 +175,9 @@ std::string TWordProp::getBuildInDocProp(int index)
 void TWordProp::fillList(TControl& combo, const char* member)
 {
     const json::Value data = readUserData(userDataFile());
-    combo.Items.clear();
+    combo.Items = userDataEntries(data, member);
     combo.ItemIndex = -1;
     combo.Text.clear();
-    if (const json::Value* array = data.get_array(member))
-        for (const json::Value& element : array->items())
-            combo.Items.push_back(docprops::entryName(element, member));
 }
 
 void TWordProp::initialiseCbSelectTemplate()

@@ -127,9 +127,9 @@ private:
     void deleteEntry(const TEntryList& list);
     // Sets the ten template members of a template object from the current fields.
     void templateFromFields(json::Value& entry) const;
-    // The position of the combo box's chosen entry when the file's array still holds that entry there; otherwise
+    // The position of the combo box's chosen entry when the file's list still holds that entry there; otherwise
     // the user is told that the file has changed, the list is refilled, and the result is empty.
-    std::optional<std::size_t> chosenElement(framework::TControl& combo, const json::Value& array, const char* member);
+    std::optional<std::size_t> chosenElement(framework::TControl& combo, const json::Value& data, const char* member);
 
     std::filesystem::path userDataFile_;
 };

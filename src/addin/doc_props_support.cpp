@@ -1,9 +1,6 @@
 #include "addin/doc_props_support.hpp"
 
-#include "addin/user_data_file.hpp"
 #include "platform/system.hpp"
-
-#include <cstring>
 
 namespace mkw::addin::docprops {
 
@@ -22,12 +19,6 @@ std::optional<std::string> askText(const std::string& caption, const std::string
     std::optional<std::string> text = platform::system().ui().inputBox({caption, prompt, ""});
     if (!text || text->empty()) return std::nullopt;
     return text;
-}
-
-std::string entryName(const json::Value& element, const char* member)
-{
-    if (std::strcmp(member, userdata::templates) == 0) return element.get_string("templateName");
-    return element.as_string();
 }
 
 } // namespace mkw::addin::docprops

@@ -88,11 +88,26 @@ void prepareUserDataFile(const std::filesystem::path& file)
         }
     }
     json::Value data = readUserData(file);
+    completeUserData(data);
+    writeUserData(file, data);
+}
+
+void completeUserData(json::Value& data)
+{
     for (const char* name : {userdata::categories, userdata::templates, userdata::keywords, userdata::quickSelect})
         addWhenMissing(data, name, json::Value::array());
     addWhenMissing(data, userdata::font, objectOf("size", 10));
     addWhenMissing(data, userdata::ecc, objectOf(userdata::myCert, "-"));
-    writeUserData(file, data);
+}
+
+std::vector<std::string> userDataEntries(const json::Value& data, const char* member)
+{
+    std::vector<std::string> entries;
+    const bool templates = std::string_view(member) == userdata::templates;
+    if (const json::Value* array = data.get_array(member))
+        for (const json::Value& element : array->items())
+            entries.push_back(templates ? element.get_string(userdata::templateName) : element.as_string());
+    return entries;
 }
 
 std::string myCertName(const json::Value& data)

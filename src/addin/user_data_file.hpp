@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mkw::addin {
 
@@ -26,6 +27,7 @@ inline constexpr const char* font = "font";
 inline constexpr const char* quickSelect = "quickSelect";
 inline constexpr const char* ecc = "ECC";
 inline constexpr const char* myCert = "myCert";
+inline constexpr const char* templateName = "templateName";
 } // namespace userdata
 
 // The file cannot be read, does not hold a JSON object, lacks a member that the operation needs, or cannot be
@@ -54,6 +56,14 @@ void writeUserData(const json::Value& data);
 // members of another type alone, and writes the file back. A file that exists but cannot be parsed as an object
 // raises UserDataFileError and is left untouched.
 void prepareUserDataFile(const std::filesystem::path& file);
+
+// Adds every missing member of a parsed file, as prepareUserDataFile does.
+void completeUserData(json::Value& data);
+
+// The texts of a list member ("categories", "keywords", or the "templateName" of each of "templates"), one per
+// element in array order, so that an entry's position in a list is its index in the file; empty when the member is
+// not an array.
+std::vector<std::string> userDataEntries(const json::Value& data, const char* member);
 
 // The user's own certificate name: the text of "ECC"."myCert", empty when "myCert" is missing. Raises
 // UserDataFileError when the document has no "ECC" object.

@@ -5,6 +5,8 @@
 #include "addin/user_data_file.hpp"
 #include "config_test_support.hpp"
 
+#include "json/parser.hpp"
+
 namespace {
 
 using namespace mkw::addin;
@@ -142,6 +144,17 @@ TEST_F(UserDataFile, TheCertificateEntry)
     setMyCertName(data, "bob@example.org");
     writeUserData(file, data);
     EXPECT_EQ(pythonReads(file), R"({"ECC":{"myCert":"bob@example.org"},"keywords":["k"]})");
+}
+
+TEST_F(UserDataFile, EveryElementOfAListIsAnEntryAtItsOwnPosition)
+{
+    const auto data = mkw::json::parse_strict(
+        R"({"categories":["a",5,{"x":1},null,""],"templates":[{"templateName":"T"},"T2",{"title":"no name"}],)"
+        R"("keywords":"k"})");
+    EXPECT_EQ(userDataEntries(data, "categories"), (std::vector<std::string>{"a", "5", R"({"x":1})", "", ""}));
+    EXPECT_EQ(userDataEntries(data, "templates"), (std::vector<std::string>{"T", "", ""}));
+    EXPECT_TRUE(userDataEntries(data, "keywords").empty());
+    EXPECT_TRUE(userDataEntries(data, "quickSelect").empty());
 }
 
 TEST_F(UserDataFile, TextIsWrittenAsEscapedAsciiThatReadsBackUnchanged)
