@@ -3,7 +3,7 @@
 #include "add_in_fixture.hpp"
 #include "addin/doc_props_form.hpp"
 #include "addin/user_data_file.hpp"
-#include "config_test_support.hpp"
+#include "support/test_files.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "addin/doc_props_form.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/user_data_file.hpp"
-#include "config_test_support.hpp"
+#include "support/test_files.hpp"
 
 namespace {
 

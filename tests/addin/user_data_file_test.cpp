@@ -3,7 +3,7 @@
 #include "add_in_fixture.hpp"
 #include "addin/special_folder.hpp"
 #include "addin/user_data_file.hpp"
-#include "config_test_support.hpp"
+#include "support/test_files.hpp"
 
 #include "json/parser.hpp"
 
