@@ -2,6 +2,7 @@
 
 #include "addin/balloon.hpp"
 #include "addin/cert_list_form.hpp"
+#include "addin/doc_props_form.hpp"
 #include "addin/progress_form.hpp"
 #include "addin/rel_form.hpp"
 

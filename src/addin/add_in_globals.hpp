@@ -16,6 +16,7 @@ class TBalloon;
 class TProgressForm;
 class TfrmCertList;
 class TRelForm;
+class TWordProp;
 
 using TStringList = std::vector<std::string>;
 
@@ -42,6 +43,9 @@ struct AddInGlobals {
     std::unique_ptr<TfrmCertList> frmCertList;
     std::unique_ptr<TStringList> bannedFileTypes;
     std::unique_ptr<framework::TOutlookMailItemEvents> inspectorMailItem;
+
+    // The document-properties dialog, hidden until a Properties button shows it.
+    std::unique_ptr<TWordProp> WordProp;
 
     // Paths and marking state.
     std::string markingRTFFileName;

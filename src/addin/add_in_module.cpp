@@ -4,6 +4,7 @@
 #include "addin/balloon.hpp"
 #include "addin/cert_list_form.hpp"
 #include "addin/configuration.hpp"
+#include "addin/doc_props_form.hpp"
 #include "addin/marking_error.hpp"
 #include "addin/marking_selection.hpp"
 #include "addin/notify.hpp"
@@ -78,6 +79,7 @@ TAddInModule::TAddInModule()
         rtMarkwardenWordControls0Controls4Click(Sender);
     };
     bindExcelMarking();
+    bindDocumentProperties();
     buildRibbon(*this, ribbonHandlers);
 }
 
@@ -87,7 +89,17 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
 {
     AddInGlobals& g = globals();
     FastCommandBarSearch = true;
-    // WordProp, the document-properties dialog, is created here, hidden, when its unit lands.
+    // Creating the document-properties dialog creates or completes the per-user data file; a file that cannot be
+    // used is reported, and the dialog's operations report it again. A missing application-data folder is reported
+    // once, with the marking file below.
+    g.WordProp = std::make_unique<TWordProp>();
+    g.WordProp->Hide();
+    guarded([&] {
+        try {
+            g.WordProp->FormCreate();
+        } catch (const SpecialFolderError&) {
+        }
+    });
     g.ProgressForm = std::make_unique<TProgressForm>();
     g.ProgressForm->Hide();
     g.bannedFileTypes = std::make_unique<TStringList>();
@@ -112,7 +124,7 @@ void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
         wrapper.reset();
     }
     g.RelForm.reset();
-    // WordProp is freed here when its unit lands.
+    g.WordProp.reset();
     g.ProgressForm.reset();
     g.bannedFileTypes.reset();
     g.Balloon.reset();

@@ -78,6 +78,10 @@ public:
                                               bool& Cancel);
     void rtMarkwardenExcelControls0Controls5Click(framework::TComponent* Sender);
     void bindExcelMarking();
+    // Document properties: the Properties buttons show WordProp for the active document or workbook.
+    void bindDocumentProperties();
+    void rtMarkwardenWordControls0Controls3Click(framework::TComponent* Sender);
+    void rtMarkwardenExcelControls0Controls3Click(framework::TComponent* Sender);
 
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.

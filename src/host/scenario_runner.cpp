@@ -1,5 +1,6 @@
 #include "host/scenario_runner.hpp"
 
+#include "host/scenario_docprops.hpp"
 #include "host/scenario_excel.hpp"
 
 #include <charconv>
@@ -208,6 +209,8 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
         documentCommand(command);
     } else if (verb == "expect") {
         expect(command);
+    } else if (verb == "property") {
+        if (!propertyCommand(machine_, currentHost(command), command)) ++failures_;
     } else {
         throw CommandError("unknown command " + verb);
     }

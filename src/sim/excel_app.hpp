@@ -3,6 +3,7 @@
 #include "platform/com.hpp"
 #include "platform/office/excel.hpp"
 #include "sim/document_properties.hpp"
+#include "sim/builtin_document_properties.hpp"
 #include "sim/event_sinks.hpp"
 
 #include <vector>
@@ -91,6 +92,11 @@ public:
 private:
     std::string name_;
     std::shared_ptr<const EditState> state_;
+
+public:
+    // Document properties: the built-in set, in index order; tests and scenarios reach it directly.
+    std::shared_ptr<platform::DocumentProperties> BuiltInDocumentProperties() override { return builtIn; }
+    std::shared_ptr<DocumentProperties> builtIn = newBuiltInDocumentProperties();
 };
 
 class Application : public xl::Application {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/word.hpp"
+#include "sim/builtin_document_properties.hpp"
 #include "sim/event_sinks.hpp"
 
 #include <vector>
@@ -20,6 +21,11 @@ public:
 
 private:
     std::string name_;
+
+public:
+    // Document properties: the built-in set, in index order; tests and scenarios reach it directly.
+    std::shared_ptr<platform::DocumentProperties> BuiltInDocumentProperties() override { return builtIn; }
+    std::shared_ptr<DocumentProperties> builtIn = newBuiltInDocumentProperties();
 };
 
 class Application : public wd::Application {

@@ -41,6 +41,10 @@ public:
     virtual std::string Name() const = 0;
     virtual std::shared_ptr<excel::Worksheets> Worksheets() = 0;
     virtual std::shared_ptr<DocumentProperties> CustomDocumentProperties() = 0;
+
+    // Document properties: the built-in set by index (Title 1, Subject 2, Author 3, Keywords 4, Comments 5,
+    // LastAuthor 7, Category 18, Format 19, Manager 20, Company 21).
+    virtual std::shared_ptr<DocumentProperties> BuiltInDocumentProperties() = 0;
 };
 
 // The host's application events. A new sheet that is not a worksheet (a chart sheet) arrives as a null worksheet.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/application.hpp"
+#include "platform/office/document_properties.hpp"
 
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@ public:
     virtual ~Document() = default;
     virtual std::string Name() const = 0;
     virtual std::string FullName() const = 0;
+
+    // Document properties: the built-in set by index (Title 1, Subject 2, Author 3, Keywords 4, Comments 5,
+    // LastAuthor 7, Category 18, Format 19, Manager 20, Company 21).
+    virtual std::shared_ptr<DocumentProperties> BuiltInDocumentProperties() = 0;
 };
 
 class ApplicationEvents {
