@@ -77,6 +77,7 @@ TAddInModule::TAddInModule()
                                                                        const platform::RibbonControlRef&, bool) {
         rtMarkwardenWordControls0Controls4Click(Sender);
     };
+    bindCertificateCommands();
     buildRibbon(*this, ribbonHandlers);
 }
 
@@ -127,7 +128,7 @@ void TAddInModule::TimerLoadConfigTimer(TComponent*)
 {
     TimerLoadConfig.setEnabled(false);
     runStartupStep([this] { LoadConfiguration(this); });
-    // LoadUserConfiguration follows it when the certificate unit lands.
+    runStartupStep([this] { LoadUserConfiguration(); });
     runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
     AddInGlobals& g = globals();
     runStartupStep([&] { selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON); });

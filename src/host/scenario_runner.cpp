@@ -1,5 +1,7 @@
 #include "host/scenario_runner.hpp"
 
+#include "host/scenario_certs.hpp"
+
 #include <charconv>
 
 namespace mkw::host {
@@ -60,7 +62,7 @@ platform::DialogButton parseButton(const std::string& text)
 {
     using platform::DialogButton;
     for (DialogButton button : {DialogButton::Ok, DialogButton::Cancel, DialogButton::Abort, DialogButton::Retry,
-                                DialogButton::Ignore, DialogButton::Yes, DialogButton::No})
+                                DialogButton::Ignore, DialogButton::Yes, DialogButton::No, DialogButton::All})
         if (text == platform::dialogButtonName(button)) return button;
     throw CommandError("not a button: " + text);
 }
@@ -203,6 +205,8 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
     } else if (verb == "new-document" || verb == "new-sheet" || verb == "new-slide" || verb == "save" ||
                verb == "print") {
         documentCommand(command);
+    } else if (isCertsCommand(verb)) {
+        certsCommand(command, currentHost(command), machine_.transcript());
     } else if (verb == "expect") {
         expect(command);
     } else {
