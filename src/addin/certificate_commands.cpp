@@ -72,9 +72,14 @@ bool savePublicCertificate(platform::outlook::Attachment& attachment, const fs::
 {
     fs::path temp = target;
     temp += ".tmp" + std::to_string(std::random_device()());
-    attachment.SaveAsFile(temp.string());
-    TECCCertificate probe;
     std::error_code ec;
+    try {
+        attachment.SaveAsFile(temp.string());
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
+    }
+    TECCCertificate probe;
     if (!probe.FromFile(temp.string())) {
         fs::remove(temp, ec);
         return false;

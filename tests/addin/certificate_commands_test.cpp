@@ -1,6 +1,7 @@
 #include "add_in_fixture.hpp"
 #include "addin/cert_list_form.hpp"
 #include "addin/own_certificate.hpp"
+#include "addin/reading_pane.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "crypto/ecc_certificate_secret.hpp"
 #include "framework/handler_guard.hpp"
@@ -438,6 +439,28 @@ TEST_F(CertificateCommands, StartUpReadsTheName)
     setCertName("ann@example.org");
     machine.loop().advance(500);
     EXPECT_EQ(globals().myECCCert.myECCCertName, "ann@example.org");
+}
+
+TEST_F(CertificateCommands, ADamagedDataFileIsReportedAtStartUpAndTheStartUpGoesOn)
+{
+    writeFile(appData / "MarkwardenUserData.json", "{\"ECC\":");
+    machine.registry().openKey(mkw::platform::RootKey::CurrentUser, kOutlook16MessageKey, true);
+    globals().myECCCert.myECCCertName = "kept";
+    machine.transcript().clear();
+    machine.loop().advance(500);
+    const auto shown = texts();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& text) {
+                                return text.find("MarkwardenUserData.json cannot be used") != std::string::npos;
+                            }),
+              1);
+    EXPECT_EQ(globals().myECCCert.myECCCertName, "kept");
+    EXPECT_EQ(mkw::sim::readFileBytes(appData / "MarkwardenUserData.json"), "{\"ECC\":"); // never overwritten
+    // The steps after it still ran.
+    EXPECT_EQ(machine.registry()
+                  .openKey(mkw::platform::RootKey::CurrentUser, kOutlook16MessageKey, false)
+                  ->readDword(kDisableReadingPaneCompose),
+              1u);
 }
 
 } // namespace
