@@ -2,6 +2,7 @@
 
 #include "addin/classification_format.hpp"
 #include "addin/config_settings.hpp"
+#include "addin/own_certificate.hpp"
 #include "addin/version_control.hpp"
 #include "framework/outlook_item_events.hpp"
 #include "platform/office/outlook.hpp"
@@ -59,6 +60,9 @@ struct AddInGlobals {
 
     // The inspector of the last new-inspector event.
     std::shared_ptr<platform::outlook::Inspector> newInspector;
+
+    // The user's own certificate: its name, read at start-up and set by its creation.
+    TECCCert myECCCert;
 };
 
 AddInGlobals& globals();

@@ -80,6 +80,7 @@ TAddInModule::TAddInModule()
     };
     bindExcelMarking();
     bindDocumentProperties();
+    bindCertificateCommands();
     buildRibbon(*this, ribbonHandlers);
 }
 
@@ -140,7 +141,7 @@ void TAddInModule::TimerLoadConfigTimer(TComponent*)
 {
     TimerLoadConfig.setEnabled(false);
     runStartupStep([this] { LoadConfiguration(this); });
-    // LoadUserConfiguration follows it when the certificate unit lands.
+    runStartupStep([this] { LoadUserConfiguration(); });
     runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
     AddInGlobals& g = globals();
     runStartupStep([&] { selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON); });

@@ -82,6 +82,32 @@ public:
     void bindDocumentProperties();
     void rtMarkwardenWordControls0Controls3Click(framework::TComponent* Sender);
     void rtMarkwardenExcelControls0Controls3Click(framework::TComponent* Sender);
+    // The certificate commands: the own certificate's name, state, test and creation, the public certificates held,
+    // and attaching and saving public certificate files.
+    void bindCertificateCommands();
+    void LoadUserConfiguration();
+    std::string getMyCertName();
+    bool testECCCert(const std::string& certName, const std::string& certPasswd);
+    int ECCCertTestOwnCert();
+    bool ECCCertCheckOwnCert();
+    void rtOLExplorerControls0Controls0Controls0Controls1Click(framework::TadxRibbonCustomControl* Sender,
+                                                               const platform::RibbonControlRef& Control, bool Pressed);
+    void rtOLExplorerControls0Controls0Controls0Controls2Click(framework::TadxRibbonCustomControl* Sender,
+                                                               const platform::RibbonControlRef& Control, bool Pressed);
+    void rtMarkwardenOutlookControls0Controls4Controls0Controls9Click(framework::TadxRibbonCustomControl* Sender,
+                                                                      const platform::RibbonControlRef& Control,
+                                                                      bool Pressed);
+    void rtMarkwardenOutlookControls0Controls1Controls0Controls10Click(framework::TadxRibbonCustomControl* Sender,
+                                                                       const platform::RibbonControlRef& Control,
+                                                                       bool Pressed);
+    void rtMarkwardenOutlookControls0Controls4Controls0Controls7Click(framework::TadxRibbonCustomControl* Sender,
+                                                                      const platform::RibbonControlRef& Control,
+                                                                      bool Pressed);
+    void rtMarkwardenOutlookControls0Controls4Controls0Controls8Click(framework::TadxRibbonCustomControl* Sender,
+                                                                      const platform::RibbonControlRef& Control,
+                                                                      bool Pressed);
+    void rtMarkwardenOutlookControls1Controls2Click(framework::TadxRibbonCustomControl* Sender,
+                                                    const platform::RibbonControlRef& Control, bool Pressed);
 
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.

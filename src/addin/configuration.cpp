@@ -7,14 +7,14 @@
 
 namespace mkw::addin {
 
-namespace {
-
-std::string readSetting(const std::string& name, std::string fallback = {})
+std::string readSetting(const std::string& name, std::string fallback)
 {
     auto key = platform::system().registry().openKey(platform::RootKey::LocalMachine, kConfigRegistryKey, false);
     if (!key) return fallback;
     return key->readString(name).value_or(std::move(fallback));
 }
+
+namespace {
 
 void reportNoConfiguration()
 {

@@ -13,6 +13,10 @@ namespace mkw::addin {
 // authorities to trust for https locations instead of the system's ("ConfigCAFile").
 inline constexpr const char* kConfigRegistryKey = "\\SOFTWARE\\MARK_WARDEN";
 
+// A string setting of that key, or fallback when the key or the value is missing. A value that is not a string raises
+// platform::RegistryError.
+std::string readSetting(const std::string& name, std::string fallback = {});
+
 // getConfigFileLocation: "ConfigFile" for 1, "AlternateConfigFile" for 2; empty when the key or value is missing.
 // A value that is not a string raises platform::RegistryError.
 std::string getConfigFileLocation(int source);

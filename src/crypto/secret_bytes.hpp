@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <openssl/crypto.h>
+#include <string>
 #include <vector>
 
 namespace mkw {
@@ -22,6 +23,13 @@ inline void WipeBytes(Bytes& bytes)
     bytes.resize(bytes.capacity());
     WipeMemory(bytes.data(), bytes.size());
     bytes.clear();
+}
+
+// Zero-fills a text holding a secret (a password) and leaves it empty.
+inline void WipeText(std::string& text)
+{
+    WipeMemory(text.data(), text.size());
+    text.clear();
 }
 
 // Constant-time comparison of two buffers of the same size.
@@ -58,6 +66,18 @@ public:
 
 private:
     Bytes& bytes_;
+};
+
+// Zero-fills a secret text when the scope ends, whatever way it ends.
+class WipeTextOnExit {
+public:
+    explicit WipeTextOnExit(std::string& text) : text_(text) {}
+    WipeTextOnExit(const WipeTextOnExit&) = delete;
+    WipeTextOnExit& operator=(const WipeTextOnExit&) = delete;
+    ~WipeTextOnExit() { WipeText(text_); }
+
+private:
+    std::string& text_;
 };
 
 } // namespace mkw

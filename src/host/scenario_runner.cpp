@@ -1,5 +1,6 @@
 #include "host/scenario_runner.hpp"
 
+#include "host/scenario_certs.hpp"
 #include "host/scenario_docprops.hpp"
 #include "host/scenario_excel.hpp"
 
@@ -63,7 +64,7 @@ platform::DialogButton parseButton(const std::string& text)
 {
     using platform::DialogButton;
     for (DialogButton button : {DialogButton::Ok, DialogButton::Cancel, DialogButton::Abort, DialogButton::Retry,
-                                DialogButton::Ignore, DialogButton::Yes, DialogButton::No})
+                                DialogButton::Ignore, DialogButton::Yes, DialogButton::No, DialogButton::All})
         if (text == platform::dialogButtonName(button)) return button;
     throw CommandError("not a button: " + text);
 }
@@ -207,6 +208,8 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
     } else if (verb == "new-document" || verb == "new-sheet" || verb == "new-slide" || verb == "save" ||
                verb == "print") {
         documentCommand(command);
+    } else if (isCertsCommand(verb)) {
+        certsCommand(command, currentHost(command), machine_.transcript());
     } else if (verb == "expect") {
         expect(command);
     } else if (verb == "property") {

@@ -19,6 +19,8 @@ const char* dialogButtonName(DialogButton button)
         return "Yes";
     case DialogButton::No:
         return "No";
+    case DialogButton::All:
+        return "All";
     }
     return "?";
 }

@@ -8,7 +8,7 @@ namespace mkw::platform {
 enum class MessageIcon { None, Error, Warning, Information, Question };
 
 // The buttons of message boxes and the results of modal forms.
-enum class DialogButton { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+enum class DialogButton { Ok, Cancel, Abort, Retry, Ignore, Yes, No, All };
 
 const char* dialogButtonName(DialogButton button); // "OK", "Cancel", ...
 const char* messageIconName(MessageIcon icon);     // "none", "error", ...

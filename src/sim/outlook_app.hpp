@@ -2,6 +2,7 @@
 
 #include "platform/office/outlook.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/outlook_attachments.hpp"
 
 #include <string>
 #include <utility>
@@ -24,6 +25,12 @@ public:
     void setEntryID(std::string id) { entryId_ = std::move(id); }
 
     bool sent = false;
+
+    // Attachments and saving.
+    std::shared_ptr<ol::Attachments> Attachments() override { return attachments; }
+    void Save() override { ++saves; }
+    std::shared_ptr<AttachmentList> attachments = std::make_shared<AttachmentList>();
+    int saves = 0;
 
 private:
     int class_;

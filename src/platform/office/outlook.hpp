@@ -20,6 +20,30 @@ inline constexpr int olMeetingResponsePositive = 56;
 inline constexpr int olMeetingResponseTentative = 57;
 inline constexpr int olMeetingForwardNotification = 181;
 
+// Attachments of an item (certificate and attachment-protection commands).
+class Attachment {
+public:
+    virtual ~Attachment() = default;
+    virtual std::string FileName() const = 0;
+    virtual std::string DisplayName() const = 0;
+    // Writes the attachment's content to the file, replacing it.
+    virtual void SaveAsFile(const std::string& path) = 0;
+    // Removes the attachment from its item.
+    virtual void Delete() = 0;
+};
+
+// Indexed from 1, as the host does.
+class Attachments {
+public:
+    virtual ~Attachments() = default;
+    virtual int Count() const = 0;
+    virtual std::shared_ptr<Attachment> Item(int index) = 0;
+    // Attaches a copy of the file Source. Type 0 attaches it by value; Position 1 puts it first and a position past
+    // the last attachment puts it last; the attachment shows DisplayName.
+    virtual std::shared_ptr<Attachment> Add(const std::string& Source, int Type, int Position,
+                                            const std::string& DisplayName) = 0;
+};
+
 class Item {
 public:
     virtual ~Item() = default;
@@ -29,6 +53,10 @@ public:
     virtual std::string Body() const = 0;
     virtual void setBody(const std::string& body) = 0;
     virtual std::string EntryID() const = 0; // empty until the item was saved
+
+    // Attachments and saving (certificate and attachment-protection commands).
+    virtual std::shared_ptr<outlook::Attachments> Attachments() = 0;
+    virtual void Save() = 0;
 };
 
 class Inspector {

@@ -1,0 +1,107 @@
+#include "crypto/cert_wrapper.hpp"
+
+#include "crypto/ecc_certificate_secret.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace mkw {
+
+namespace {
+
+// Zero-fills a byte string in place when the scope ends, keeping its length, whatever way the scope ends.
+class ZeroFillOnExit {
+public:
+    explicit ZeroFillOnExit(Bytes& bytes) : bytes_(bytes) {}
+    ZeroFillOnExit(const ZeroFillOnExit&) = delete;
+    ZeroFillOnExit& operator=(const ZeroFillOnExit&) = delete;
+    ~ZeroFillOnExit() { WipeMemory(bytes_.data(), bytes_.size()); }
+
+private:
+    Bytes& bytes_;
+};
+
+bool fileExists(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+void removeFile(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+
+bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
+
+} // namespace
+
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+Bytes ECCEncryptWithCert(Bytes& Plain, const std::string& pubFile)
+{
+    ZeroFillOnExit wipePlain(Plain);
+    TECCCertificate certificate;
+    if (!certificate.FromAuth(pubFile, "", "")) return {};
+    return certificate.Encrypt(Plain, nullptr, 0, kWrapperKdfSalt, kWrapperKdfRounds, kWrapperMacSalt,
+                               kWrapperMacRounds, TECIESAlgo::ecaUnknown);
+}
+
+Bytes ECCDecryptWithKey(Bytes& Enc, const std::string& privFile, const std::string& password)
+{
+    ZeroFillOnExit wipeEnc(Enc);
+    TECCCertificateSecret key;
+    if (!key.LoadFromSecureFile(privFile, password, kKeyFileRounds)) return {};
+    Bytes decrypted;
+    // The result code is not needed: every failure leaves the output empty, which the caller judges.
+    (void)key.Decrypt(Enc, decrypted, nullptr, nullptr, nullptr, kWrapperKdfSalt, kWrapperKdfRounds, kWrapperMacSalt,
+                      kWrapperMacRounds);
+    return decrypted;
+}
+
+bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, const std::string& password)
+{
+    if (!IsPlainFileName(address)) return false;
+    // The key is zero-filled by the object's destructor on every way out.
+    TECCCertificateSecret pair = TECCCertificateSecret::CreateNew(nullptr, address, 0, 0, true);
+
+    const std::filesystem::path dir(folder);
+    const std::filesystem::path newPrivate = dir / pair.SaveToSecureFileName(0);
+    std::filesystem::path newPublic = newPrivate;
+    newPublic.replace_extension(kPublicExtension);
+    const bool privateWritten = pair.SaveToSecureFiles(password, folder, 1, kKeyFileStripes, kKeyFileRounds);
+    const bool publicWritten = privateWritten && pair.ToFile(newPublic.string());
+    if (!privateWritten || !publicWritten) {
+        // Nothing to put in place: the certificate the user has stays as it is.
+        removeFile(newPrivate);
+        removeFile(newPublic);
+        return false;
+    }
+
+    const std::filesystem::path ownPublic = dir / (address + kPublicExtension);
+    const std::filesystem::path ownPrivate = dir / (address + kPrivateExtension);
+    if (fileExists(ownPublic)) removeFile(ownPublic);
+    if (fileExists(ownPrivate)) removeFile(ownPrivate);
+    if (!renameFile(newPublic, ownPublic)) {
+        removeFile(newPrivate);
+        removeFile(newPublic);
+        return false;
+    }
+    if (!renameFile(newPrivate, ownPrivate)) {
+        removeFile(newPrivate);
+        return false;
+    }
+    return true;
+}
+
+} // namespace mkw

@@ -1,0 +1,81 @@
+#include "sim/outlook_attachments.hpp"
+
+#include "platform/com.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace mkw::sim::outlook {
+
+namespace {
+
+constexpr platform::HResult DISP_E_BADINDEX = static_cast<platform::HResult>(0x8002000Bu);
+
+} // namespace
+
+void Attachment::SaveAsFile(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content_.data(), static_cast<std::streamsize>(content_.size()));
+    out.close();
+    if (!out) throw platform::ComError(platform::E_FAIL, "Cannot save the attachment. Cannot create file: " + path);
+}
+
+void Attachment::Delete()
+{
+    if (owner_ == nullptr) throw platform::ComError(platform::E_FAIL, "The attachment was deleted.");
+    owner_->remove(this);
+}
+
+AttachmentList::~AttachmentList()
+{
+    for (const auto& item : items_)
+        item->owner_ = nullptr;
+}
+
+std::shared_ptr<ol::Attachment> AttachmentList::Item(int index)
+{
+    if (index < 1 || index > Count()) throw platform::ComError(DISP_E_BADINDEX, "Array index out of bounds.");
+    return items_[static_cast<std::size_t>(index - 1)];
+}
+
+std::shared_ptr<ol::Attachment> AttachmentList::Add(const std::string& Source, int /*Type*/, int Position,
+                                                    const std::string& DisplayName)
+{
+    std::ifstream in(Source, std::ios::binary);
+    if (!in)
+        throw platform::ComError(platform::E_FAIL, "Cannot find this file. Verify the path and file name: " + Source);
+    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto cut = Source.find_last_of("/\\");
+    std::string fileName = cut == std::string::npos ? Source : Source.substr(cut + 1);
+    std::string shown = DisplayName.empty() ? fileName : DisplayName;
+    auto attachment = std::make_shared<Attachment>(std::move(fileName), std::move(shown), std::move(content));
+    insert(attachment, Position);
+    return attachment;
+}
+
+std::shared_ptr<Attachment> AttachmentList::attach(std::string fileName, std::string content)
+{
+    std::string shown = fileName;
+    auto attachment = std::make_shared<Attachment>(std::move(fileName), std::move(shown), std::move(content));
+    insert(attachment, Count() + 1);
+    return attachment;
+}
+
+void AttachmentList::insert(std::shared_ptr<Attachment> attachment, int position)
+{
+    attachment->owner_ = this;
+    const int at = std::clamp(position, 1, Count() + 1);
+    items_.insert(items_.begin() + (at - 1), std::move(attachment));
+}
+
+void AttachmentList::remove(const Attachment* attachment)
+{
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == attachment; });
+    if (it == items_.end()) return;
+    (*it)->owner_ = nullptr;
+    items_.erase(it);
+}
+
+} // namespace mkw::sim::outlook

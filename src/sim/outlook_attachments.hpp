@@ -1,0 +1,65 @@
+#pragma once
+// The attachments of a simulated item: each keeps its file name, display name and content in memory.
+
+#include "platform/office/outlook.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mkw::sim::outlook {
+
+namespace ol = platform::outlook;
+
+class AttachmentList;
+
+class Attachment : public ol::Attachment {
+public:
+    Attachment(std::string fileName, std::string displayName, std::string content)
+        : fileName_(std::move(fileName)), displayName_(std::move(displayName)), content_(std::move(content))
+    {
+    }
+    std::string FileName() const override { return fileName_; }
+    std::string DisplayName() const override { return displayName_; }
+    // Raises platform::ComError when the file cannot be written, as the host does.
+    void SaveAsFile(const std::string& path) override;
+    // Raises platform::ComError when the attachment was removed already.
+    void Delete() override;
+
+    const std::string& content() const { return content_; }
+
+private:
+    friend class AttachmentList;
+    std::string fileName_;
+    std::string displayName_;
+    std::string content_;
+    AttachmentList* owner_ = nullptr;
+};
+
+class AttachmentList : public ol::Attachments {
+public:
+    AttachmentList() = default;
+    AttachmentList(const AttachmentList&) = delete;
+    AttachmentList& operator=(const AttachmentList&) = delete;
+    ~AttachmentList() override;
+
+    int Count() const override { return static_cast<int>(items_.size()); }
+    std::shared_ptr<ol::Attachment> Item(int index) override;
+    // Reads the file now, as the host does; raises platform::ComError when it cannot. The file name is the source's
+    // last path part; an empty display name shows the file name.
+    std::shared_ptr<ol::Attachment> Add(const std::string& Source, int Type, int Position,
+                                        const std::string& DisplayName) override;
+
+    // What the outside world attaches: a file name as a sender's mail may carry it, and the content.
+    std::shared_ptr<Attachment> attach(std::string fileName, std::string content);
+    const std::vector<std::shared_ptr<Attachment>>& items() const { return items_; }
+
+private:
+    friend class Attachment;
+    void insert(std::shared_ptr<Attachment> attachment, int position);
+    void remove(const Attachment* attachment);
+    std::vector<std::shared_ptr<Attachment>> items_;
+};
+
+} // namespace mkw::sim::outlook
