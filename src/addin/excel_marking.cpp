@@ -83,8 +83,7 @@ void reapplyStoredMarking(Workbook& workbook)
     AddInGlobals& g = globals();
     const std::string stored = getWorkbookProperty(&workbook, g.xMarkingName);
     buildMarkingFromXJSON(relForm(), stored, g.currentMarkingText, g.currentMarkingXJSON);
-    writeWorksheetMarking(workbook, g.currentMarkingText, g.config.excelAddToHeader,
-                          g.config.excelAddToFooter);
+    writeWorksheetMarking(workbook, g.currentMarkingText, g.config.excelAddToHeader, g.config.excelAddToFooter);
 }
 
 // Before a workbook is printed or saved: a workbook with a stored marking gets it back on every worksheet and goes

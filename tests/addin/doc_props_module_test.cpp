@@ -72,8 +72,9 @@ TEST_F(DocPropsModule, ThePropertiesButtonsEditTheActiveDocumentOrWorkbook)
             word.newDocument("Old.docx");
             properties = word.newDocument("Letter.docx")->builtIn;
         } else {
-            excel.newWorkbook("Old.xlsx");
-            properties = excel.newWorkbook("Sheet.xlsx")->builtIn;
+            // Opened, not new: a new workbook would get the default marking, which needs a configuration.
+            excel.openWorkbook("Old.xlsx");
+            properties = excel.openWorkbook("Sheet.xlsx")->builtIn;
         }
         properties->Item(7)->SetValue("Previous Editor");
         machine.user().expect(ScriptedAnswer::form(

@@ -14,9 +14,13 @@ using DocPropsScenario = HostTest;
 TEST_F(DocPropsScenario, ThePropertiesButtonEditsTheActiveDocumentWithATemplateAndACategory)
 {
     ScenarioRunner runner(machine, library);
-    const int failures = runner.run(parseScenario(R"(
+    // With the example configuration, so that new documents get their default marking.
+    const int failures = runner.run(parseScenario(std::string(R"(
 register
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")") +
+                                                  MKW_SOURCE_DIR + R"(/examples/markwarden.json"
 start word
+advance 600ms
 new-document Letter
 property set LastAuthor "Ann Lee"
 property set Title Budget
@@ -33,6 +37,7 @@ property expect LastAuthor "Ann LeeAnn Lee"
 property expect Author ""
 quit
 start excel
+advance 600ms
 new-document Sheet
 click Excel.Markwarden.Properties
 property expect Title ""
@@ -48,7 +53,7 @@ property expect Nonesuch x
     EXPECT_TRUE(machine.transcript().entries("expect-failed").empty());
     const auto errors = machine.transcript().entries("scenario-error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].field("line"), "27");
+    EXPECT_EQ(errors[0].field("line"), "30");
     const auto boxes = machine.transcript().entries("message-box");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].field("text"), "New Template with name Board has been created");
