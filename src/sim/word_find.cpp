@@ -197,8 +197,10 @@ std::vector<Item> compile(std::u32string_view p)
 
 class Matcher {
 public:
-    Matcher(const std::vector<Item>& items, std::u32string_view text, int to)
-        : items_(items), text_(text), to_(to), failed_((items.size() + 1) * static_cast<std::size_t>(to + 1), 0)
+    // Matches lie in text[from, to); one bit per item and position remembers where matching already failed.
+    Matcher(const std::vector<Item>& items, std::u32string_view text, int from, int to)
+        : items_(items), text_(text), from_(from), to_(to),
+          failed_((items.size() + 1) * static_cast<std::size_t>(to - from + 1), false)
     {
     }
 
@@ -206,8 +208,8 @@ public:
     int match(std::size_t k, int pos)
     {
         if (k == items_.size()) return pos;
-        char& failed = failed_[k * static_cast<std::size_t>(to_ + 1) + static_cast<std::size_t>(pos)];
-        if (failed) return -1;
+        const std::size_t slot = k * static_cast<std::size_t>(to_ - from_ + 1) + static_cast<std::size_t>(pos - from_);
+        if (failed_[slot]) return -1;
         const Item& item = items_[k];
         int end = -1;
         if (item.kind == Item::WordStart || item.kind == Item::WordEnd) {
@@ -230,15 +232,16 @@ public:
                 }
             }
         }
-        if (end < 0) failed = 1;
+        if (end < 0) failed_[slot] = true;
         return end;
     }
 
 private:
     const std::vector<Item>& items_;
     std::u32string_view text_;
+    int from_;
     int to_;
-    std::vector<char> failed_;
+    std::vector<bool> failed_;
 };
 
 std::optional<std::pair<int, int>> findLiteral(std::u32string_view text, int from, int to, std::u32string_view needle,
@@ -284,7 +287,7 @@ std::optional<std::pair<int, int>> findText(std::u32string_view text, int from, 
 
     // Wildcard searches match case and ignore whole-word matching, as the host does.
     const std::vector<Item> items = compile(needle);
-    Matcher matcher(items, text, to);
+    Matcher matcher(items, text, from, to);
     std::optional<std::pair<int, int>> found;
     for (int start = from; start <= to; ++start) {
         const int end = matcher.match(0, start);
