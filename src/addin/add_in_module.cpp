@@ -81,6 +81,7 @@ TAddInModule::TAddInModule()
     bindExcelMarking();
     bindDocumentProperties();
     bindCertificateCommands();
+    bindWordMarking();
     buildRibbon(*this, ribbonHandlers);
 }
 

@@ -69,8 +69,10 @@ TEST_F(DocPropsModule, ThePropertiesButtonsEditTheActiveDocumentOrWorkbook)
         module.OnConnection(host(c.type));
         std::shared_ptr<mkw::sim::DocumentProperties> properties;
         if (c.type == HostType::Word) {
-            word.newDocument("Old.docx");
-            properties = word.newDocument("Letter.docx")->builtIn;
+            word.open(std::make_shared<mkw::sim::word::Document>("Old.docx"));
+            auto letter = std::make_shared<mkw::sim::word::Document>("Letter.docx");
+            word.open(letter);
+            properties = letter->builtIn;
         } else {
             // Opened, not new: a new workbook would get the default marking, which needs a configuration.
             excel.openWorkbook("Old.xlsx");
@@ -98,8 +100,9 @@ TEST_F(DocPropsModule, WithNoDocumentOpenTheButtonReportsAndShowsNothing)
     module.OnConnection(word);
     module.ribbonAction({"Word.Markwarden.Properties"}, false);
     const auto shown = boxes();
+    // The word processor itself refuses to name an active document; the error reaches the handler guard's box.
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].field("text").find("There is no document whose properties could be edited"), std::string::npos);
+    EXPECT_EQ(shown[0].field("icon"), "error");
     EXPECT_TRUE(machine.transcript().entries("form-shown").empty());
     module.OnDisconnection();
 }
