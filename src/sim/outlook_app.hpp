@@ -2,6 +2,7 @@
 
 #include "platform/office/outlook.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/outlook_item_properties.hpp"
 
 #include <string>
 #include <utility>
@@ -11,34 +12,61 @@ namespace mkw::sim::outlook {
 
 namespace ol = platform::outlook;
 
-// A mail, appointment, meeting or other item, by its Class value.
-class Item : public ol::Item {
+// A mail, appointment, meeting or other item, by its Class value. It answers to the kind interface of its Class
+// only. Once closed, every member raises, as the host does for an item it no longer serves.
+class Item : public ol::Item, public std::enable_shared_from_this<Item> {
 public:
     explicit Item(int itemClass = ol::olMail) : class_(itemClass) {}
-    int Class() const override { return class_; }
-    std::string Subject() const override { return subject_; }
-    void setSubject(const std::string& subject) override { subject_ = subject; }
-    std::string Body() const override { return body_; }
-    void setBody(const std::string& body) override { body_ = body; }
-    std::string EntryID() const override { return entryId_; }
+    int Class() const override;
+    std::string Subject() const override;
+    void setSubject(const std::string& subject) override;
+    std::string Body() const override;
+    void setBody(const std::string& body) override;
+    std::string EntryID() const override;
     void setEntryID(std::string id) { entryId_ = std::move(id); }
+    int Sensitivity() const override;
+    void setSensitivity(int sensitivity) override;
+    std::shared_ptr<ol::UserProperties> UserProperties() override;
+    void Save() override; // gives the item an EntryID when it has none
+    std::shared_ptr<ol::MailItem> QueryMailItem() override;
+    std::shared_ptr<ol::AppointmentItem> QueryAppointmentItem() override;
+    std::shared_ptr<ol::MeetingItem> QueryMeetingItem() override;
 
     bool sent = false;
+    bool closed = false;
+    UserPropertyStore userProperties;
+    MapiPropertyStore mapiProperties;
+    // The item as the host prints it: subject, body, then each user property whose print flag is set.
+    std::string printedText() const;
+    // Raises unless the item is open.
+    void open() const;
 
 private:
     int class_;
     std::string subject_;
     std::string body_;
     std::string entryId_;
+    int sensitivity_ = ol::olNormal;
 };
+
+// True for the Class values of meeting items.
+bool isMeetingClass(int itemClass);
 
 class Inspector : public ol::Inspector {
 public:
-    explicit Inspector(std::shared_ptr<ol::Item> item) : item_(std::move(item)) {}
+    explicit Inspector(std::shared_ptr<ol::Item> item, std::shared_ptr<platform::word::Document> editor = nullptr)
+        : item_(std::move(item)), editor_(std::move(editor))
+    {
+    }
     std::shared_ptr<ol::Item> CurrentItem() override { return item_; }
+    std::shared_ptr<platform::word::Document> WordEditor() override;
+
+    // The editor cannot be reached (a window whose editor is no word processor document).
+    bool editorFails = false;
 
 private:
     std::shared_ptr<ol::Item> item_;
+    std::shared_ptr<platform::word::Document> editor_;
 };
 
 class Explorer : public ol::Explorer {
