@@ -60,6 +60,25 @@ public:
     // Adds the add-in's page to the mail host's options dialog.
     void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
 
+    // ---- Word document marking: the marking in every section's headers and footers, the document variable that
+    // holds its JSON text, and the new-document, before-print and before-save handlers. ----
+    void bindWordMarking();
+    void AddMarker2Doc();
+    void addHeaderFooter(const std::shared_ptr<platform::word::Document>& objDoc, int section, int hfIndex,
+                         bool header);
+    void setWordDocVariable(const std::string& name, const std::string& value);
+    std::string getWordDocVariable(const std::string& name);
+    void adxWordAppEvents1NewDocument(framework::TComponent* Sender);
+    void adxWordAppEvents1DocumentBeforePrint(framework::TComponent* Sender,
+                                              const std::shared_ptr<platform::word::Document>& Doc, bool& Cancel);
+    void adxWordAppEvents1DocumentBeforeSave(framework::TComponent* Sender,
+                                             const std::shared_ptr<platform::word::Document>& Doc, bool& SaveAsUI,
+                                             bool& Cancel);
+    // The host's active document; raises when there is none or the add-in runs in another host.
+    std::shared_ptr<platform::word::Document> activeWordDocument();
+    // Whether the document (the active one when null) holds a non-empty marking variable.
+    bool wordDocumentMarked(const std::shared_ptr<platform::word::Document>& doc);
+
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.
     void runStartupStep(const std::function<void()>& step);

@@ -2,6 +2,12 @@
 
 namespace mkw::sim::word {
 
+std::shared_ptr<wd::Document> Application::ActiveDocument()
+{
+    if (!active_) refuse("This command is not available because no document is open.");
+    return active_;
+}
+
 std::shared_ptr<Document> Application::newDocument(std::string name)
 {
     auto document = std::make_shared<Document>(std::move(name));
@@ -9,6 +15,12 @@ std::shared_ptr<Document> Application::newDocument(std::string name)
     active_ = document;
     sinks_.raise([&](wd::ApplicationEvents& sink) { sink.NewDocument(document); });
     return document;
+}
+
+void Application::open(std::shared_ptr<Document> document)
+{
+    documents_.push_back(document);
+    active_ = std::move(document);
 }
 
 bool Application::save(const std::shared_ptr<Document>& document)

@@ -1,40 +1,29 @@
 #pragma once
 
-#include "platform/office/word.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/word_document.hpp"
 
 #include <vector>
 
 namespace mkw::sim::word {
 
-namespace wd = platform::word;
-
-class Document : public wd::Document {
-public:
-    explicit Document(std::string name) : name_(std::move(name)) {}
-    std::string Name() const override { return name_; }
-    std::string FullName() const override { return name_; }
-
-    int saves = 0;
-    int prints = 0;
-
-private:
-    std::string name_;
-};
-
 class Application : public wd::Application {
 public:
-    std::shared_ptr<wd::Document> ActiveDocument() override { return active_; }
+    // Raises ComError when no document is open, as the host does.
+    std::shared_ptr<wd::Document> ActiveDocument() override;
     void advise(wd::ApplicationEvents* sink) override { sinks_.advise(sink); }
     void unadvise(wd::ApplicationEvents* sink) override { sinks_.unadvise(sink); }
 
     // Raises NewDocument for a new, active document.
     std::shared_ptr<Document> newDocument(std::string name);
+    // Opens a document made elsewhere (by a test, a scenario) as the active one; raises no event.
+    void open(std::shared_ptr<Document> document);
     // Raise the before-events; true when the action went ahead.
     bool save(const std::shared_ptr<Document>& document);
     bool print(const std::shared_ptr<Document>& document);
 
     const std::vector<std::shared_ptr<Document>>& documents() const { return documents_; }
+    std::shared_ptr<Document> active() const { return active_; }
 
 private:
     EventSinks<wd::ApplicationEvents> sinks_;

@@ -1,0 +1,204 @@
+// Ranges, paragraphs and content controls of a simulated word-processor story.
+
+#include "sim/rtf_reader.hpp"
+#include "sim/word_document.hpp"
+#include "sim/word_objects.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace mkw::sim::word {
+
+std::vector<RichParagraph> readRichTextFile(const std::string& fileName, const std::string& range)
+{
+    if (!range.empty()) refuse("The bookmark \"" + range + "\" does not exist in the file.");
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) refuse("The file \"" + fileName + "\" could not be opened.");
+    constexpr std::size_t kLimit = 16u << 20;
+    std::string bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kLimit) refuse("The file \"" + fileName + "\" is too large to insert.");
+    }
+    try {
+        return readRtf(bytes);
+    } catch (const RtfError& e) {
+        refuse("The file \"" + fileName + "\" is not valid rich text: " + std::string(e.what()));
+    }
+}
+
+// ---- Range
+
+RangeImpl::RangeImpl(std::shared_ptr<Story> story, std::shared_ptr<Span> span)
+    : story_(std::move(story)), span_(std::move(span))
+{
+}
+
+std::string RangeImpl::Text() const
+{
+    return story_->text(span_->start, span_->end);
+}
+
+void RangeImpl::SetText(const std::string& text)
+{
+    story_->replace(*span_, story_->plainCells(span_->start, decodeUtf8(text)));
+}
+
+std::shared_ptr<wd::ContentControls> RangeImpl::ContentControls()
+{
+    return std::make_shared<ContentControlsImpl>(std::vector<std::shared_ptr<Story>>{story_}, story_, span_);
+}
+
+std::shared_ptr<wd::ParagraphFormat> RangeImpl::ParagraphFormat()
+{
+    return std::make_shared<ParagraphFormatImpl>(story_, span_);
+}
+
+std::shared_ptr<wd::Paragraphs> RangeImpl::Paragraphs()
+{
+    return std::make_shared<ParagraphsImpl>(story_, span_);
+}
+
+void RangeImpl::Collapse(int direction)
+{
+    if (direction == wd::wdCollapseStart) {
+        span_->end = span_->start;
+    } else if (direction == wd::wdCollapseEnd) {
+        // Past the story's final mark there is nowhere to stand: the range stays before it.
+        span_->start = std::min(span_->end, story_->length() - 1);
+        span_->end = span_->start;
+    } else {
+        refuse("The collapse direction is not valid.");
+    }
+}
+
+void RangeImpl::InsertParagraphAfter()
+{
+    const int at = std::min(span_->end, story_->length() - 1);
+    const int start = span_->start;
+    auto insertion = story_->track(at, at, span_->control.lock());
+    story_->replace(*insertion, story_->plainCells(at, U"\r"));
+    span_->start = std::min(start, insertion->start);
+    span_->end = std::max(span_->end, insertion->end);
+}
+
+void RangeImpl::InsertFile(const std::string& fileName, const std::string& range, bool, bool, bool)
+{
+    const auto paragraphs = readRichTextFile(fileName, range);
+    story_->replace(*span_, story_->richCells(paragraphs));
+}
+
+void RangeImpl::Delete()
+{
+    story_->erase(*span_);
+}
+
+// ---- Paragraph format, paragraphs
+
+int ParagraphFormatImpl::Alignment() const
+{
+    return story_->alignment(span_->start, span_->end);
+}
+
+void ParagraphFormatImpl::SetAlignment(int alignment)
+{
+    if (alignment < 0 || alignment > 3) refuse("The alignment is not valid.");
+    story_->setAlignment(span_->start, span_->end, alignment);
+}
+
+int ParagraphsImpl::Count() const
+{
+    return static_cast<int>(story_->paragraphs(span_->start, span_->end).size());
+}
+
+std::shared_ptr<wd::Paragraph> ParagraphsImpl::Item(int index)
+{
+    const auto all = story_->paragraphs(span_->start, span_->end);
+    if (index < 1 || index > static_cast<int>(all.size()))
+        refuse("The requested member of the collection does not exist.");
+    return std::make_shared<ParagraphImpl>(story_, all[static_cast<std::size_t>(index - 1)]);
+}
+
+std::shared_ptr<wd::Range> ParagraphImpl::Range()
+{
+    return makeRange(story_, paragraph_.start, paragraph_.end);
+}
+
+std::shared_ptr<wd::Range> makeRange(const std::shared_ptr<Story>& story, int start, int end,
+                                     std::shared_ptr<ControlState> control)
+{
+    return std::make_shared<RangeImpl>(story, story->track(start, end, std::move(control)));
+}
+
+// ---- Content controls
+
+ContentControlImpl::ContentControlImpl(std::shared_ptr<Story> story, std::shared_ptr<ControlState> state)
+    : story_(std::move(story)), state_(std::move(state))
+{
+}
+
+ControlState& ContentControlImpl::live() const
+{
+    if (state_->removed) refuse("Object has been deleted.");
+    return *state_;
+}
+
+std::shared_ptr<wd::Range> ContentControlImpl::Range()
+{
+    const ControlState& s = live();
+    return makeRange(story_, s.start, s.end, state_);
+}
+
+ContentControlsImpl::ContentControlsImpl(std::vector<std::shared_ptr<Story>> stories, std::shared_ptr<Story> story,
+                                         std::shared_ptr<Span> within)
+    : stories_(std::move(stories)), story_(std::move(story)), within_(std::move(within))
+{
+}
+
+std::vector<std::pair<std::shared_ptr<Story>, std::shared_ptr<ControlState>>> ContentControlsImpl::list() const
+{
+    std::vector<std::pair<std::shared_ptr<Story>, std::shared_ptr<ControlState>>> out;
+    for (const auto& story : stories_) {
+        for (const auto& c : story->controls()) {
+            if (within_ && (c->start < within_->start || c->end > within_->end)) continue;
+            out.emplace_back(story, c);
+        }
+    }
+    return out;
+}
+
+int ContentControlsImpl::Count() const
+{
+    return static_cast<int>(list().size());
+}
+
+std::shared_ptr<wd::ContentControl> ContentControlsImpl::Item(int index)
+{
+    const auto all = list();
+    if (index < 1 || index > static_cast<int>(all.size()))
+        refuse("The requested member of the collection does not exist.");
+    const auto& [story, state] = all[static_cast<std::size_t>(index - 1)];
+    return std::make_shared<ContentControlImpl>(story, state);
+}
+
+std::shared_ptr<wd::ContentControl> ContentControlsImpl::Add(int type, const std::shared_ptr<wd::Range>& range)
+{
+    if (type != wd::wdContentControlRichText && type != wd::wdContentControlText)
+        refuse("The content control type is not supported.");
+    std::shared_ptr<Story> story = story_;
+    std::shared_ptr<Span> span = within_;
+    if (range) {
+        const auto* impl = dynamic_cast<const RangeImpl*>(range.get());
+        if (!impl) refuse("The range belongs to another application.");
+        story = impl->story();
+        span = impl->span();
+    }
+    if (!story || !span || std::find(stories_.begin(), stories_.end(), story) == stories_.end())
+        refuse("The range is not part of this document.");
+    auto state = story->addControl(type, span->start, span->end);
+    return std::make_shared<ContentControlImpl>(story, state);
+}
+
+} // namespace mkw::sim::word

@@ -1,0 +1,105 @@
+#pragma once
+// One story of a simulated word-processor document (its main text, or one header or footer): characters with their
+// format, paragraph marks with their alignment, content controls over spans of it, and the live spans of the ranges
+// and selections handed out, which follow every edit as the host's ranges do.
+
+#include "sim/rich_text.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mkw::sim::word {
+
+// What every story of one document shares: its protection (wdNoProtection, -1, or a protection type).
+struct DocumentState {
+    int protection = -1;
+};
+
+struct Cell {
+    char32_t ch = '\r';
+    std::uint16_t format = 0;   // index into the story's format table
+    std::uint8_t alignment = 0; // of the paragraph a mark closes; unused on other characters
+};
+
+struct ControlState {
+    int start = 0; // the control's content, [start, end)
+    int end = 0;
+    int type = 0;
+    std::string tag;
+    std::string title;
+    bool lockControl = false;
+    bool lockContents = false;
+    bool removed = false;
+};
+
+// A span that follows edits. A span taken from a content control edits inside that control.
+struct Span {
+    int start = 0;
+    int end = 0;
+    std::weak_ptr<ControlState> control;
+};
+
+struct ParagraphSpan {
+    int start = 0;
+    int end = 0; // just after the paragraph mark
+};
+
+class Story {
+public:
+    explicit Story(std::shared_ptr<DocumentState> document);
+
+    int length() const { return static_cast<int>(cells_.size()); }
+    std::string text(int start, int end) const;
+    std::u32string chars(int start, int end) const;
+    std::string text() const { return text(0, length()); }
+
+    // A span over [start, end) that follows edits from now on.
+    std::shared_ptr<Span> track(int start, int end, std::shared_ptr<ControlState> control = nullptr);
+
+    // Replaces the span by the cells (inserted whole) and makes the span hold them. The story's final paragraph mark
+    // is never replaced. Raises ComError, changing nothing, when a lock or the protection forbids the edit.
+    void replace(Span& span, const std::vector<Cell>& cells);
+    // Range.Delete: deleting the last paragraph of the story removes the mark before it instead of the final mark.
+    void erase(Span& span);
+
+    // Cells for text typed at a position (the format of the character before it) and for a rich-text file.
+    std::vector<Cell> plainCells(int position, std::u32string_view text);
+    std::vector<Cell> richCells(const std::vector<RichParagraph>& paragraphs);
+    // Replaces the whole story by these paragraphs (for building documents in tests and scenarios).
+    void setRich(const std::vector<RichParagraph>& paragraphs);
+
+    // The paragraphs that [start, end) touches; an empty span touches the paragraph it stands in.
+    std::vector<ParagraphSpan> paragraphs(int start, int end) const;
+    std::vector<ParagraphSpan> allParagraphs() const { return paragraphs(0, length()); }
+    void setAlignment(int start, int end, int alignment);
+    int alignment(int start, int end) const;
+
+    // Content controls in story order; the control whose content holds [start, end], innermost.
+    const std::vector<std::shared_ptr<ControlState>>& controls() const { return controls_; }
+    std::shared_ptr<ControlState> addControl(int type, int start, int end);
+
+    // The story's paragraphs as formatted runs, and one readable line per paragraph with its controls marked.
+    std::vector<RichParagraph> rich() const;
+    std::string dump() const;
+
+    const CharFormat& format(std::uint16_t index) const { return formats_[index]; }
+    const Cell& cell(int position) const { return cells_[static_cast<std::size_t>(position)]; }
+
+private:
+    std::uint16_t intern(const CharFormat& format);
+    void checkEditable() const;
+    void normaliseControls();
+    void sortControls();
+
+    std::shared_ptr<DocumentState> document_;
+    std::vector<Cell> cells_;
+    std::vector<CharFormat> formats_;
+    std::vector<std::shared_ptr<ControlState>> controls_;
+    std::vector<std::weak_ptr<Span>> spans_;
+};
+
+// A refusal of the host, raised as the automation error it would give.
+[[noreturn]] void refuse(const std::string& message);
+
+} // namespace mkw::sim::word
