@@ -78,6 +78,7 @@ TAddInModule::TAddInModule()
         rtMarkwardenWordControls0Controls4Click(Sender);
     };
     bindWordMarking();
+    bindOutlookMarking();
     buildRibbon(*this, ribbonHandlers);
 }
 

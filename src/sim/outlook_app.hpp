@@ -3,6 +3,7 @@
 #include "platform/office/outlook.hpp"
 #include "sim/event_sinks.hpp"
 #include "sim/outlook_item_properties.hpp"
+#include "sim/word_document.hpp"
 
 #include <string>
 #include <utility>
@@ -34,6 +35,9 @@ public:
 
     bool sent = false;
     bool closed = false;
+    // The editor of the body while a window edits the item; the body is the editor's text then, each paragraph
+    // ended by CR LF except the last.
+    std::shared_ptr<word::Document> editor;
     UserPropertyStore userProperties;
     MapiPropertyStore mapiProperties;
     // The item as the host prints it: subject, body, then each user property whose print flag is set.
@@ -73,6 +77,8 @@ class Explorer : public ol::Explorer {
 public:
     std::shared_ptr<ol::Selection> Selection() override;
     std::vector<std::shared_ptr<ol::Item>> selected;
+    // The received items the explorer lists.
+    std::vector<std::shared_ptr<Item>> inbox;
 };
 
 // The options dialog's pages as the add-ins add them.
@@ -93,8 +99,15 @@ public:
     void unadvise(ol::ApplicationEvents* sink) override { sinks_.unadvise(sink); }
 
     // What the user does in the host.
-    std::shared_ptr<Inspector> openInspector(std::shared_ptr<ol::Item> item); // raises NewInspector and activates it
-    void activate(const std::shared_ptr<Inspector>& inspector);               // raises InspectorActivate
+    // Opens a window on the item, its body in a word processor editor (read-only for reading), raises NewInspector
+    // and activates it.
+    enum class Mode { compose, read };
+    std::shared_ptr<Inspector> openInspector(std::shared_ptr<ol::Item> item, Mode mode = Mode::compose);
+    // Opens a compose window on a reply to (or a forward of) the item: "RE: " or "FW: " and the subject, and the
+    // item's body quoted below a blank line and a short header.
+    std::shared_ptr<Inspector> reply(const std::shared_ptr<ol::Item>& item);
+    std::shared_ptr<Inspector> forward(const std::shared_ptr<ol::Item>& item);
+    void activate(const std::shared_ptr<Inspector>& inspector); // raises InspectorActivate
     void closeInspector(const std::shared_ptr<Inspector>& inspector);
     void select(std::vector<std::shared_ptr<ol::Item>> items); // raises ExplorerSelectionChange
     // Raises ItemSend; true when the item was sent (no handler cancelled).
@@ -103,6 +116,7 @@ public:
     std::vector<std::pair<std::string, std::string>> openOptions();
 
     const std::vector<std::shared_ptr<Inspector>>& inspectors() const { return inspectors_; }
+    Explorer& explorer() { return *explorer_; }
     std::size_t connectedSinks() const { return sinks_.size(); }
 
 private:

@@ -124,13 +124,32 @@ void Item::setSubject(const std::string& subject)
 std::string Item::Body() const
 {
     open();
-    return body_;
+    if (!editor) return body_;
+    std::string text = editor->text();
+    if (text.ends_with('\r')) text.pop_back(); // the closing paragraph mark
+    std::string body;
+    for (char c : text) {
+        if (c == '\r')
+            body += "\r\n";
+        else
+            body += c;
+    }
+    return body;
 }
 
 void Item::setBody(const std::string& body)
 {
     open();
-    body_ = body;
+    if (!editor) {
+        body_ = body;
+        return;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue; // CR LF is one paragraph end
+        text += body[i];
+    }
+    editor->setText(text);
 }
 
 std::string Item::EntryID() const
