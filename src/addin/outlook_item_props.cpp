@@ -27,21 +27,10 @@ void reportItemProblem(const char* operation, int itemClass)
 
 OutlookItemKind outlookItemKind(int itemClass)
 {
-    switch (itemClass) {
-    case ol::olMail:
-        return OutlookItemKind::mail;
-    case ol::olAppointment:
-        return OutlookItemKind::appointment;
-    case ol::olMeetingRequest:
-    case ol::olMeetingCancellation:
-    case ol::olMeetingResponseNegative:
-    case ol::olMeetingResponsePositive:
-    case ol::olMeetingResponseTentative:
-    case ol::olMeetingForwardNotification:
-        return OutlookItemKind::meeting;
-    default:
-        return OutlookItemKind::unsupported;
-    }
+    if (itemClass == ol::olMail) return OutlookItemKind::mail;
+    if (itemClass == ol::olAppointment) return OutlookItemKind::appointment;
+    if (ol::isMeetingClass(itemClass)) return OutlookItemKind::meeting;
+    return OutlookItemKind::unsupported;
 }
 
 OutlookItemPtr getOutlookItem(const OutlookItemPtr& item) noexcept

@@ -53,9 +53,6 @@ private:
     int sensitivity_ = ol::olNormal;
 };
 
-// True for the Class values of meeting items.
-bool isMeetingClass(int itemClass);
-
 class Inspector : public ol::Inspector {
 public:
     explicit Inspector(std::shared_ptr<ol::Item> item, std::shared_ptr<platform::word::Document> editor = nullptr)

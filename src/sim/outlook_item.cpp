@@ -83,21 +83,6 @@ private:
 
 } // namespace
 
-bool isMeetingClass(int itemClass)
-{
-    switch (itemClass) {
-    case ol::olMeetingRequest:
-    case ol::olMeetingCancellation:
-    case ol::olMeetingResponseNegative:
-    case ol::olMeetingResponsePositive:
-    case ol::olMeetingResponseTentative:
-    case ol::olMeetingForwardNotification:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void Item::open() const
 {
     if (closed) throw ComError(E_MOVED_OR_DELETED, "The item has been moved or deleted.");
@@ -201,13 +186,13 @@ std::shared_ptr<ol::AppointmentItem> Item::QueryAppointmentItem()
 
 std::shared_ptr<ol::MeetingItem> Item::QueryMeetingItem()
 {
-    if (!isMeetingClass(class_)) return nullptr;
+    if (!ol::isMeetingClass(class_)) return nullptr;
     return std::make_shared<KindView<ol::MeetingItem>>(shared_from_this());
 }
 
 std::string Item::printedText() const
 {
-    std::string text = "Subject: " + subject_ + "\r\n\r\n" + body_;
+    std::string text = "Subject: " + Subject() + "\r\n\r\n" + Body();
     for (const auto& property : userProperties.all())
         if (property->printed()) text += "\r\n" + property->Name() + ": " + platform::variantText(property->Value());
     return text;

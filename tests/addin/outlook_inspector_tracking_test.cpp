@@ -71,7 +71,9 @@ TEST_F(InspectorTracking, AnAnswerCarriesTheMarkingOfTheAnsweredMailOver)
             selectInExplorer({c.original, received("Other", "x", confidential)});
         else
             selectInExplorer({c.original});
-        auto answer = std::dynamic_pointer_cast<SimItem>(outlook.reply(c.original)->CurrentItem());
+        // A forward carries the marking over as a reply does.
+        auto inspector = c.useDefault ? outlook.forward(c.original) : outlook.reply(c.original);
+        auto answer = std::dynamic_pointer_cast<SimItem>(inspector->CurrentItem());
         machine.loop().advance(1050);
         EXPECT_EQ(prop(answer, kEmailHandledProp), "yes");
         EXPECT_EQ(prop(answer, kLastMarkProp), c.carried);

@@ -22,6 +22,22 @@ inline constexpr int olMeetingResponsePositive = 56;
 inline constexpr int olMeetingResponseTentative = 57;
 inline constexpr int olMeetingForwardNotification = 181;
 
+// The Class values of meeting items.
+inline bool isMeetingClass(int itemClass)
+{
+    switch (itemClass) {
+    case olMeetingRequest:
+    case olMeetingCancellation:
+    case olMeetingResponseNegative:
+    case olMeetingResponsePositive:
+    case olMeetingResponseTentative:
+    case olMeetingForwardNotification:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // User property types (the Type argument of UserProperties.Add).
 inline constexpr int olText = 1;
 
