@@ -91,24 +91,24 @@ void TAddInModule::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, 
         }
         r->ParagraphFormat()->SetAlignment(wd::wdAlignParagraphCenter);
         cc = objDoc->ContentControls()->Add(wd::wdContentControlRichText, r);
-        cc->Range()->InsertFile(g.markingRTFFileName, "", false, false, false);
     } else {
         cc = r->ContentControls()->Item(found);
         cc->SetLockContents(false);
         cc->SetLockContentControl(false);
-        try {
-            cc->Range()->InsertFile(g.markingRTFFileName, "", false, false, false);
-        } catch (...) {
-            // A marking that cannot be replaced stays as it was: locked.
+    }
+    try {
+        cc->Range()->InsertFile(g.markingRTFFileName, "", false, false, false);
+        // Remove the paragraph the insertion leaves behind, just after the control.
+        auto story = storyOf(*objDoc, section, hfIndex, header);
+        story->Paragraphs()->Item(paragraphAfterControl(*story, *cc))->Range()->Delete();
+    } catch (...) {
+        // A marking that could not be replaced stays locked.
+        if (found > 0) {
             cc->SetLockContentControl(true);
             cc->SetLockContents(true);
-            throw;
         }
+        throw;
     }
-
-    // Remove the paragraph the insertion leaves behind, just after the control.
-    auto story = storyOf(*objDoc, section, hfIndex, header);
-    story->Paragraphs()->Item(paragraphAfterControl(*story, *cc))->Range()->Delete();
 
     if (found == 0) {
         cc->SetTag(kWordMarkingTag);

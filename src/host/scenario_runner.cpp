@@ -1,6 +1,7 @@
 #include "host/scenario_runner.hpp"
 
 #include "host/scenario_outlook.hpp"
+#include "host/scenario_word.hpp"
 
 #include <charconv>
 
@@ -272,7 +273,7 @@ void ScenarioRunner::answerCommand(const ScenarioCommand& command)
 void ScenarioRunner::showCommand(const ScenarioCommand& command)
 {
     auto& transcript = machine_.transcript();
-    const std::string& what = word(command, 1, "registry, ribbon, item or addins");
+    const std::string& what = word(command, 1, "registry, ribbon, item, addins or document");
     if (what == "registry") {
         noMoreWords(command, 4);
         RootKey root = parseRoot(word(command, 2, "root key"));
@@ -315,7 +316,7 @@ void ScenarioRunner::showCommand(const ScenarioCommand& command)
                 "item",
                 {{"class", std::to_string(item->Class())}, {"subject", item->Subject()}, {"body", item->Body()}});
         } else if (auto* wordApp = host.word()) {
-            auto doc = wordApp->ActiveDocument();
+            auto doc = wordApp->active();
             transcript.add("item", {{"document", doc ? doc->Name() : "none"}});
         } else if (auto* excel = host.excel()) {
             auto book = excel->ActiveWorkbook();
@@ -328,8 +329,13 @@ void ScenarioRunner::showCommand(const ScenarioCommand& command)
         noMoreWords(command, 2);
         for (const auto& loaded : currentHost(command).addIns())
             transcript.add("addin", {{"name", loaded.name}});
+    } else if (what == "document") {
+        noMoreWords(command, 2);
+        auto* wordApp = currentHost(command).word();
+        if (!wordApp) throw CommandError("show document needs word");
+        showWordDocument(transcript, *wordApp);
     } else {
-        throw CommandError("show registry|ribbon|item|addins");
+        throw CommandError("show registry|ribbon|item|addins|document");
     }
 }
 

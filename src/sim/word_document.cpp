@@ -355,14 +355,7 @@ int SelectionImpl::MoveDown(int unit, int count, int extend)
 
 void SelectionImpl::Collapse(int direction)
 {
-    if (direction == wd::wdCollapseStart) {
-        span_->end = span_->start;
-    } else if (direction == wd::wdCollapseEnd) {
-        span_->start = std::min(span_->end, story_->length() - 1);
-        span_->end = span_->start;
-    } else {
-        refuse("The collapse direction is not valid.");
-    }
+    collapse(*story_, *span_, direction);
 }
 
 std::shared_ptr<wd::Find> SelectionImpl::Find()

@@ -11,6 +11,7 @@ namespace mkw::sim::word {
 namespace {
 
 constexpr int kUnbounded = std::numeric_limits<int>::max();
+constexpr std::size_t kMaxFindLength = 255;
 
 bool isWordChar(char32_t c)
 {
@@ -273,6 +274,10 @@ std::optional<std::pair<int, int>> findText(std::u32string_view text, int from, 
     to = std::min(to, static_cast<int>(text.size()));
     from = std::max(from, 0);
     const std::u32string needle = decodeUtf8(args.FindText);
+    std::size_t units = 0; // the host counts UTF-16 code units
+    for (char32_t c : needle)
+        units += c >= 0x10000 ? 2 : 1;
+    if (units > kMaxFindLength) refuse("The Find What text contains too many characters.");
     if (needle.empty() || from > to) return std::nullopt;
     if (!args.MatchWildcards)
         return findLiteral(text, from, to, needle, args.MatchCase, args.MatchWholeWord, args.Forward);

@@ -63,15 +63,7 @@ std::shared_ptr<wd::Paragraphs> RangeImpl::Paragraphs()
 
 void RangeImpl::Collapse(int direction)
 {
-    if (direction == wd::wdCollapseStart) {
-        span_->end = span_->start;
-    } else if (direction == wd::wdCollapseEnd) {
-        // Past the story's final mark there is nowhere to stand: the range stays before it.
-        span_->start = std::min(span_->end, story_->length() - 1);
-        span_->end = span_->start;
-    } else {
-        refuse("The collapse direction is not valid.");
-    }
+    collapse(*story_, *span_, direction);
 }
 
 void RangeImpl::InsertParagraphAfter()

@@ -1,6 +1,7 @@
 #include "sim/word_story.hpp"
 
 #include "platform/com.hpp"
+#include "platform/office/word.hpp"
 
 #include <algorithm>
 
@@ -9,6 +10,18 @@ namespace mkw::sim::word {
 void refuse(const std::string& message)
 {
     throw platform::ComError(platform::E_FAIL, message);
+}
+
+void collapse(const Story& story, Span& span, int direction)
+{
+    if (direction == platform::word::wdCollapseStart) {
+        span.end = span.start;
+    } else if (direction == platform::word::wdCollapseEnd) {
+        span.start = std::min(span.end, story.length() - 1);
+        span.end = span.start;
+    } else {
+        refuse("The collapse direction is not valid.");
+    }
 }
 
 Story::Story(std::shared_ptr<DocumentState> document) : document_(std::move(document))

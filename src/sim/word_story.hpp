@@ -99,6 +99,9 @@ private:
     std::vector<std::weak_ptr<Span>> spans_;
 };
 
+// Range.Collapse and Selection.Collapse: to the span's start, or to its end but never past the final paragraph mark.
+void collapse(const Story& story, Span& span, int direction);
+
 // A refusal of the host, raised as the automation error it would give.
 [[noreturn]] void refuse(const std::string& message);
 

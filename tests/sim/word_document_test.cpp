@@ -226,6 +226,9 @@ TEST(WordFind, WildcardAndLiteralSearches)
         {"(C) [S]", "\\(C\\) \\[S\\]", true, true, false, 0, 7},
         {"tab\there", "b^9h", true, true, false, 2, 5},
         {"REL TO USA, GBR", "(REL) TO*GBR", true, true, false, 0, 15},
+        // A marking's own brackets are pattern syntax: "(X)" is a group and finds "X", not "(X)".
+        {"INTERNAL(X)", "INTERNAL(X)", true, true, false, -1, 0},
+        {"INTERNALX", "INTERNAL(X)", true, true, false, 0, 9},
     };
     for (const auto& c : cases) {
         const std::u32string text = decodeUtf8(c.text);
@@ -242,12 +245,17 @@ TEST(WordFind, WildcardAndLiteralSearches)
             EXPECT_EQ(*found, std::make_pair(c.start, c.end)) << c.pattern << " in " << c.text;
         }
     }
-    for (const char* invalid : {"[abc", "a{2", "{2}", "@", "(a", "a)", "\\", "[z-a]", "^", "^x"}) {
+    const std::string tooLong(256, 'a');
+    for (const char* invalid : {"[abc", "a{2", "{2}", "@", "(a", "a)", "\\", "[z-a]", "^", "^x", tooLong.c_str()}) {
         wdc::FindExecuteArgs args;
         args.FindText = invalid;
         args.MatchWildcards = true;
         EXPECT_THROW(findText(U"text", 0, 4, args), ComError) << invalid;
     }
+    wdc::FindExecuteArgs longest;
+    longest.FindText = std::string(255, 'a');
+    const std::u32string many(300, U'a');
+    EXPECT_EQ(findText(many, 0, 300, longest), std::make_pair(0, 255));
 }
 
 TEST(WordApplication, ActiveDocumentAndEvents)

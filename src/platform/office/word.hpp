@@ -204,8 +204,8 @@ class Find {
 public:
     virtual ~Find() = default;
     virtual void ClearFormatting() = 0;
-    // true when the text was found; the selection then holds the match (or its replacement). A pattern that is not
-    // valid raises.
+    // true when the text was found; the selection then holds the match (or its replacement). A find text of more
+    // than 255 characters, or a pattern that is not valid, raises.
     virtual bool Execute(const FindExecuteArgs& args) = 0;
 };
 
