@@ -82,6 +82,7 @@ TAddInModule::TAddInModule()
     bindDocumentProperties();
     bindCertificateCommands();
     bindWordMarking();
+    bindOutlookMarking();
     buildRibbon(*this, ribbonHandlers);
 }
 

@@ -127,6 +127,18 @@ public:
     // Whether the document (the active one when null) holds a non-empty marking variable.
     bool wordDocumentMarked(const std::shared_ptr<platform::word::Document>& doc);
 
+    // Mail host marking: preparing compose windows, the marking of a mail's body and subject, and its send check.
+    void bindOutlookMarking();
+    void AddMarker();
+    void AddMarker2Mail_Word();
+    bool verifyXHeaderWithMarking();
+    void adxOutlookAppEvents1NewInspector(framework::TComponent* Sender,
+                                          const std::shared_ptr<platform::outlook::Inspector>& Inspector);
+    void TimerOutlookInspectorTimer(framework::TComponent* Sender);
+    void TimerCheckInspectorsTimer(framework::TComponent* Sender);
+    void adxOutlookAppEvents1ExplorerSelectionChange(framework::TComponent* Sender);
+    void adxOutlookAppEvents1InspectorAttachmentSelectionChange(framework::TComponent* Sender);
+
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.
     void runStartupStep(const std::function<void()>& step);

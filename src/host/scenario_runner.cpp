@@ -3,6 +3,7 @@
 #include "host/scenario_certs.hpp"
 #include "host/scenario_docprops.hpp"
 #include "host/scenario_excel.hpp"
+#include "host/scenario_outlook.hpp"
 #include "host/scenario_word.hpp"
 
 #include <charconv>
@@ -169,6 +170,7 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
 {
     const std::string& verb = command.words[0];
     if (runExcelScenarioCommand(machine_, host_.get(), command)) return;
+    if (runOutlookScenarioCommand(command, host_.get(), machine_.transcript())) return;
     if (verb == "echo") {
         noMoreWords(command, 2);
         machine_.transcript().add("note", {{"text", word(command, 1, "text")}});

@@ -52,13 +52,47 @@ std::shared_ptr<ol::Inspectors> Application::Inspectors()
         std::vector<std::shared_ptr<ol::Inspector>>(inspectors_.begin(), inspectors_.end()));
 }
 
-std::shared_ptr<Inspector> Application::openInspector(std::shared_ptr<ol::Item> item)
+std::shared_ptr<Inspector> Application::openInspector(std::shared_ptr<ol::Item> item, Mode mode)
 {
-    auto inspector = std::make_shared<Inspector>(std::move(item));
+    std::shared_ptr<word::Document> editor;
+    if (item) {
+        editor = std::make_shared<word::Document>("Message");
+        const std::string body = item->Body();
+        if (auto* simItem = dynamic_cast<Item*>(item.get())) {
+            simItem->editor = editor;
+            simItem->setBody(body);
+        } else {
+            editor->setText(body);
+        }
+        if (mode == Mode::read) editor->setProtection(platform::word::wdAllowOnlyReading);
+    }
+    auto inspector = std::make_shared<Inspector>(std::move(item), editor);
     inspectors_.push_back(inspector);
     sinks_.raise([&](ol::ApplicationEvents& sink) { sink.NewInspector(inspector); });
     activate(inspector);
     return inspector;
+}
+
+namespace {
+
+std::shared_ptr<Item> answer(const ol::Item& original, const char* prefix)
+{
+    auto item = std::make_shared<Item>(ol::olMail);
+    item->setSubject(prefix + original.Subject());
+    item->setBody("\r\n\r\nFrom: Sender\r\nSubject: " + original.Subject() + "\r\n\r\n" + original.Body());
+    return item;
+}
+
+} // namespace
+
+std::shared_ptr<Inspector> Application::reply(const std::shared_ptr<ol::Item>& item)
+{
+    return openInspector(answer(*item, "RE: "));
+}
+
+std::shared_ptr<Inspector> Application::forward(const std::shared_ptr<ol::Item>& item)
+{
+    return openInspector(answer(*item, "FW: "));
 }
 
 void Application::activate(const std::shared_ptr<Inspector>& inspector)
@@ -69,6 +103,11 @@ void Application::activate(const std::shared_ptr<Inspector>& inspector)
 
 void Application::closeInspector(const std::shared_ptr<Inspector>& inspector)
 {
+    if (auto* simItem = dynamic_cast<Item*>(inspector->CurrentItem().get()); simItem && simItem->editor) {
+        const std::string body = simItem->Body();
+        simItem->editor.reset();
+        simItem->setBody(body);
+    }
     std::erase(inspectors_, inspector);
     if (active_ == inspector) active_ = inspectors_.empty() ? nullptr : inspectors_.back();
 }

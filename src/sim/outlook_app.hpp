@@ -3,6 +3,8 @@
 #include "platform/office/outlook.hpp"
 #include "sim/event_sinks.hpp"
 #include "sim/outlook_attachments.hpp"
+#include "sim/outlook_item_properties.hpp"
+#include "sim/word_document.hpp"
 
 #include <string>
 #include <utility>
@@ -12,46 +14,73 @@ namespace mkw::sim::outlook {
 
 namespace ol = platform::outlook;
 
-// A mail, appointment, meeting or other item, by its Class value.
-class Item : public ol::Item {
+// A mail, appointment, meeting or other item, by its Class value. It answers to the kind interface of its Class
+// only. Once closed, every member raises, as the host does for an item it no longer serves.
+class Item : public ol::Item, public std::enable_shared_from_this<Item> {
 public:
     explicit Item(int itemClass = ol::olMail) : class_(itemClass) {}
-    int Class() const override { return class_; }
-    std::string Subject() const override { return subject_; }
-    void setSubject(const std::string& subject) override { subject_ = subject; }
-    std::string Body() const override { return body_; }
-    void setBody(const std::string& body) override { body_ = body; }
-    std::string EntryID() const override { return entryId_; }
+    int Class() const override;
+    std::string Subject() const override;
+    void setSubject(const std::string& subject) override;
+    std::string Body() const override;
+    void setBody(const std::string& body) override;
+    std::string EntryID() const override;
     void setEntryID(std::string id) { entryId_ = std::move(id); }
+    int Sensitivity() const override;
+    void setSensitivity(int sensitivity) override;
+    std::shared_ptr<ol::UserProperties> UserProperties() override;
+    void Save() override; // gives the item an EntryID when it has none
+    std::shared_ptr<ol::MailItem> QueryMailItem() override;
+    std::shared_ptr<ol::AppointmentItem> QueryAppointmentItem() override;
+    std::shared_ptr<ol::MeetingItem> QueryMeetingItem() override;
 
     bool sent = false;
+    bool closed = false;
+    // The editor of the body while a window edits the item; the body is the editor's text then, each paragraph
+    // ended by CR LF except the last.
+    std::shared_ptr<word::Document> editor;
+    UserPropertyStore userProperties;
+    MapiPropertyStore mapiProperties;
+    // The item as the host prints it: subject, body, then each user property whose print flag is set.
+    std::string printedText() const;
+    // Raises unless the item is open.
+    void open() const;
 
-    // Attachments and saving.
     std::shared_ptr<ol::Attachments> Attachments() override { return attachments; }
-    void Save() override { ++saves; }
     std::shared_ptr<AttachmentList> attachments = std::make_shared<AttachmentList>();
-    int saves = 0;
+    int saves = 0; // how often Save ran
 
 private:
     int class_;
     std::string subject_;
     std::string body_;
     std::string entryId_;
+    int sensitivity_ = ol::olNormal;
 };
 
 class Inspector : public ol::Inspector {
 public:
-    explicit Inspector(std::shared_ptr<ol::Item> item) : item_(std::move(item)) {}
+    explicit Inspector(std::shared_ptr<ol::Item> item, std::shared_ptr<platform::word::Document> editor = nullptr)
+        : item_(std::move(item)), editor_(std::move(editor))
+    {
+    }
     std::shared_ptr<ol::Item> CurrentItem() override { return item_; }
+    std::shared_ptr<platform::word::Document> WordEditor() override;
+
+    // The editor cannot be reached (a window whose editor is no word processor document).
+    bool editorFails = false;
 
 private:
     std::shared_ptr<ol::Item> item_;
+    std::shared_ptr<platform::word::Document> editor_;
 };
 
 class Explorer : public ol::Explorer {
 public:
     std::shared_ptr<ol::Selection> Selection() override;
     std::vector<std::shared_ptr<ol::Item>> selected;
+    // The received items the explorer lists.
+    std::vector<std::shared_ptr<Item>> inbox;
 };
 
 // The options dialog's pages as the add-ins add them.
@@ -72,8 +101,15 @@ public:
     void unadvise(ol::ApplicationEvents* sink) override { sinks_.unadvise(sink); }
 
     // What the user does in the host.
-    std::shared_ptr<Inspector> openInspector(std::shared_ptr<ol::Item> item); // raises NewInspector and activates it
-    void activate(const std::shared_ptr<Inspector>& inspector);               // raises InspectorActivate
+    // Opens a window on the item, its body in a word processor editor (read-only for reading), raises NewInspector
+    // and activates it.
+    enum class Mode { compose, read };
+    std::shared_ptr<Inspector> openInspector(std::shared_ptr<ol::Item> item, Mode mode = Mode::compose);
+    // Opens a compose window on a reply to (or a forward of) the item: "RE: " or "FW: " and the subject, and the
+    // item's body quoted below a blank line and a short header.
+    std::shared_ptr<Inspector> reply(const std::shared_ptr<ol::Item>& item);
+    std::shared_ptr<Inspector> forward(const std::shared_ptr<ol::Item>& item);
+    void activate(const std::shared_ptr<Inspector>& inspector); // raises InspectorActivate
     void closeInspector(const std::shared_ptr<Inspector>& inspector);
     void select(std::vector<std::shared_ptr<ol::Item>> items); // raises ExplorerSelectionChange
     // Raises ItemSend; true when the item was sent (no handler cancelled).
@@ -82,6 +118,7 @@ public:
     std::vector<std::pair<std::string, std::string>> openOptions();
 
     const std::vector<std::shared_ptr<Inspector>>& inspectors() const { return inspectors_; }
+    Explorer& explorer() { return *explorer_; }
     std::size_t connectedSinks() const { return sinks_.size(); }
 
 private:

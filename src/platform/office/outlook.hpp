@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/dispatch.hpp"
 #include "platform/office/application.hpp"
+#include "platform/office/word.hpp"
 
 #include <memory>
 #include <string>
@@ -44,6 +46,88 @@ public:
                                             const std::string& DisplayName) = 0;
 };
 
+// The Class values of meeting items.
+inline bool isMeetingClass(int itemClass)
+{
+    switch (itemClass) {
+    case olMeetingRequest:
+    case olMeetingCancellation:
+    case olMeetingResponseNegative:
+    case olMeetingResponsePositive:
+    case olMeetingResponseTentative:
+    case olMeetingForwardNotification:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// User property types (the Type argument of UserProperties.Add).
+inline constexpr int olText = 1;
+
+// Sensitivity values.
+inline constexpr int olNormal = 0;
+inline constexpr int olPersonal = 1;
+inline constexpr int olPrivate = 2;
+inline constexpr int olConfidential = 3;
+
+// Property accessor names: the schema prefix of MAPI property names, and the property set whose string-named
+// properties are the Internet headers of a mail ("<prefix>mapi/string/<set>/<header name>").
+inline constexpr const char* kMapiSchemaPrefix = "http://schemas.microsoft.com/";
+inline constexpr const char* PS_INTERNET_HEADERS = "{00020386-0000-0000-C000-000000000046}";
+
+// A custom, named property of an item. Its hidden dispatch members are reached through Invoke.
+class UserProperty : public Dispatch {
+public:
+    virtual std::string Name() const = 0;
+    virtual Variant Value() const = 0;
+    virtual void setValue(const Variant& value) = 0;
+};
+
+// The user properties of one item, indexed from 1.
+class UserProperties {
+public:
+    virtual ~UserProperties() = default;
+    virtual int Count() const = 0;
+    virtual std::shared_ptr<UserProperty> Item(int index) = 0;
+    // Adds the property, or gives the one of that name that the item already has.
+    virtual std::shared_ptr<UserProperty> Add(const std::string& name, int type, bool addToFolderFields,
+                                              int displayFormat) = 0;
+    // The property of that name (ignoring letter case), or null. custom: look among the item's own properties.
+    virtual std::shared_ptr<UserProperty> Find(const std::string& name, bool custom) = 0;
+    virtual void Remove(int index) = 0;
+};
+
+// Reads and writes MAPI properties of an item by their schema names. Reading a property the item does not carry
+// raises ComError.
+class PropertyAccessor {
+public:
+    virtual ~PropertyAccessor() = default;
+    virtual Variant GetProperty(const std::string& schemaName) = 0;
+    virtual void SetProperty(const std::string& schemaName, const Variant& value) = 0;
+};
+
+// The members that sit at a different place in each item kind's interface; an item answers to the interface of
+// its own kind only.
+class MailItem {
+public:
+    virtual ~MailItem() = default;
+    virtual std::shared_ptr<outlook::PropertyAccessor> PropertyAccessor() = 0;
+};
+
+class AppointmentItem {
+public:
+    virtual ~AppointmentItem() = default;
+    virtual std::shared_ptr<outlook::PropertyAccessor> PropertyAccessor() = 0;
+};
+
+class MeetingItem {
+public:
+    virtual ~MeetingItem() = default;
+    virtual std::shared_ptr<outlook::PropertyAccessor> PropertyAccessor() = 0;
+};
+
+// The members every item has. A member of an item that the host no longer serves (a closed item) raises ComError.
 class Item {
 public:
     virtual ~Item() = default;
@@ -53,16 +137,24 @@ public:
     virtual std::string Body() const = 0;
     virtual void setBody(const std::string& body) = 0;
     virtual std::string EntryID() const = 0; // empty until the item was saved
-
-    // Attachments and saving (certificate and attachment-protection commands).
     virtual std::shared_ptr<outlook::Attachments> Attachments() = 0;
+    virtual int Sensitivity() const = 0;
+    virtual void setSensitivity(int sensitivity) = 0;
+    virtual std::shared_ptr<outlook::UserProperties> UserProperties() = 0;
     virtual void Save() = 0;
+
+    // The item's interface of each kind (a query for it): null when the item is not of that kind.
+    virtual std::shared_ptr<outlook::MailItem> QueryMailItem() = 0;
+    virtual std::shared_ptr<outlook::AppointmentItem> QueryAppointmentItem() = 0;
+    virtual std::shared_ptr<outlook::MeetingItem> QueryMeetingItem() = 0;
 };
 
 class Inspector {
 public:
     virtual ~Inspector() = default;
     virtual std::shared_ptr<Item> CurrentItem() = 0;
+    // The editor of the item's body, a word processor document; null when the item is not edited in one.
+    virtual std::shared_ptr<word::Document> WordEditor() = 0;
 };
 
 // Collections are indexed from 1, as the host does.

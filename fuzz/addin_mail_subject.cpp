@@ -1,0 +1,32 @@
+// Mail subjects and marking texts from outside: the subject prefix is replaced, and a marking text becomes a search
+// pattern that the word processor reads as wildcards.
+#include "addin/marking_text.hpp"
+#include "addin/outlook_marking_search.hpp"
+#include "addin/outlook_subject_prefix.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // The subject, then (after a NUL) the name of the prefix.
+    const std::size_t split = input.find('\0');
+    const std::string subject(input.substr(0, split));
+    const std::string name(split == std::string_view::npos ? "S" : input.substr(split + 1));
+    const std::string marked = mkw::addin::markedSubject(subject, name);
+    if (!marked.starts_with("[" + name + "] ") || marked.size() > subject.size() + name.size() + 3) __builtin_trap();
+
+    const std::string pattern = mkw::addin::markingSearchPattern(input);
+    // Within the host's pattern length, no line feed, and the only wildcard operator is the star of a shortened text.
+    if (mkw::addin::utf16Length(pattern) > 252 || pattern.find('\n') != std::string::npos) __builtin_trap();
+    const std::size_t star = pattern.find('*');
+    if (star != std::string::npos &&
+        (pattern.find('*', star + 1) != std::string::npos || mkw::addin::utf16Length(pattern) != 252))
+        __builtin_trap();
+    for (const char c : std::string_view("[](){}<>@!\\^"))
+        if (pattern.find(c) != std::string::npos) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "host/scenario.hpp"
+#include "host/scenario_runner.hpp"
+#include "host_fixture.hpp"
+
+namespace {
+
+using namespace mkw::host;
+
+using OutlookScenario = HostTest;
+
+std::string field(const std::vector<mkw::sim::Transcript::Entry>& entries, const std::string& name,
+                  const std::string& key)
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->field("name") == name) return it->field(key);
+    return "(absent)";
+}
+
+TEST_F(OutlookScenario, MarksNewMailsAndCarriesTheAnsweredMailsMarkingOver)
+{
+    ScenarioRunner runner(machine, library);
+    const std::string confidential = R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":["DEU"],"app":"email"})";
+    int failures = runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+start outlook
+advance 600ms
+new-mail "Figures" "Dear all"
+advance 1100ms
+show item
+received-mail "Budget" "The budget." X-Markwarden-Marking "{""type"":""Normal"",""x-class"":""CONFIDENTIAL"",""x-rel"":[""DEU""],""app"":""email""}"
+select Budget
+reply
+advance 1100ms
+show item
+show item-properties
+open-mail Budget
+show headers
+expect messages 0
+)"));
+    EXPECT_EQ(failures, 0);
+    auto items = machine.transcript().entries("item");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].field("subject"), "[INTERNAL] Figures");
+    EXPECT_TRUE(items[0].field("body").starts_with("Classification: INTERNAL(INTERN)\r\nDear all"))
+        << items[0].field("body");
+    EXPECT_EQ(items[1].field("subject"), "[CONFIDENTIAL] RE: Budget");
+    auto properties = machine.transcript().entries("item-property");
+    EXPECT_EQ(field(properties, "X-MarkwardenLastMark", "value"), confidential);
+    EXPECT_EQ(field(properties, "X-MarkwardenCurrentMark", "value"), confidential);
+    EXPECT_EQ(field(properties, "markwardenEmailHandled", "value"), "yes");
+    EXPECT_EQ(field(properties, "markwardenEmailHandled", "printed"), "no");
+    auto headers = machine.transcript().entries("item-header");
+    EXPECT_EQ(field(headers, "X-Markwarden-Marking", "value"), confidential);
+}
+
+TEST_F(OutlookScenario, TheExampleScenarioPlays)
+{
+    auto [code, output] = shell("'" MKW_HOST_PROGRAM "' run '" MKW_SOURCE_DIR "/examples/outlook.scenario' 2>&1");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("subject=\"[INTERNAL] Planning\""), std::string::npos) << output;
+}
+
+} // namespace
