@@ -60,6 +60,23 @@ public:
     // Adds the add-in's page to the mail host's options dialog.
     void DoOptionsPagesAdd(platform::outlook::PropertyPages& PropertyPages) override;
 
+    // Presentation marking: slide tags and marker boxes, the checks before save and print, the presentation's custom
+    // properties, the default marking of new slides and the Stand. Class button.
+    void bindPowerPointMarking();
+    void addMarker2PowerPoint(const std::string& xMarking);
+    bool powerPointEnsureMarkings();
+    void setPowerPointDocProperty(const std::string& name, const std::string& value);
+    std::string getPowerPointDocProperty(const std::string& name);
+    void rtMarkwardenPowerPointControls0Controls3Click(framework::TComponent* Sender);
+    void TimerPptDefaultMarkingTimer(framework::TComponent* Sender);
+    void adxPowerPointAppEvents1PresentationNewSlide(framework::TComponent* Sender,
+                                                     const std::shared_ptr<platform::powerpoint::Slide>& Sld);
+    void adxPowerPointAppEvents1PresentationBeforeSave(framework::TComponent* Sender,
+                                                       const std::shared_ptr<platform::powerpoint::Presentation>& Pres,
+                                                       bool& Cancel);
+    void adxPowerPointAppEvents1PresentationPrint(framework::TComponent* Sender,
+                                                  const std::shared_ptr<platform::powerpoint::Presentation>& Pres);
+
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.
     void runStartupStep(const std::function<void()>& step);

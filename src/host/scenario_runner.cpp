@@ -1,5 +1,7 @@
 #include "host/scenario_runner.hpp"
 
+#include "host/scenario_powerpoint.hpp"
+
 #include <charconv>
 
 namespace mkw::host {
@@ -203,6 +205,8 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
     } else if (verb == "new-document" || verb == "new-sheet" || verb == "new-slide" || verb == "save" ||
                verb == "print") {
         documentCommand(command);
+    } else if (verb == "select-slides") {
+        selectSlides(currentHost(command), {command.words.begin() + 1, command.words.end()});
     } else if (verb == "expect") {
         expect(command);
     } else {
@@ -321,6 +325,9 @@ void ScenarioRunner::showCommand(const ScenarioCommand& command)
             auto presentation = powerpoint->ActivePresentation();
             transcript.add("item", {{"presentation", presentation ? presentation->Name() : "none"}});
         }
+    } else if (what == "presentation") {
+        noMoreWords(command, 2);
+        showPresentation(currentHost(command), transcript);
     } else if (what == "addins") {
         noMoreWords(command, 2);
         for (const auto& loaded : currentHost(command).addIns())
