@@ -1,5 +1,6 @@
 #include "addin/add_in_globals.hpp"
 #include "addin/add_in_module.hpp"
+#include "addin/marking_error.hpp"
 #include "addin/marking_selection.hpp"
 #include "addin/powerpoint_host.hpp"
 #include "addin/rel_form.hpp"
@@ -61,6 +62,9 @@ void TAddInModule::TimerPptDefaultMarkingTimer(TComponent*)
     TimerPptDefaultMarking.setEnabled(false);
     AddInGlobals& g = globals();
     if (g.useDefaultMarking) {
+        // Without a default marking from the start-up, the slide would show the first classification under a tag
+        // that names none.
+        if (g.initialMarkingXJSON.empty()) throw MarkingError("there is no default marking to give the new slide");
         g.initialMarkingXJSON = setAppInXJSONStr(g.initialMarkingXJSON, TApp::PowerPoint);
         addMarker2PowerPoint(g.initialMarkingXJSON);
         return;

@@ -98,14 +98,20 @@ TEST(TextRangeMarking, AppendsEachPieceWithItsGroupFormat)
     EXPECT_EQ(shared->log, expected);
 }
 
-TEST(TextRangeMarking, CountsCharactersInUtf16UnitsAndSkipsEmptyPieces)
+// A classification of characters outside the basic plane, and nothing around it but its closing bracket.
+void prepareWideCharacterMarking(MarkingSetup& s)
 {
-    MarkingSetup s;
     s.format.app = "";
     s.format.beforeClass = "";
     s.switches = {false, false};
     s.format.afterComplClass = "";
     s.form.addClassification({"\xC3\x89T\xF0\x9F\x98\x80", "", 0x0000FF, true, "", "", "", "E", "1", "1"});
+}
+
+TEST(TextRangeMarking, CountsCharactersInUtf16UnitsAndSkipsEmptyPieces)
+{
+    MarkingSetup s;
+    prepareWideCharacterMarking(s);
     s.form.selectClassification(4);
     s.form.buildMarking();
 
@@ -130,12 +136,6 @@ TEST(TextRangeMarking, AnEmptyClassificationLineLeavesTheRangeEmpty)
     EXPECT_EQ(shared->text, "");
     EXPECT_EQ(shared->log.back(), "text=");
 }
-
-} // namespace
-} // namespace mkw::addin
-
-namespace mkw::addin {
-namespace {
 
 using sim::powerpoint::CharFormat;
 using sim::powerpoint::TextRun;
@@ -175,11 +175,7 @@ TEST(TextRangeMarking, TheSimulatedHostRangeShowsEachPieceInItsGroupFormat)
 TEST(TextRangeMarking, TheSimulatedHostRangeCountsUtf16UnitsAndEmptiesForAnEmptyClassification)
 {
     MarkingSetup s;
-    s.format.app = "";
-    s.format.beforeClass = "";
-    s.switches = {false, false};
-    s.format.afterComplClass = "";
-    s.form.addClassification({"\xC3\x89T\xF0\x9F\x98\x80", "", 0x0000FF, true, "", "", "", "E", "1", "1"});
+    prepareWideCharacterMarking(s);
     s.form.addClassification({"", "", 0, true, "", "", "", "F", "1", "1"});
     s.form.selectClassification(4);
     s.form.buildMarking();

@@ -369,6 +369,19 @@ TEST_F(PowerPointMarking, WithoutAPresentationDefaultTheNewSlideIsMarkedAfterThe
     }
 }
 
+TEST_F(PowerPointMarking, WithoutAnInitialMarkingTheNewSlideStaysUnmarkedAndTheUserIsTold)
+{
+    globals().useDefaultMarking = true;
+    globals().initialMarkingXJSON.clear();
+    auto s = powerpoint.newSlide(deck);
+    machine.loop().advance(100);
+    EXPECT_TRUE(s->tags->entries.empty());
+    EXPECT_TRUE(s->shapes->items.empty());
+    auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].field("text").find("there is no default marking to give the new slide"), std::string::npos);
+}
+
 TEST_F(PowerPointMarking, SaveAndPrintCheckTheSlidesWhenMarkingIsEnforced)
 {
     struct Case {
