@@ -40,7 +40,6 @@ void TAddInModule::rtMarkwardenPowerPointControls0Controls3Click(TComponent*)
     AddInGlobals& g = globals();
     if (!g.RelForm) throw std::logic_error("the add-in is not initialised");
     g.classificationFormat.app = "PowerPoint";
-    g.RelForm->FormShow();
     if (g.RelForm->ShowModal() != platform::ModalResult::Ok) return;
     g.currentMarkingText = g.RelForm->markingStr;
     g.currentMarkingXJSON = g.RelForm->xMarkingStr;

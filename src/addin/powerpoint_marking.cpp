@@ -17,6 +17,8 @@ namespace pp = platform::powerpoint;
 namespace {
 
 constexpr const char* kMarkerName = "Markwarden";
+// What the notes master's header and footer are made visible with.
+constexpr int kHeaderFooterVisible = 1;
 
 // The size of the dialog's output after the last composition, in pixels, taken as the marker's size in points.
 struct MarkerSize {
@@ -155,8 +157,8 @@ bool TAddInModule::powerPointEnsureMarkings()
     if (!result) showMarkingErrors(errors);
     if (!g.currentMarkingText.empty()) {
         auto notes = presentation->NotesMaster()->HeadersFooters();
-        notes->Header()->SetVisible(pp::msoTrue);
-        notes->Footer()->SetVisible(pp::msoTrue);
+        notes->Header()->SetVisible(kHeaderFooterVisible);
+        notes->Footer()->SetVisible(kHeaderFooterVisible);
         notes->Header()->SetText(g.currentMarkingText);
         notes->Footer()->SetText(g.currentMarkingText);
         auto handout = presentation->HandoutMaster()->HeadersFooters();

@@ -178,8 +178,17 @@ TEST_F(PowerPointMarking, AFailureEndsTheMarkingAtItsStep)
         globals().RelForm->rtfFilePolicy.wait = [](std::chrono::milliseconds) {};
         globals().currentMarkingXJSON = "before";
         c.arrange();
-        EXPECT_ANY_THROW(module.addMarker2PowerPoint(c.markingText));
+        const bool fileCase = c.name == "marking file cannot be written";
+        try {
+            module.addMarker2PowerPoint(c.markingText);
+            ADD_FAILURE() << "no failure";
+        } catch (const MarkingFileError&) {
+            EXPECT_TRUE(fileCase);
+        } catch (const std::exception&) {
+            EXPECT_FALSE(fileCase);
+        }
         EXPECT_EQ(globals().currentMarkingXJSON, c.composed ? c.markingText : "before");
+        // Only a failure after the tag was written leaves it.
         EXPECT_EQ(s->tags->Item("xMarkingName"), c.name == "a marker without text frame" ? c.markingText : "");
     }
 }

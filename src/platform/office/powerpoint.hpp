@@ -13,7 +13,6 @@
 namespace mkw::platform::powerpoint {
 
 inline constexpr int msoTextOrientationHorizontal = 1;
-inline constexpr int msoTrue = 1;
 
 // The named text values of a slide. Names ignore letter case.
 class Tags {
@@ -90,7 +89,7 @@ public:
 class HeaderFooter {
 public:
     virtual ~HeaderFooter() = default;
-    virtual int Visible() const = 0; // a tri-state: msoTrue or 0
+    virtual int Visible() const = 0; // a tri-state; 0 is hidden
     virtual void SetVisible(int visible) = 0;
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
