@@ -83,6 +83,7 @@ TAddInModule::TAddInModule()
     bindCertificateCommands();
     bindWordMarking();
     bindOutlookMarking();
+    bindPowerPointMarking();
     buildRibbon(*this, ribbonHandlers);
 }
 

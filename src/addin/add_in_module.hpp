@@ -138,6 +138,22 @@ public:
     void TimerCheckInspectorsTimer(framework::TComponent* Sender);
     void adxOutlookAppEvents1ExplorerSelectionChange(framework::TComponent* Sender);
     void adxOutlookAppEvents1InspectorAttachmentSelectionChange(framework::TComponent* Sender);
+    // Presentation marking: slide tags and marker boxes, the checks before save and print, the presentation's custom
+    // properties, the default marking of new slides and the Stand. Class button.
+    void bindPowerPointMarking();
+    void addMarker2PowerPoint(const std::string& xMarking);
+    bool powerPointEnsureMarkings();
+    void setPowerPointDocProperty(const std::string& name, const std::string& value);
+    std::string getPowerPointDocProperty(const std::string& name);
+    void rtMarkwardenPowerPointControls0Controls3Click(framework::TComponent* Sender);
+    void TimerPptDefaultMarkingTimer(framework::TComponent* Sender);
+    void adxPowerPointAppEvents1PresentationNewSlide(framework::TComponent* Sender,
+                                                     const std::shared_ptr<platform::powerpoint::Slide>& Sld);
+    void adxPowerPointAppEvents1PresentationBeforeSave(framework::TComponent* Sender,
+                                                       const std::shared_ptr<platform::powerpoint::Presentation>& Pres,
+                                                       bool& Cancel);
+    void adxPowerPointAppEvents1PresentationPrint(framework::TComponent* Sender,
+                                                  const std::shared_ptr<platform::powerpoint::Presentation>& Pres);
 
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.

@@ -4,6 +4,7 @@
 #include "host/scenario_docprops.hpp"
 #include "host/scenario_excel.hpp"
 #include "host/scenario_outlook.hpp"
+#include "host/scenario_powerpoint.hpp"
 #include "host/scenario_word.hpp"
 
 #include <charconv>
@@ -213,6 +214,8 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
         documentCommand(command);
     } else if (isCertsCommand(verb)) {
         certsCommand(command, currentHost(command), machine_.transcript());
+    } else if (verb == "select-slides") {
+        selectSlides(currentHost(command), {command.words.begin() + 1, command.words.end()});
     } else if (verb == "expect") {
         expect(command);
     } else if (verb == "property") {
@@ -333,6 +336,9 @@ void ScenarioRunner::showCommand(const ScenarioCommand& command)
             auto presentation = powerpoint->ActivePresentation();
             transcript.add("item", {{"presentation", presentation ? presentation->Name() : "none"}});
         }
+    } else if (what == "presentation") {
+        noMoreWords(command, 2);
+        showPresentation(currentHost(command), transcript);
     } else if (what == "addins") {
         noMoreWords(command, 2);
         for (const auto& loaded : currentHost(command).addIns())

@@ -1,6 +1,121 @@
 #include "sim/powerpoint_app.hpp"
 
+#include "platform/com.hpp"
+
+#include <algorithm>
+#include <cctype>
+
 namespace mkw::sim::powerpoint {
+
+namespace {
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+template <class Item> std::shared_ptr<Item> itemAt(const std::vector<std::shared_ptr<Item>>& items, int index)
+{
+    if (index < 1 || index > static_cast<int>(items.size()))
+        throw platform::ComError(platform::E_FAIL, "Index out of bounds (" + std::to_string(index) + ").");
+    return items[static_cast<std::size_t>(index - 1)];
+}
+
+class Selection : public pp::Selection {
+public:
+    explicit Selection(std::vector<std::shared_ptr<Slide>> slides) : slides_(std::move(slides)) {}
+    std::shared_ptr<pp::SlideRange> SlideRange() override { return std::make_shared<SlideList>(slides_); }
+
+private:
+    std::vector<std::shared_ptr<Slide>> slides_;
+};
+
+class View : public pp::View {
+public:
+    explicit View(std::shared_ptr<powerpoint::Slide> slide) : slide_(std::move(slide)) {}
+    std::shared_ptr<pp::Slide> Slide() override
+    {
+        if (!slide_) throw platform::ComError(platform::E_FAIL, "The window shows no slide.");
+        return slide_;
+    }
+
+private:
+    std::shared_ptr<powerpoint::Slide> slide_;
+};
+
+} // namespace
+
+void Tags::Add(const std::string& name, const std::string& value)
+{
+    if (name.empty()) throw platform::ComError(platform::E_FAIL, "A tag needs a name.");
+    const std::string key = upper(name);
+    for (auto& [existing, stored] : entries) {
+        if (existing == key) {
+            stored = value;
+            return;
+        }
+    }
+    entries.emplace_back(key, value);
+}
+
+std::string Tags::Item(const std::string& name) const
+{
+    const std::string key = upper(name);
+    for (const auto& [existing, stored] : entries)
+        if (existing == key) return stored;
+    return {};
+}
+
+Shape::Shape(std::string name, float left, float top, float width, float height, bool withTextFrame)
+    : left(left), top(top), width(width), height(height),
+      textFrame(withTextFrame ? std::make_shared<powerpoint::TextFrame>() : nullptr), name_(std::move(name))
+{
+}
+
+std::shared_ptr<pp::TextFrame> Shape::TextFrame()
+{
+    if (!textFrame) throw platform::ComError(platform::E_FAIL, "This shape does not have a text frame.");
+    return textFrame;
+}
+
+std::shared_ptr<pp::Shape> Shapes::Item(int index)
+{
+    return itemAt(items, index);
+}
+
+std::shared_ptr<pp::Shape> Shapes::AddTextbox(int orientation, float left, float top, float width, float height)
+{
+    if (orientation < 1 || orientation > 6)
+        throw platform::ComError(platform::E_FAIL, "The text orientation is out of range.");
+    if (!(width >= 0) || !(height >= 0)) throw platform::ComError(platform::E_FAIL, "The size is out of range.");
+    auto shape = std::make_shared<Shape>("TextBox " + std::to_string(items.size() + 1), left, top, width, height);
+    shape->orientation = orientation;
+    items.push_back(shape);
+    return shape;
+}
+
+std::shared_ptr<pp::Slide> SlideList::Item(int index)
+{
+    return itemAt(slides_, index);
+}
+
+std::shared_ptr<Slide> Presentation::addSlide()
+{
+    slides.push_back(std::make_shared<Slide>(static_cast<int>(slides.size()) + 1));
+    return slides.back();
+}
+
+std::shared_ptr<pp::Selection> DocumentWindow::Selection()
+{
+    if (selected.empty()) throw platform::ComError(platform::E_FAIL, "Nothing appropriate is currently selected.");
+    return std::make_shared<powerpoint::Selection>(selected);
+}
+
+std::shared_ptr<pp::View> DocumentWindow::View()
+{
+    return std::make_shared<powerpoint::View>(viewed);
+}
 
 std::shared_ptr<Presentation> Application::newPresentation(std::string name)
 {
@@ -13,8 +128,11 @@ std::shared_ptr<Presentation> Application::newPresentation(std::string name)
 
 std::shared_ptr<Slide> Application::newSlide(const std::shared_ptr<Presentation>& presentation)
 {
-    auto slide = std::make_shared<Slide>(static_cast<int>(presentation->slides.size()) + 1);
-    presentation->slides.push_back(slide);
+    auto slide = presentation->addSlide();
+    if (window_ && window_->Presentation() == presentation) {
+        window_->selected = {slide};
+        window_->viewed = slide;
+    }
     sinks_.raise([&](pp::ApplicationEvents& sink) { sink.PresentationNewSlide(slide); });
     return slide;
 }

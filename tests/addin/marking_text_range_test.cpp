@@ -1,6 +1,7 @@
 #include "addin/marking_text.hpp"
 #include "marking_fixture.hpp"
 #include "platform/text_range.hpp"
+#include "sim/powerpoint_text_range.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -97,14 +98,20 @@ TEST(TextRangeMarking, AppendsEachPieceWithItsGroupFormat)
     EXPECT_EQ(shared->log, expected);
 }
 
-TEST(TextRangeMarking, CountsCharactersInUtf16UnitsAndSkipsEmptyPieces)
+// A classification of characters outside the basic plane, and nothing around it but its closing bracket.
+void prepareWideCharacterMarking(MarkingSetup& s)
 {
-    MarkingSetup s;
     s.format.app = "";
     s.format.beforeClass = "";
     s.switches = {false, false};
     s.format.afterComplClass = "";
     s.form.addClassification({"\xC3\x89T\xF0\x9F\x98\x80", "", 0x0000FF, true, "", "", "", "E", "1", "1"});
+}
+
+TEST(TextRangeMarking, CountsCharactersInUtf16UnitsAndSkipsEmptyPieces)
+{
+    MarkingSetup s;
+    prepareWideCharacterMarking(s);
     s.form.selectClassification(4);
     s.form.buildMarking();
 
@@ -128,6 +135,62 @@ TEST(TextRangeMarking, AnEmptyClassificationLineLeavesTheRangeEmpty)
     s.form.buildMarkingTextRange(tr);
     EXPECT_EQ(shared->text, "");
     EXPECT_EQ(shared->log.back(), "text=");
+}
+
+using sim::powerpoint::CharFormat;
+using sim::powerpoint::TextRun;
+using PA = platform::PpParagraphAlignment;
+
+// The same compositions written into the simulated host's text range: what a slide then shows.
+TEST(TextRangeMarking, TheSimulatedHostRangeShowsEachPieceInItsGroupFormat)
+{
+    MarkingSetup s;
+    s.format.app = "PowerPoint";
+    s.form.selectClassification(1);
+    s.form.setRelChecked(1, true);
+    s.form.buildMarking();
+
+    auto store = std::make_shared<sim::powerpoint::TextStore>();
+    store->insert(0, "old marking");
+    sim::powerpoint::TextRange tr(store);
+    s.form.buildMarkingTextRange(tr);
+
+    const CharFormat before{"Arial", 9, 0x123456, 0, 0, 0};
+    const CharFormat cls{"Times New Roman", 14, testing::clRed, 1, 0, 0};
+    const CharFormat rel{"Courier New", 10, 0x00FF00, 0, 1, 1};
+    // The second translation group has no font or size and keeps the first one's; "END" takes what precedes it.
+    const CharFormat trans{"Verdana", 11, testing::clRed, 0, 0, 0};
+    // A piece that begins with a line break also aligns the paragraph that the break ends: the first translation
+    // centres the first line, the second translation sets the second line left.
+    EXPECT_EQ(store->runs(),
+              (std::vector<TextRun>{
+                  {"Slide: [", before, PA::ppAlignCenter},
+                  {"RESTRICTED] (SENSITIVE)", cls, PA::ppAlignCenter},
+                  {" REL TO CAN.", rel, PA::ppAlignCenter},
+                  {"\r", trans, PA::ppAlignCenter},
+                  {"DIFFUSION RESTREINTE DIFFUSION CANADA!\rVS FREIGABE CAN2#\rEND", trans, PA::ppAlignLeft},
+              }));
+}
+
+TEST(TextRangeMarking, TheSimulatedHostRangeCountsUtf16UnitsAndEmptiesForAnEmptyClassification)
+{
+    MarkingSetup s;
+    prepareWideCharacterMarking(s);
+    s.form.addClassification({"", "", 0, true, "", "", "", "F", "1", "1"});
+    s.form.selectClassification(4);
+    s.form.buildMarking();
+    auto store = std::make_shared<sim::powerpoint::TextStore>();
+    sim::powerpoint::TextRange tr(store);
+    s.form.buildMarkingTextRange(tr);
+    EXPECT_EQ(store->runs(),
+              (std::vector<TextRun>{
+                  {"\xC3\x89T\xF0\x9F\x98\x80]", {"Times New Roman", 14, 0x0000FF, 1, 0, 0}, PA::ppAlignCenter}}));
+
+    s.format.afterClass = "<br>";
+    s.form.selectClassification(5);
+    s.form.buildMarking();
+    s.form.buildMarkingTextRange(tr);
+    EXPECT_EQ(store->text(), "");
 }
 
 } // namespace
