@@ -77,6 +77,7 @@ TAddInModule::TAddInModule()
                                                                        const platform::RibbonControlRef&, bool) {
         rtMarkwardenWordControls0Controls4Click(Sender);
     };
+    bindPdfExport();
     buildRibbon(*this, ribbonHandlers);
 }
 

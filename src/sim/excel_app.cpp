@@ -6,6 +6,7 @@ std::shared_ptr<Workbook> Application::newWorkbook(std::string name)
 {
     auto workbook = std::make_shared<Workbook>(std::move(name));
     workbook->sheets.push_back(std::make_shared<Worksheet>("Sheet1"));
+    workbook->file.beforeSave = [this, weak = std::weak_ptr<Workbook>(workbook)] { return save(weak.lock()); };
     workbooks_.push_back(workbook);
     active_ = workbook;
     sinks_.raise([&](xl::ApplicationEvents& sink) { sink.NewWorkbook(workbook); });

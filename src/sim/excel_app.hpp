@@ -2,7 +2,9 @@
 
 #include "platform/office/excel.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/pdf_saved_file.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace mkw::sim::excel {
@@ -26,6 +28,14 @@ public:
     std::vector<std::shared_ptr<Worksheet>> sheets;
     int saves = 0;
     int prints = 0;
+
+    // Saving and fixed-format export
+    void Save() override { file.save(); }
+    bool Saved() const override { return file.saved; }
+    std::string Path() const override { return file.folder.string(); }
+    void ExportAsFixedFormat(const ExportOptions& options) override;
+    SavedFile file;
+    std::optional<ExportOptions> lastExport;
 
 private:
     std::string name_;

@@ -37,6 +37,10 @@ public:
     explicit Inspector(std::shared_ptr<ol::Item> item) : item_(std::move(item)) {}
     std::shared_ptr<ol::Item> CurrentItem() override { return item_; }
 
+    // Saving and fixed-format export
+    std::shared_ptr<platform::word::Document> WordEditor() override { return wordEditor; }
+    std::shared_ptr<platform::word::Document> wordEditor;
+
 private:
     std::shared_ptr<ol::Item> item_;
 };

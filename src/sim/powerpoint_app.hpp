@@ -2,7 +2,9 @@
 
 #include "platform/office/powerpoint.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/pdf_saved_file.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace mkw::sim::powerpoint {
@@ -26,6 +28,15 @@ public:
     std::vector<std::shared_ptr<Slide>> slides;
     int saves = 0;
     int prints = 0;
+
+    // Saving and fixed-format export
+    void setSaved(int state) override { file.saved = state != msoFalse; }
+    void Save() override { file.save(); }
+    std::string Path() const override { return file.folder.string(); }
+    std::string FullName() const override { return file.fullName(Name()); }
+    void ExportAsFixedFormat(const ExportOptions& options) override;
+    SavedFile file;
+    std::optional<ExportOptions> lastExport;
 
 private:
     std::string name_;
@@ -56,6 +67,9 @@ public:
     void print(const std::shared_ptr<Presentation>& presentation);
 
     const std::vector<std::shared_ptr<Presentation>>& presentations() const { return presentations_; }
+
+    // Saving and fixed-format export: the Save As dialog saves the presentation active when it was made.
+    std::shared_ptr<pp::FileDialog> FileDialog(int type) override;
 
 private:
     EventSinks<pp::ApplicationEvents> sinks_;

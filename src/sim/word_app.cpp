@@ -5,6 +5,7 @@ namespace mkw::sim::word {
 std::shared_ptr<Document> Application::newDocument(std::string name)
 {
     auto document = std::make_shared<Document>(std::move(name));
+    document->file.beforeSave = [this, weak = std::weak_ptr<Document>(document)] { return save(weak.lock()); };
     documents_.push_back(document);
     active_ = document;
     sinks_.raise([&](wd::ApplicationEvents& sink) { sink.NewDocument(document); });

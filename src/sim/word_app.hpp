@@ -2,7 +2,9 @@
 
 #include "platform/office/word.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/pdf_saved_file.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace mkw::sim::word {
@@ -17,6 +19,14 @@ public:
 
     int saves = 0;
     int prints = 0;
+
+    // Saving and fixed-format export
+    void Save() override { file.save(); }
+    bool Saved() const override { return file.saved; }
+    std::string Path() const override { return file.folder.string(); }
+    void ExportAsFixedFormat(const ExportOptions& options) override;
+    SavedFile file;
+    std::optional<ExportOptions> lastExport;
 
 private:
     std::string name_;

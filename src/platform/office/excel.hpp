@@ -3,6 +3,7 @@
 #include "platform/office/application.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // The members of the spreadsheet host's object model that the add-in uses.
@@ -18,6 +19,28 @@ class Workbook {
 public:
     virtual ~Workbook() = default;
     virtual std::string Name() const = 0;
+
+    // Saving and fixed-format export
+    static constexpr int xlTypePDF = 0;
+    static constexpr int xlQualityStandard = 0;
+    // The arguments of ExportAsFixedFormat, by their names; From and To may be omitted.
+    struct ExportOptions {
+        int Type = xlTypePDF;
+        std::string Filename;
+        int Quality = xlQualityStandard;
+        bool IncludeDocProperties = false;
+        bool IgnorePrintAreas = false;
+        std::optional<int> From;
+        std::optional<int> To;
+        bool OpenAfterPublish = false;
+    };
+    // Saves under the current file name; a workbook never saved stays unsaved (no file name is asked here).
+    virtual void Save() = 0;
+    virtual bool Saved() const = 0;
+    // The folder of the saved file; empty until the workbook was saved.
+    virtual std::string Path() const = 0;
+    // Renders the workbook into a file; raises ComError when it cannot.
+    virtual void ExportAsFixedFormat(const ExportOptions& options) = 0;
 };
 
 class ApplicationEvents {

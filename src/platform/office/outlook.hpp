@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/application.hpp"
+#include "platform/office/word.hpp"
 
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@ class Inspector {
 public:
     virtual ~Inspector() = default;
     virtual std::shared_ptr<Item> CurrentItem() = 0;
+
+    // Saving and fixed-format export: the editor of the item's body as a word-processor document; null when the
+    // item is shown without one.
+    virtual std::shared_ptr<word::Document> WordEditor() = 0;
 };
 
 // Collections are indexed from 1, as the host does.
