@@ -23,6 +23,7 @@ function(mkw_layer_tests layer)
   endif()
   add_executable(test_${layer} ${sources})
   target_link_libraries(test_${layer} PRIVATE mkw_${layer} ${ARG_DEPS} GTest::gmock_main)
+  target_include_directories(test_${layer} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(test_${layer} PRIVATE
     MKW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MKW_SHARED_DIR="${MKW_SHARED_DIR}"

@@ -66,8 +66,8 @@ void loadMarkwardenControl(const Value& section, ConfigTargets& t)
     t.ribbon.setVisible(ribbon::kAdminGroup, section.get_boolean("admin_mode"));
     t.useDefaultMarking = section.get_boolean("use_default_marking");
     t.defaultMarkingXJSON = section.get_string("default_marking");
-    // Every layout text gives the same compact dialog layout; the dialog applies it when it is shown.
-    t.settings.formLayout = section.get_string("form_Layout");
+    // form_Layout's text is not looked at: every value, or none, gives the same compact dialog layout.
+    t.relForm.setCompactLayout();
 }
 
 void loadClassifications(const Value& array, ConfigTargets& t)

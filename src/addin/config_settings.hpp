@@ -7,8 +7,6 @@
 namespace mkw::addin {
 
 struct ConfigSettings {
-    // markwarden_control
-    std::string formLayout;
     // outlook_control
     bool allowLowerClassification = false; // stored; nothing reads it
     bool warnLowerClassification = false;  // stored; nothing reads it

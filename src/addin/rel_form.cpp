@@ -29,6 +29,7 @@ TRelForm::TRelForm(TClassificationFormat& format, const TTranslationSwitches& sw
     addControl("clbRelGroup", "checklistbox");
     addControl("reOutput", "memo");
     addControl("Version1", "button").Text = "Version";
+    OnShow = [this](TComponent*) { FormShow(); };
 }
 
 void TRelForm::clearClassifications()

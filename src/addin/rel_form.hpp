@@ -211,6 +211,8 @@ private:
 
     void commitFilterText(std::string text);
     int requireSelection() const;
+    // Raises std::invalid_argument for a control the current layout does not show.
+    void requireVisible(const std::string& control) const;
 
     TClassificationFormat& format_;
     const TTranslationSwitches& switches_;

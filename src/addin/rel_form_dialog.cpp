@@ -280,10 +280,22 @@ std::invalid_argument refused(const std::string& what)
     return std::invalid_argument(what + " cannot be done now");
 }
 
+// The release entries, the groups, the filter and Select All lie outside the compact window.
+bool onlyInFullLayout(const std::string& control)
+{
+    return control == "clbRelTo" || control == "clbRelGroup" || control == "eSelectRelTo" || control == "btnSelectAll";
+}
+
 } // namespace
+
+void TRelForm::requireVisible(const std::string& control) const
+{
+    if (layout_ == TLayout::compact && onlyInFullLayout(control)) throw refused("using " + control);
+}
 
 void TRelForm::select(const std::string& control, int index)
 {
+    requireVisible(control);
     if (control == "rgClassifications") {
         if (!clickClassification(index)) throw refused("choosing classification " + std::to_string(index));
     } else if (control == "clbRelTo" || control == "clbRelGroup") {
@@ -301,6 +313,7 @@ void TRelForm::select(const std::string& control, int index)
 
 void TRelForm::check(const std::string& control, int index, bool checked)
 {
+    requireVisible(control);
     const auto i = static_cast<std::size_t>(index);
     if (control == "clbRelTo") {
         clbRelToMouseDown(index);
@@ -320,14 +333,15 @@ void TRelForm::check(const std::string& control, int index, bool checked)
 
 void TRelForm::type(const std::string& control, const std::string& text)
 {
+    requireVisible(control);
     if (control != "eSelectRelTo") return TForm::type(control, text);
-    if (layout_ == TLayout::compact) throw refused("typing a filter");
     setFilterText({});
     typeInFilter(text);
 }
 
 void TRelForm::press(const std::string& control)
 {
+    requireVisible(control);
     if (control == "btnInsert") {
         if (!clickInsert()) throw refused("Insert without a classification");
     } else if (control == "btnCancel") {

@@ -52,6 +52,7 @@ TControl& TForm::usable(const std::string& name)
 
 void TForm::Show()
 {
+    if (OnShow) OnShow(this);
     visible_ = true;
     platform::system().ui().showWindow(*this);
 }
@@ -66,6 +67,7 @@ void TForm::Hide()
 platform::ModalResult TForm::ShowModal()
 {
     if (modal_) throw std::logic_error("the form " + Name + " is already shown modally");
+    if (OnShow) OnShow(this);
     modal_ = true;
     visible_ = true;
     platform::ModalResult result;

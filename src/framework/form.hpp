@@ -64,6 +64,9 @@ public:
     const TControl& control(const std::string& name) const;
     const std::vector<std::unique_ptr<TControl>>& controls() const { return controls_; }
 
+    // Raised before the window appears, shown modally or not.
+    std::function<void(TComponent* Sender)> OnShow;
+
     bool Visible() const { return visible_; }
     void Show();
     void Hide();

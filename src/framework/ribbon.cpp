@@ -60,7 +60,8 @@ void TadxRibbonSplitButton::fill(platform::RibbonControlInfo& info) const
 void TadxRibbonComboBox::fill(platform::RibbonControlInfo& info) const
 {
     TadxRibbonCustomControl::fill(info);
-    info.items = Items;
+    for (const TadxRibbonItem& item : Items)
+        info.items.push_back(item.Caption);
 }
 
 } // namespace mkw::framework

@@ -142,6 +142,12 @@ public:
     }
 };
 
+// One entry of a combo box's list.
+struct TadxRibbonItem {
+    std::string Caption;
+    std::string Id;
+};
+
 class TadxRibbonComboBox : public TadxRibbonCustomControl {
 public:
     explicit TadxRibbonComboBox(std::string caption = {})
@@ -149,7 +155,7 @@ public:
     {
         Caption = std::move(caption);
     }
-    std::vector<std::string> Items;
+    std::vector<TadxRibbonItem> Items;
     void fill(platform::RibbonControlInfo& info) const override;
 };
 

@@ -118,7 +118,7 @@ TEST_F(ConfigLoaderTest, LoadsEverySectionOfTheExample)
     EXPECT_EQ(bannedFileTypes, (std::vector<std::string>{"EXE", "BAT", "CMD", "JS", "VBS", "SCR"}));
     EXPECT_TRUE(useDefaultMarking);
     EXPECT_NE(defaultMarkingXJSON.find("\"x-class\":\"INTERNAL\""), std::string::npos);
-    EXPECT_EQ(settings.formLayout, "KVTR");
+    EXPECT_EQ(relForm.layout(), TRelForm::TLayout::compact);
     EXPECT_TRUE(settings.warnLowerAttachmentClassification);
     EXPECT_TRUE(settings.markSubject);
     EXPECT_TRUE(settings.setSensitivityLevel);

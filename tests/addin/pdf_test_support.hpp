@@ -2,7 +2,7 @@
 // Independent readers of the PDFs the tests write (poppler's pdfinfo, the qpdf command), and sample PDFs built by
 // hand in python3.
 
-#include "config_test_support.hpp"
+#include "support/test_files.hpp"
 
 #include <filesystem>
 #include <optional>

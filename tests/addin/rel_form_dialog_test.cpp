@@ -253,3 +253,47 @@ TEST(ClassificationDialog, LayoutsAndOutputSize)
 
 } // namespace
 } // namespace mkw::addin
+
+namespace mkw::addin {
+namespace {
+
+using Action = sim::FormAction;
+
+// The dialog shown modally, as the classification command shows it: the scripted user works its controls.
+TEST(ClassificationDialog, ShownModallyComposesOnShowAndInsertReturnsTheUsersMarking)
+{
+    DialogSetup d;
+    selectMarkingFromXJSON(d.form, R"({"x-class": "U", "x-rel": []})");
+    d.machine.user().expect(
+        sim::ScriptedAnswer::form("RelForm", {{Action::Kind::Select, "rgClassifications", "CONFIDENTIAL"},
+                                              {Action::Kind::Check, "clbRelTo", "USA"},
+                                              {Action::Kind::Press, "btnInsert", ""}}));
+    EXPECT_EQ(d.form.ShowModal(), ModalResult::Ok);
+
+    // The window showed the seeded marking: the show handler composed it before the user saw it.
+    const auto shown = d.machine.transcript().entries("form-shown");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].field("text").find("[UNCLASSIFIED]"), std::string::npos);
+    EXPECT_NE(d.form.markingStr.find("[CONFIDENTIAL] REL TO USA."), std::string::npos);
+    EXPECT_EQ(d.form.xMarkingStr.find(R"("x-class": "C")") != std::string::npos, true);
+}
+
+TEST(ClassificationDialog, CancelAndTheCompactWindowsRefusals)
+{
+    DialogSetup d;
+    selectMarkingFromXJSON(d.form, R"({"x-class": "U", "x-rel": []})");
+    d.machine.user().expect(
+        sim::ScriptedAnswer::form("RelForm", {{Action::Kind::Select, "rgClassifications", "CONFIDENTIAL"},
+                                              {Action::Kind::Press, "btnCancel", ""}}));
+    EXPECT_EQ(d.form.ShowModal(), ModalResult::Cancel);
+
+    // The compact window does not show the release entries: checking one is refused and the user cancels.
+    d.form.setCompactLayout();
+    d.machine.user().expect(sim::ScriptedAnswer::form("RelForm", {{Action::Kind::Check, "clbRelTo", "USA"}}));
+    EXPECT_EQ(d.form.ShowModal(), ModalResult::Cancel);
+    EXPECT_EQ(d.machine.transcript().entries("form-error").size(), 1u);
+    EXPECT_FALSE(d.form.relChecked(1));
+}
+
+} // namespace
+} // namespace mkw::addin

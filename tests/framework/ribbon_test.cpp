@@ -31,7 +31,7 @@ public:
             clicks.push_back(Sender->Caption + "/" + Control.id + "/" + (Pressed ? "down" : "up"));
         };
         auto& combo = group.add<TadxRibbonComboBox>("Level");
-        combo.Items = {"LOW", "HIGH"};
+        combo.Items = {{"LOW", "low"}, {"HIGH", "high"}};
         combo.OnChange = [this](TadxRibbonCustomControl*, const RibbonControlRef&, const std::string& Text) {
             clicks.push_back("combo " + Text);
         };
