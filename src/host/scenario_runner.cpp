@@ -1,5 +1,7 @@
 #include "host/scenario_runner.hpp"
 
+#include "host/scenario_pdf.hpp"
+
 #include <charconv>
 
 namespace mkw::host {
@@ -163,6 +165,7 @@ void ScenarioRunner::registerLibrary(const ScenarioCommand& command, bool doRegi
 void ScenarioRunner::execute(const ScenarioCommand& command)
 {
     const std::string& verb = command.words[0];
+    if (runPdfScenarioCommand(machine_, host_.get(), command)) return;
     if (verb == "echo") {
         noMoreWords(command, 2);
         machine_.transcript().add("note", {{"text", word(command, 1, "text")}});

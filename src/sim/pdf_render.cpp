@@ -160,4 +160,19 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
     }
 }
 
+std::string simulatedPdfMetadata(const std::filesystem::path& file)
+{
+    try {
+        QPDF doc;
+        doc.setSuppressWarnings(true);
+        doc.processFile(file.string().c_str());
+        QPDFObjectHandle metadata = doc.getRoot().getKey("/Metadata");
+        if (!metadata.isStream()) return {};
+        const auto data = metadata.getStreamData(qpdf_dl_generalized);
+        return {reinterpret_cast<const char*>(data->getBuffer()), data->getSize()};
+    } catch (const std::exception& e) {
+        throw platform::ComError(platform::E_FAIL, "the PDF " + file.string() + " cannot be read: " + e.what());
+    }
+}
+
 } // namespace mkw::sim

@@ -23,4 +23,8 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
 // The XMP packet of such a PDF: its properties XML-escaped, lines ended by a line feed.
 std::string simulatedXmpPacket(const SimulatedPdf& pdf);
 
+// The text of a PDF's metadata stream as it is stored (decoded when compressed), for inspecting exported files; empty
+// when it has none. Raises platform::ComError when the file cannot be read as a PDF.
+std::string simulatedPdfMetadata(const std::filesystem::path& file);
+
 } // namespace mkw::sim
