@@ -1,12 +1,11 @@
 #include "sim/pdf_render.hpp"
 
-#include "platform/com.hpp"
-
 #include <array>
 #include <exception>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
 
 namespace mkw::sim {
 
@@ -155,8 +154,7 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
         writer.setStaticID(true);
         writer.write();
     } catch (const std::exception& e) {
-        throw platform::ComError(platform::E_FAIL,
-                                 "the document could not be exported to " + file.string() + ": " + e.what());
+        throw std::runtime_error("the document could not be exported to " + file.string() + ": " + e.what());
     }
 }
 
@@ -171,7 +169,7 @@ std::string simulatedPdfMetadata(const std::filesystem::path& file)
         const auto data = metadata.getStreamData(qpdf_dl_generalized);
         return {reinterpret_cast<const char*>(data->getBuffer()), data->getSize()};
     } catch (const std::exception& e) {
-        throw platform::ComError(platform::E_FAIL, "the PDF " + file.string() + " cannot be read: " + e.what());
+        throw std::runtime_error("the PDF " + file.string() + " cannot be read: " + e.what());
     }
 }
 

@@ -17,14 +17,14 @@ struct SimulatedPdf {
 };
 
 // Writes a one-page PDF with an XMP metadata packet, as an office host's export does. An existing file is replaced.
-// Raises platform::ComError when the file cannot be written.
+// Raises std::runtime_error when the file cannot be written.
 void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pdf);
 
 // The XMP packet of such a PDF: its properties XML-escaped, lines ended by a line feed.
 std::string simulatedXmpPacket(const SimulatedPdf& pdf);
 
 // The text of a PDF's metadata stream as it is stored (decoded when compressed), for inspecting exported files; empty
-// when it has none. Raises platform::ComError when the file cannot be read as a PDF.
+// when it has none. Raises std::runtime_error when the file cannot be read as a PDF.
 std::string simulatedPdfMetadata(const std::filesystem::path& file);
 
 } // namespace mkw::sim

@@ -3,6 +3,8 @@
 #include "platform/com.hpp"
 #include "sim/pdf_render.hpp"
 
+#include <stdexcept>
+
 namespace mkw::sim {
 
 void SavedFile::save()
@@ -39,7 +41,11 @@ void SavedFile::exportPdf(const std::filesystem::path& file, const std::string& 
             if (!property->Value().empty()) pdf.properties.emplace_back(property->Name(), property->Value());
         }
     }
-    writeSimulatedPdf(file, pdf);
+    try {
+        writeSimulatedPdf(file, pdf);
+    } catch (const std::runtime_error& e) {
+        throw platform::ComError(platform::E_FAIL, e.what());
+    }
     ++exports;
 }
 
