@@ -84,6 +84,7 @@ TAddInModule::TAddInModule()
     bindWordMarking();
     bindOutlookMarking();
     bindPowerPointMarking();
+    bindPdfExport();
     buildRibbon(*this, ribbonHandlers);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addin/pdf_export.hpp"
 #include "addin/ribbon_binding.hpp"
 #include "framework/factory.hpp"
 #include "framework/image_list.hpp"
@@ -154,6 +155,23 @@ public:
                                                        bool& Cancel);
     void adxPowerPointAppEvents1PresentationPrint(framework::TComponent* Sender,
                                                   const std::shared_ptr<platform::powerpoint::Presentation>& Pres);
+    // PDF export with the item's marking in the PDF's metadata: the export buttons of the four hosts' tabs (the mail
+    // host's is hidden), the presentation export and its Save As dialog, and the steps the exports take from the
+    // host-marking units.
+    void bindPdfExport();
+    void rtMarkwardenWordControls0Controls5Click(framework::TadxRibbonCustomControl* Sender,
+                                                 const platform::RibbonControlRef& Control, bool Pressed);
+    void rtMarkwardenExcelControls0Controls4Click(framework::TadxRibbonCustomControl* Sender,
+                                                  const platform::RibbonControlRef& Control, bool Pressed);
+    void rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click(framework::TadxRibbonCustomControl* Sender,
+                                                                         const platform::RibbonControlRef& Control,
+                                                                         bool Pressed);
+    void rtMarkwardenOutlookControls0Controls7Click(framework::TadxRibbonCustomControl* Sender,
+                                                    const platform::RibbonControlRef& Control, bool Pressed);
+    void exportPresentationToPdf(int outputType);
+    bool showPresentationSaveAsDialog();
+    std::string getMailSubject();
+    PdfExportSteps pdfExportSteps;
 
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.

@@ -6,6 +6,7 @@
 #include "host/scenario_outlook.hpp"
 #include "host/scenario_powerpoint.hpp"
 #include "host/scenario_word.hpp"
+#include "host/scenario_pdf.hpp"
 
 #include <charconv>
 
@@ -172,6 +173,7 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
     const std::string& verb = command.words[0];
     if (runExcelScenarioCommand(machine_, host_.get(), command)) return;
     if (runOutlookScenarioCommand(command, host_.get(), machine_.transcript())) return;
+    if (runPdfScenarioCommand(machine_, host_.get(), command)) return;
     if (verb == "echo") {
         noMoreWords(command, 2);
         machine_.transcript().add("note", {{"text", word(command, 1, "text")}});

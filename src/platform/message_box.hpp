@@ -35,6 +35,8 @@ struct FileDialogRequest {
     std::string filter;          // e.g. "PDF files|*.pdf"
     std::string initialFolder;   // may be empty
     std::string defaultFileName; // may be empty
+    // Without its dot; a Save dialog adds it to a chosen name that has none.
+    std::string defaultExtension;
 };
 
 } // namespace mkw::platform

@@ -77,6 +77,7 @@ std::shared_ptr<Workbook> Application::openWorkbook(std::string name)
 {
     auto workbook = std::make_shared<Workbook>(std::move(name), state_);
     workbook->sheets.push_back(workbook->makeSheet("Sheet1"));
+    workbook->file.beforeSave = [this, weak = std::weak_ptr<Workbook>(workbook)] { return save(weak.lock()); };
     workbooks_.push_back(workbook);
     active_ = workbook;
     return workbook;

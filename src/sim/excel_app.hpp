@@ -5,7 +5,9 @@
 #include "sim/document_properties.hpp"
 #include "sim/builtin_document_properties.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/pdf_saved_file.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace mkw::sim::excel {
@@ -88,6 +90,14 @@ public:
     std::shared_ptr<DocumentProperties> customProperties = std::make_shared<DocumentProperties>();
     int saves = 0;
     int prints = 0;
+
+    // Saving and fixed-format export
+    void Save() override { file.save(); }
+    bool Saved() const override { return file.saved; }
+    std::string Path() const override { return file.folder.string(); }
+    void ExportAsFixedFormat(const ExportOptions& options) override;
+    SavedFile file;
+    std::optional<ExportOptions> lastExport;
 
 private:
     std::string name_;

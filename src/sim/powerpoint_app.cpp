@@ -120,6 +120,9 @@ std::shared_ptr<pp::View> DocumentWindow::View()
 std::shared_ptr<Presentation> Application::newPresentation(std::string name)
 {
     auto presentation = std::make_shared<Presentation>(std::move(name));
+    presentation->file.beforeSave = [this, weak = std::weak_ptr<Presentation>(presentation)] {
+        return save(weak.lock());
+    };
     presentations_.push_back(presentation);
     active_ = presentation;
     window_ = std::make_shared<DocumentWindow>(presentation);

@@ -4,7 +4,9 @@
 #include "sim/document_properties.hpp"
 #include "sim/event_sinks.hpp"
 #include "sim/powerpoint_text_range.hpp"
+#include "sim/pdf_saved_file.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace mkw::sim::powerpoint {
@@ -133,6 +135,15 @@ public:
     int saves = 0;
     int prints = 0;
 
+    // Saving and fixed-format export
+    void setSaved(int state) override { file.saved = state != msoFalse; }
+    void Save() override { file.save(); }
+    std::string Path() const override { return file.folder.string(); }
+    std::string FullName() const override { return file.fullName(Name()); }
+    void ExportAsFixedFormat(const ExportOptions& options) override;
+    SavedFile file;
+    std::optional<ExportOptions> lastExport;
+
 private:
     std::string name_;
 };
@@ -183,6 +194,9 @@ public:
     const std::vector<std::shared_ptr<Presentation>>& presentations() const { return presentations_; }
     // The window of the active presentation, as the simulation holds it (null when none is open).
     const std::shared_ptr<DocumentWindow>& window() const { return window_; }
+
+    // Saving and fixed-format export: the Save As dialog saves the presentation active when it was made.
+    std::shared_ptr<pp::FileDialog> FileDialog(int type) override;
 
 private:
     EventSinks<pp::ApplicationEvents> sinks_;

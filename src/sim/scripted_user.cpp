@@ -146,10 +146,17 @@ std::optional<std::filesystem::path> ScriptedUser::fileDialog(const platform::Fi
 {
     std::optional<std::filesystem::path> result;
     if (auto answer = take(ScriptedAnswer::Kind::FileDialog)) result = answer->file;
-    transcript_.add("file-dialog", {{"dialog", request.kind == platform::FileDialogKind::Save ? "save" : "open"},
-                                    {"title", request.title},
-                                    {"folder", request.initialFolder},
-                                    {"answer", result ? result->string() : "(Cancel)"}});
+    if (result && request.kind == platform::FileDialogKind::Save && !request.defaultExtension.empty() &&
+        !result->has_extension()) {
+        *result += "." + request.defaultExtension;
+    }
+    std::vector<std::pair<std::string, std::string>> fields{
+        {"dialog", request.kind == platform::FileDialogKind::Save ? "save" : "open"},
+        {"title", request.title},
+        {"folder", request.initialFolder}};
+    if (!request.defaultFileName.empty()) fields.emplace_back("name", request.defaultFileName);
+    fields.emplace_back("answer", result ? result->string() : "(Cancel)");
+    transcript_.add("file-dialog", std::move(fields));
     return result;
 }
 

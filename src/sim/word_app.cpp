@@ -11,14 +11,14 @@ std::shared_ptr<wd::Document> Application::ActiveDocument()
 std::shared_ptr<Document> Application::newDocument(std::string name)
 {
     auto document = std::make_shared<Document>(std::move(name));
-    documents_.push_back(document);
-    active_ = document;
+    open(document);
     sinks_.raise([&](wd::ApplicationEvents& sink) { sink.NewDocument(document); });
     return document;
 }
 
 void Application::open(std::shared_ptr<Document> document)
 {
+    document->file.beforeSave = [this, weak = std::weak_ptr<Document>(document)] { return save(weak.lock()); };
     documents_.push_back(document);
     active_ = std::move(document);
 }

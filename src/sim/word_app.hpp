@@ -2,7 +2,9 @@
 
 #include "sim/event_sinks.hpp"
 #include "sim/word_document.hpp"
+#include "sim/pdf_saved_file.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace mkw::sim::word {

@@ -5,6 +5,7 @@
 
 #include "platform/office/word.hpp"
 #include "sim/builtin_document_properties.hpp"
+#include "sim/pdf_saved_file.hpp"
 #include "sim/word_story.hpp"
 
 #include <array>
@@ -50,6 +51,15 @@ public:
 
     int saves = 0;
     int prints = 0;
+
+    // Saving and fixed-format export
+    void Save() override { file.save(); }
+    bool Saved() const override { return file.saved; }
+    std::string Path() const override { return file.folder.string(); }
+    void ExportAsFixedFormat(const ExportOptions& options) override;
+    SavedFile file;
+    std::optional<ExportOptions> lastExport;
+
     // The built-in document properties, in index order; tests and scenarios reach them directly.
     std::shared_ptr<DocumentProperties> builtIn = newBuiltInDocumentProperties();
 

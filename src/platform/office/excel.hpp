@@ -4,6 +4,7 @@
 #include "platform/office/document_properties.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // The members of the spreadsheet host's object model that the add-in uses. Object references are shared pointers;
@@ -45,6 +46,28 @@ public:
     // Document properties: the built-in set by index (Title 1, Subject 2, Author 3, Keywords 4, Comments 5,
     // LastAuthor 7, Category 18, Format 19, Manager 20, Company 21).
     virtual std::shared_ptr<DocumentProperties> BuiltInDocumentProperties() = 0;
+
+    // Saving and fixed-format export
+    static constexpr int xlTypePDF = 0;
+    static constexpr int xlQualityStandard = 0;
+    // The arguments of ExportAsFixedFormat, by their names; From and To may be omitted.
+    struct ExportOptions {
+        int Type = xlTypePDF;
+        std::string Filename;
+        int Quality = xlQualityStandard;
+        bool IncludeDocProperties = false;
+        bool IgnorePrintAreas = false;
+        std::optional<int> From;
+        std::optional<int> To;
+        bool OpenAfterPublish = false;
+    };
+    // Saves under the current file name; a workbook never saved stays unsaved (no file name is asked here).
+    virtual void Save() = 0;
+    virtual bool Saved() const = 0;
+    // The folder of the saved file; empty until the workbook was saved.
+    virtual std::string Path() const = 0;
+    // Renders the workbook into a file; raises ComError when it cannot.
+    virtual void ExportAsFixedFormat(const ExportOptions& options) = 0;
 };
 
 // The host's application events. A new sheet that is not a worksheet (a chart sheet) arrives as a null worksheet.

@@ -261,6 +261,36 @@ public:
     virtual std::shared_ptr<word::Range> Content() = 0;
     // wdNoProtection, or the kind of protection that makes the document read-only in part or whole.
     virtual int ProtectionType() const = 0;
+    // Saving and fixed-format export
+    static constexpr int wdExportFormatPDF = 17;
+    static constexpr int wdExportOptimizeForPrint = 0;
+    static constexpr int wdExportAllDocument = 0;
+    static constexpr int wdExportDocumentContent = 0;
+    static constexpr int wdExportCreateNoBookmarks = 0;
+    // The arguments of ExportAsFixedFormat, by their names.
+    struct ExportOptions {
+        std::string OutputFileName;
+        int ExportFormat = wdExportFormatPDF;
+        bool OpenAfterExport = false;
+        int OptimizeFor = wdExportOptimizeForPrint;
+        int Range = wdExportAllDocument;
+        int From = 1;
+        int To = 1;
+        int Item = wdExportDocumentContent;
+        bool IncludeDocProps = false;
+        bool KeepIRM = true;
+        int CreateBookmarks = wdExportCreateNoBookmarks;
+        bool DocStructureTags = true;
+        bool BitmapMissingFonts = true;
+        bool UseISO19005_1 = false;
+    };
+    // Saves under the current file name; a document never saved stays unsaved (no file name is asked here).
+    virtual void Save() = 0;
+    virtual bool Saved() const = 0;
+    // The folder of the saved file; empty until the document was saved.
+    virtual std::string Path() const = 0;
+    // Renders the document into a file; raises ComError when it cannot.
+    virtual void ExportAsFixedFormat(const ExportOptions& options) = 0;
 };
 
 class ApplicationEvents {

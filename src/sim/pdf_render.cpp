@@ -1,0 +1,176 @@
+#include "sim/pdf_render.hpp"
+
+#include <array>
+#include <exception>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
+
+namespace mkw::sim {
+
+namespace {
+
+struct InfoKey {
+    const char* property;
+    const char* infoKey;
+    const char* xmpElement; // dc: element, or null
+};
+
+constexpr std::array<InfoKey, 4> kInfoKeys{{{"Title", "/Title", "dc:title"},
+                                            {"Subject", "/Subject", "dc:description"},
+                                            {"Author", "/Author", "dc:creator"},
+                                            {"Keywords", "/Keywords", nullptr}}};
+
+const InfoKey* infoKeyFor(const std::string& property)
+{
+    for (const InfoKey& key : kInfoKeys)
+        if (property == key.property) return &key;
+    return nullptr;
+}
+
+std::string xmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The line as a hexadecimal PDF string in the font's Latin-1 range; other characters show as '?'.
+std::string latin1HexString(const std::string& utf8)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "<";
+    auto put = [&](unsigned byte) {
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            put(lead);
+            ++i;
+        } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            put(((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+            i += 2;
+        } else {
+            put('?');
+            ++i;
+            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+                ++i;
+        }
+    }
+    return out + ">";
+}
+
+std::string pageContent(const std::vector<std::string>& lines)
+{
+    std::string content = "BT /F1 12 Tf 14 TL 72 760 Td\n";
+    for (const std::string& line : lines)
+        content += latin1HexString(line) + " Tj T*\n";
+    return content + "ET\n";
+}
+
+} // namespace
+
+std::string simulatedXmpPacket(const SimulatedPdf& pdf)
+{
+    std::string xmp = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                      "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" "
+                      "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                      "<pdf:Producer>Markwarden simulated office</pdf:Producer>\n";
+    xmp += "<xmp:CreatorTool>" + xmlEscaped(pdf.creator) + "</xmp:CreatorTool>\n";
+    for (const auto& [name, value] : pdf.properties) {
+        const InfoKey* key = infoKeyFor(name);
+        if (key == nullptr) continue;
+        if (key->xmpElement == nullptr) {
+            xmp += "<pdf:Keywords>" + xmlEscaped(value) + "</pdf:Keywords>\n";
+        } else {
+            xmp += std::string("<") + key->xmpElement + "><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+                   xmlEscaped(value) + "</rdf:li></rdf:Alt></" + key->xmpElement + ">\n";
+        }
+    }
+    xmp += "</rdf:Description>\n"
+           "</rdf:RDF>\n"
+           "</x:xmpmeta>\n"
+           "<?xpacket end=\"w\"?>\n";
+    return xmp;
+}
+
+void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pdf)
+{
+    try {
+        QPDF doc;
+        doc.setSuppressWarnings(true);
+        doc.emptyPDF();
+
+        QPDFObjectHandle font = doc.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
+        QPDFObjectHandle page =
+            doc.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", doc.newStream(pageContent(pdf.lines)));
+        QPDFPageDocumentHelper(doc).addPage(page, false);
+
+        QPDFObjectHandle metadata = doc.newStream(simulatedXmpPacket(pdf));
+        metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+        metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+        doc.getRoot().replaceKey("/Metadata", metadata);
+
+        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+        info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("Markwarden simulated office"));
+        info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(pdf.creator));
+        for (const auto& [name, value] : pdf.properties)
+            if (const InfoKey* key = infoKeyFor(name))
+                info.replaceKey(key->infoKey, QPDFObjectHandle::newUnicodeString(value));
+        doc.getTrailer().replaceKey("/Info", doc.makeIndirectObject(info));
+
+        QPDFWriter writer(doc, file.string().c_str());
+        writer.setStaticID(true);
+        writer.write();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("the document could not be exported to " + file.string() + ": " + e.what());
+    }
+}
+
+std::string simulatedPdfMetadata(const std::filesystem::path& file)
+{
+    try {
+        QPDF doc;
+        doc.setSuppressWarnings(true);
+        doc.processFile(file.string().c_str());
+        QPDFObjectHandle metadata = doc.getRoot().getKey("/Metadata");
+        if (!metadata.isStream()) return {};
+        const auto data = metadata.getStreamData(qpdf_dl_generalized);
+        return {reinterpret_cast<const char*>(data->getBuffer()), data->getSize()};
+    } catch (const std::exception& e) {
+        throw std::runtime_error("the PDF " + file.string() + " cannot be read: " + e.what());
+    }
+}
+
+} // namespace mkw::sim

@@ -1,0 +1,52 @@
+#include "sim/pdf_saved_file.hpp"
+
+#include "platform/com.hpp"
+#include "sim/pdf_render.hpp"
+
+#include <stdexcept>
+
+namespace mkw::sim {
+
+void SavedFile::save()
+{
+    if (beforeSave && !beforeSave()) return;
+    if (!folder.empty()) saved = true;
+}
+
+void SavedFile::saveAs(const std::filesystem::path& file)
+{
+    if (!file.has_filename() || file.parent_path().empty()) {
+        throw platform::ComError(platform::E_FAIL, "not a file path: " + file.string());
+    }
+    if (beforeSave && !beforeSave()) return;
+    folder = file.parent_path();
+    fileName = file.filename().string();
+    saved = true;
+}
+
+std::string SavedFile::fullName(const std::string& documentName) const
+{
+    return folder.empty() ? documentName : (folder / fileName).string();
+}
+
+void SavedFile::exportPdf(const std::filesystem::path& file, const std::string& creator,
+                          const std::string& documentName, bool includeProperties)
+{
+    SimulatedPdf pdf;
+    pdf.creator = creator;
+    pdf.lines = {documentName};
+    if (includeProperties && properties) {
+        for (int i = 1; i <= properties->Count(); ++i) {
+            auto property = properties->Item(i);
+            if (!property->Value().empty()) pdf.properties.emplace_back(property->Name(), property->Value());
+        }
+    }
+    try {
+        writeSimulatedPdf(file, pdf);
+    } catch (const std::runtime_error& e) {
+        throw platform::ComError(platform::E_FAIL, e.what());
+    }
+    ++exports;
+}
+
+} // namespace mkw::sim

@@ -1,0 +1,37 @@
+#pragma once
+// What the simulated document hosts keep of a document's file, and what their Save and fixed-format export do.
+
+#include "platform/office/document_properties.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mkw::sim {
+
+class SavedFile {
+public:
+    std::filesystem::path folder; // empty until the document was saved once
+    std::string fileName;         // the saved file's name
+    bool saved = false;           // no change since the last save
+    // Raises the host's before-save event; false when a handler cancelled the save. Unset: there is no event.
+    std::function<bool()> beforeSave;
+    // The built-in properties an export carries when asked to include them; none when unset.
+    std::shared_ptr<platform::DocumentProperties> properties;
+    int exports = 0;
+
+    // Save: the before-save event, then the file is saved. A document never saved stays unsaved, as when the user
+    // cancels the host's Save As dialog.
+    void save();
+    // Save As: the before-save event, then the document is saved as this file.
+    void saveAs(const std::filesystem::path& file);
+    // The saved file's full path, or the document's name until it was saved.
+    std::string fullName(const std::string& documentName) const;
+    // Renders the document into a PDF (its name as the page's text, its properties when asked). Raises
+    // platform::ComError when the file cannot be written, e.g. into a folder that does not exist.
+    void exportPdf(const std::filesystem::path& file, const std::string& creator, const std::string& documentName,
+                   bool includeProperties);
+};
+
+} // namespace mkw::sim
