@@ -85,6 +85,7 @@ TAddInModule::TAddInModule()
     bindOutlookMarking();
     bindPowerPointMarking();
     bindPdfExport();
+    bindClassificationCommands();
     buildRibbon(*this, ribbonHandlers);
 }
 

@@ -173,6 +173,21 @@ public:
     std::string getMailSubject();
     PdfExportSteps pdfExportSteps;
 
+    // The classification commands: the split button opens the classification dialog on the open item; Quick Select
+    // applies a configured marking at once; the small commands of the mail host's tabs.
+    void bindClassificationCommands();
+    void adxRibbonTab1Controls0Controls0Click(framework::TComponent* Sender);
+    void rtMarkwardenOutlookControls0Controls0Controls0Controls1Click(framework::TadxRibbonCustomControl* Sender);
+    // Quick Select with the marking JSON text given (a button's Description, or a combo box item's Id).
+    void quickSelect(const std::string& marking);
+    // A ribbon combo box's change: Quick Select with the Id of the item whose caption is the combo's text.
+    void adxRibbonTab1Controls0Controls1Change(framework::TadxRibbonCustomControl* Sender);
+    void rtMarkwardenOutlookControls0Controls2Click(framework::TadxRibbonCustomControl* Sender);
+    void rtMarkwardenOutlookControls0Controls8Click(framework::TadxRibbonCustomControl* Sender);
+    void adxRibbonContextMenu1Controls0Click(framework::TadxRibbonCustomControl* Sender);
+    void rtMarkwardenOutlookControls0Controls5Click(framework::TadxRibbonCustomControl* Sender);
+    void rtMarkwardenOutlook_AppointmentControls0Controls1Click(framework::TadxRibbonCustomControl* Sender);
+
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.
     void runStartupStep(const std::function<void()>& step);

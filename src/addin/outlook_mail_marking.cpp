@@ -20,7 +20,6 @@ using platform::DialogButton;
 
 namespace {
 
-constexpr const char* kClassificationDialogHandler = "adxRibbonTab1Controls0Controls0Click";
 
 // Selects the marking span at the top of the body: the first n + 2 paragraphs of a marking text of n carriage
 // returns.
@@ -55,8 +54,10 @@ void TAddInModule::AddMarker()
         AddMarker2Doc();
         break;
     case platform::HostType::Excel:
+        AddMarker2Excel();
+        break;
     case platform::HostType::PowerPoint:
-        // The spreadsheet and presentation hosts place the marking through their own units.
+        addMarker2PowerPoint(globals().currentMarkingXJSON);
         break;
     }
 }
@@ -141,9 +142,7 @@ bool TAddInModule::verifyXHeaderWithMarking()
         showErrorBox("ERROR: The email is not yet classified.\r"
                      "(the classification dialogue opens now, afterwards please send again)",
                      DialogButton::Ok);
-        if (auto handler = ribbonHandlers.find(kClassificationDialogHandler);
-            handler != ribbonHandlers.end() && handler->second)
-            handler->second(nullptr, {}, false);
+        adxRibbonTab1Controls0Controls0Click(this);
         return false;
     }
 

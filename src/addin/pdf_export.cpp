@@ -3,6 +3,7 @@
 #include "addin/add_in_globals.hpp"
 #include "addin/add_in_module.hpp"
 #include "addin/balloon.hpp"
+#include "addin/outlook_item_props.hpp"
 #include "addin/pdf_file_name.hpp"
 #include "addin/pdf_metadata.hpp"
 #include "addin/special_folder.hpp"
@@ -90,7 +91,16 @@ void TAddInModule::bindPdfExport()
     bind("rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click",
          &TAddInModule::rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click);
     bind("rtMarkwardenOutlookControls0Controls7Click", &TAddInModule::rtMarkwardenOutlookControls0Controls7Click);
-    // The host-marking units' readers and checks, and the classification command, are bound here as they land.
+    // The steps the exports take from the hosts' marking units and the classification command.
+    pdfExportSteps.getWordDocVariable = [this](const std::string& name) { return getWordDocVariable(name); };
+    pdfExportSteps.verifyMarkerInSheet = [this] { return verifyMarkerInSheet(); };
+    pdfExportSteps.getExcelDocProperty = [this](const std::string& name) { return getExcelDocProperty(name); };
+    pdfExportSteps.powerPointEnsureMarkings = [this] { return powerPointEnsureMarkings(); };
+    pdfExportSteps.getPowerPointDocProperty = [this](const std::string& name) {
+        return getPowerPointDocProperty(name);
+    };
+    pdfExportSteps.GetEmailProp = GetEmailProp;
+    pdfExportSteps.classify = [this] { adxRibbonTab1Controls0Controls0Click(this); };
 }
 
 void TAddInModule::rtMarkwardenWordControls0Controls5Click(framework::TadxRibbonCustomControl*,

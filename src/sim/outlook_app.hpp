@@ -69,6 +69,8 @@ public:
 
     // The editor cannot be reached (a window whose editor is no word processor document).
     bool editorFails = false;
+    std::shared_ptr<ol::AttachmentSelection> AttachmentSelection() override { return attachmentSelection; }
+    std::shared_ptr<SelectedAttachments> attachmentSelection = std::make_shared<SelectedAttachments>();
 
 private:
     std::shared_ptr<ol::Item> item_;
@@ -79,6 +81,8 @@ class Explorer : public ol::Explorer {
 public:
     std::shared_ptr<ol::Selection> Selection() override;
     std::vector<std::shared_ptr<ol::Item>> selected;
+    std::shared_ptr<ol::AttachmentSelection> AttachmentSelection() override { return attachmentSelection; }
+    std::shared_ptr<SelectedAttachments> attachmentSelection = std::make_shared<SelectedAttachments>();
     // The received items the explorer lists.
     std::vector<std::shared_ptr<Item>> inbox;
 };

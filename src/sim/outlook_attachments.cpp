@@ -78,4 +78,10 @@ void AttachmentList::remove(const Attachment* attachment)
     items_.erase(it);
 }
 
+std::shared_ptr<ol::Attachment> SelectedAttachments::Item(int index)
+{
+    if (index < 1 || index > Count()) throw platform::ComError(platform::E_FAIL, "Array index out of bounds.");
+    return selected[static_cast<std::size_t>(index - 1)];
+}
+
 } // namespace mkw::sim::outlook

@@ -62,4 +62,13 @@ private:
     std::vector<std::shared_ptr<Attachment>> items_;
 };
 
+// The attachments selected in a window.
+class SelectedAttachments : public ol::AttachmentSelection {
+public:
+    int Count() const override { return static_cast<int>(selected.size()); }
+    // Raises platform::ComError outside 1..Count.
+    std::shared_ptr<ol::Attachment> Item(int index) override;
+    std::vector<std::shared_ptr<ol::Attachment>> selected;
+};
+
 } // namespace mkw::sim::outlook

@@ -193,13 +193,8 @@ TEST_F(MailMarking, AMarkingThatCannotBeWrittenIsNotInserted)
 
 class SendCheck : public MailMarking {
 protected:
-    int dialogRuns = 0;
-    void SetUp() override
-    {
-        module.ribbonHandlers["adxRibbonTab1Controls0Controls0Click"] = [this](mkw::framework::TadxRibbonCustomControl*,
-                                                                               const mkw::platform::RibbonControlRef&,
-                                                                               bool) { ++dialogRuns; };
-    }
+    // How often the classification dialog was shown (the scripted user cancels it).
+    std::size_t dialogRuns() { return machine.transcript().entries("form-shown").size(); }
 };
 
 TEST_F(SendCheck, AnIntactMarkingPassesAndAMissingOneOpensTheDialog)
@@ -211,7 +206,7 @@ TEST_F(SendCheck, AnIntactMarkingPassesAndAMissingOneOpensTheDialog)
     EXPECT_EQ(newBoxes().back().field("text"), "ERROR: The email is not yet classified.\r(the classification "
                                                "dialogue opens now, afterwards please send again)");
     EXPECT_EQ(newBoxes().back().field("buttons"), "OK");
-    EXPECT_EQ(dialogRuns, 1);
+    EXPECT_EQ(dialogRuns(), 1u);
 
     choose(mail, marking("CONFIDENTIAL", R"("DEU")"));
     EXPECT_TRUE(module.verifyXHeaderWithMarking());

@@ -149,12 +149,21 @@ public:
     virtual std::shared_ptr<outlook::MeetingItem> QueryMeetingItem() = 0;
 };
 
+// The attachments the user has selected in a window, indexed from 1.
+class AttachmentSelection {
+public:
+    virtual ~AttachmentSelection() = default;
+    virtual int Count() const = 0;
+    virtual std::shared_ptr<Attachment> Item(int index) = 0;
+};
+
 class Inspector {
 public:
     virtual ~Inspector() = default;
     virtual std::shared_ptr<Item> CurrentItem() = 0;
     // The editor of the item's body, a word processor document; null when the item is not edited in one.
     virtual std::shared_ptr<word::Document> WordEditor() = 0;
+    virtual std::shared_ptr<outlook::AttachmentSelection> AttachmentSelection() = 0;
 };
 
 // Collections are indexed from 1, as the host does.
@@ -176,6 +185,7 @@ class Explorer {
 public:
     virtual ~Explorer() = default;
     virtual std::shared_ptr<outlook::Selection> Selection() = 0;
+    virtual std::shared_ptr<outlook::AttachmentSelection> AttachmentSelection() = 0;
 };
 
 // The pages of the host's options dialog.
