@@ -37,10 +37,10 @@ void TAddInModule::bindClassificationCommands()
         ribbonHandlers[name] = [this, handler](TadxRibbonCustomControl* Sender, const platform::RibbonControlRef&,
                                                bool) { (this->*handler)(Sender); };
     };
-    ribbonHandlers["adxRibbonTab1Controls0Controls0Click"] =
-        [this](TadxRibbonCustomControl* Sender, const platform::RibbonControlRef&, bool) {
-            adxRibbonTab1Controls0Controls0Click(Sender);
-        };
+    ribbonHandlers["adxRibbonTab1Controls0Controls0Click"] = [this](TadxRibbonCustomControl* Sender,
+                                                                    const platform::RibbonControlRef&, bool) {
+        adxRibbonTab1Controls0Controls0Click(Sender);
+    };
     bind("rtMarkwardenOutlookControls0Controls0Controls0Controls1Click",
          &TAddInModule::rtMarkwardenOutlookControls0Controls0Controls0Controls1Click);
     bind("rtMarkwardenOutlookControls0Controls2Click", &TAddInModule::rtMarkwardenOutlookControls0Controls2Click);
@@ -155,10 +155,10 @@ void TAddInModule::rtMarkwardenOutlookControls0Controls2Click(TadxRibbonCustomCo
     const OutlookItemPtr item = getActiveInspectorItem(FOutlook);
     if (!item) return;
     informationBox("The following X-Header Information have been written/detected by Markwarden:\rlast marking: " +
-                   getEmailUserProp(item, kLastMarkProp) + "\rcurrent marking: " +
-                   getEmailUserProp(item, kCurrentMarkProp) + "\rnext marking: " +
-                   getEmailUserProp(item, kNextMarkProp) + "\rEmailHandled: " +
-                   getEmailUserProp(item, kEmailHandledProp));
+                   getEmailUserProp(item, kLastMarkProp) +
+                   "\rcurrent marking: " + getEmailUserProp(item, kCurrentMarkProp) +
+                   "\rnext marking: " + getEmailUserProp(item, kNextMarkProp) +
+                   "\rEmailHandled: " + getEmailUserProp(item, kEmailHandledProp));
 }
 
 void TAddInModule::rtMarkwardenOutlookControls0Controls8Click(TadxRibbonCustomControl*)
