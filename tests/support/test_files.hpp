@@ -3,23 +3,24 @@
 // program through the shell.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mkw::test {
 
+// A fresh folder of its own under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
 public:
     TempFolder()
     {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("mkw-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / "mkw-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
     }
     ~TempFolder()
     {
@@ -30,6 +31,13 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // Writes a file of that name into the folder and gives its path.
+    std::filesystem::path write(const std::string& name, std::string_view bytes) const
+    {
+        const auto file = path_ / name;
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
 
 private:
     std::filesystem::path path_;
