@@ -4,13 +4,13 @@
 
 #include "addin/add_in_globals.hpp"
 #include "addin/add_in_module.hpp"
-#include "addin/cert_boxes.hpp"
 #include "addin/cert_list_form.hpp"
 #include "addin/configuration.hpp"
 #include "addin/marking_text.hpp"
 #include "addin/own_certificate.hpp"
 #include "addin/special_folder.hpp"
 #include "addin/user_data_file.hpp"
+#include "addin/user_messages.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "platform/system.hpp"
 
@@ -237,8 +237,8 @@ void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls9Click(
                                                                                 const RibbonControlRef&, bool)
 {
     if (!ECCCertCheckOwnCert())
-        plainBox("ERROR - You have not generated a Private/Public Key-Pair, therefore no encryption possible\r"
-                 "(generate a Public/Private Key-Pair)");
+        showPlainMessage("ERROR - You have not generated a Private/Public Key-Pair, therefore no encryption possible\r"
+                         "(generate a Public/Private Key-Pair)");
 }
 
 // Show Available Public Keys.
@@ -321,7 +321,7 @@ void TAddInModule::rtMarkwardenOutlookControls1Controls2Click(TadxRibbonCustomCo
     std::string password = readSetting(kSelfTestPasswordSetting, kDefaultSelfTestPassword);
     WipeTextOnExit wipePassword(password);
     const bool ok = testECCCert(globals().myECCCert.myECCCertName, password);
-    plainBox(ok ? "ok" : "error");
+    showPlainMessage(ok ? "ok" : "error");
 }
 
 } // namespace mkw::addin

@@ -2,7 +2,6 @@
 // Select buttons, and the small commands of the mail host's tabs.
 #include "addin/add_in_globals.hpp"
 #include "addin/add_in_module.hpp"
-#include "addin/cert_boxes.hpp"
 #include "addin/class_level.hpp"
 #include "addin/marking_selection.hpp"
 #include "addin/outlook_item_props.hpp"

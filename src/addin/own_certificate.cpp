@@ -1,9 +1,9 @@
 #include "addin/own_certificate.hpp"
 
 #include "addin/add_in_globals.hpp"
-#include "addin/cert_boxes.hpp"
 #include "addin/marking_text.hpp"
 #include "addin/special_folder.hpp"
+#include "addin/user_messages.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "platform/system.hpp"
 
@@ -65,14 +65,15 @@ bool ECCCreateOwnCert()
     if (!ECCCreateKeyFiles(folder.string(), address, password)) {
         own.myECCCertName.clear();
         own.myECCCertPasswd.clear();
-        plainBox("unable to create certificate");
+        showPlainMessage("unable to create certificate");
         return false;
     }
-    plainBox("congratulation - your certificate has been created.\r"
-             "It has a public part and a private part. Share the public part with everyone who should be able to "
-             "send you encrypted attachments.\r"
-             "Path:" +
-             folder.string() + address);
+    showPlainMessage(
+        "congratulation - your certificate has been created.\r"
+        "It has a public part and a private part. Share the public part with everyone who should be able to "
+        "send you encrypted attachments.\r"
+        "Path:" +
+        folder.string() + address);
     own.myECCCertName = address;
     return true;
 }

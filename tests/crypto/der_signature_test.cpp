@@ -63,7 +63,9 @@ TEST(DerSignature, MatchesTheCipherLibrarysEncoding)
     ASSERT_EQ(EVP_PKEY_sign_init(ctx), 1);
     uint8_t digest[32] = {};
     int shortSeen = 0;
-    for (int i = 0; i < 2000; ++i) {
+    // A value of 31 bytes or fewer comes about once in 256 signatures: go on past 2000 until one was seen, so the
+    // short form is always compared.
+    for (int i = 0; i < 2000 || (shortSeen == 0 && i < 60000); ++i) {
         digest[0] = static_cast<uint8_t>(i);
         digest[1] = static_cast<uint8_t>(i >> 8);
         uint8_t der[80];
