@@ -1,8 +1,18 @@
-# A layer is one folder under src/: every .cpp in it goes into one static library, mkw_<layer>.
+# The .cpp files of the current folder; with recurse true, of its sub-folders too.
+macro(mkw_layer_sources out recurse)
+  if(${recurse})
+    file(GLOB_RECURSE ${out} CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  else()
+    file(GLOB ${out} CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+endmacro()
+
+# A layer is one folder under src/: every .cpp in it goes into one static library, mkw_<layer>. A layer organised in
+# sub-folders by concern says RECURSE, and their sources join it too.
 # A layer without sources yet is an interface library, so that dependants can already name it.
 function(mkw_layer layer)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  mkw_layer_sources(sources ${ARG_RECURSE})
   if(sources)
     add_library(mkw_${layer} STATIC ${sources})
     target_include_directories(mkw_${layer} PUBLIC "${PROJECT_SOURCE_DIR}/src")
@@ -14,10 +24,11 @@ function(mkw_layer layer)
   endif()
 endfunction()
 
-# The tests of a layer: every .cpp under tests/<layer>/ goes into one GoogleTest binary, test_<layer>.
+# The tests of a layer: every .cpp under tests/<layer>/ (with RECURSE, its sub-folders too) goes into one GoogleTest
+# binary, test_<layer>.
 function(mkw_layer_tests layer)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  mkw_layer_sources(sources ${ARG_RECURSE})
   if(NOT sources)
     return()
   endif()

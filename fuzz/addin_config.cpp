@@ -1,12 +1,12 @@
 // The configuration's readers over hostile bytes: the well-formedness and signature check, the section loader with
 // its colour texts and arrays, and the location shown in the log.
-#include "addin/classification_format.hpp"
-#include "addin/colour_text.hpp"
-#include "addin/config_loader.hpp"
-#include "addin/config_location.hpp"
-#include "addin/config_signature.hpp"
-#include "addin/rel_form.hpp"
-#include "addin/version_control.hpp"
+#include "addin/config/colour_text.hpp"
+#include "addin/config/loader.hpp"
+#include "addin/config/location.hpp"
+#include "addin/config/signature.hpp"
+#include "addin/marking/classification_format.hpp"
+#include "addin/marking/rel_form.hpp"
+#include "addin/marking/version_control.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Mail subjects and marking texts from outside: the subject prefix is replaced, and a marking text becomes a search
 // pattern that the word processor reads as wildcards.
-#include "addin/marking_text.hpp"
-#include "addin/outlook_marking_search.hpp"
-#include "addin/outlook_subject_prefix.hpp"
+#include "addin/marking/text_helpers.hpp"
+#include "addin/outlook/marking_search.hpp"
+#include "addin/outlook/subject_prefix.hpp"
 
 #include <cstddef>
 #include <cstdint>

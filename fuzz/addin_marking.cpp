@@ -1,11 +1,11 @@
 // Marking texts from outside: stored marking JSON texts, plain-text markings in mail bodies, and the rich document
 // written from any text.
-#include "addin/class_level.hpp"
-#include "addin/marking_rtf.hpp"
-#include "addin/marking_selection.hpp"
-#include "addin/marking_text.hpp"
-#include "addin/rel_form.hpp"
-#include "addin/text_marking.hpp"
+#include "addin/marking/class_level.hpp"
+#include "addin/marking/marking_rtf.hpp"
+#include "addin/marking/marking_selection.hpp"
+#include "addin/marking/rel_form.hpp"
+#include "addin/marking/text_helpers.hpp"
+#include "addin/marking/text_marking_parser.hpp"
 
 #include "json/errors.hpp"
 #include <cstddef>

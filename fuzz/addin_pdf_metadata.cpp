@@ -1,6 +1,6 @@
 // PDF files from outside (attachments): the marking line read from their metadata, and the line model on any text.
-#include "addin/pdf_metadata.hpp"
-#include "addin/pdf_metadata_lines.hpp"
+#include "addin/pdf/metadata_lines.hpp"
+#include "addin/pdf/pdf_metadata.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The per-user data file over hostile bytes: what every start does to it (parse, complete, list the entries, read
 // the certificate name) and the text written back, which must be pure ASCII and read back as a document.
-#include "addin/user_data_file.hpp"
+#include "addin/docprops/user_data_file.hpp"
 
 #include "json/errors.hpp"
 #include "json/parser.hpp"

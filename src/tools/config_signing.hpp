@@ -1,7 +1,7 @@
 #pragma once
 // Signing a configuration file in place.
 
-#include "addin/config_signature.hpp"
+#include "addin/config/signature.hpp"
 
 #include <filesystem>
 #include <string>

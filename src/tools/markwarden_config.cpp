@@ -1,5 +1,5 @@
 // markwarden-config: signs, verifies and explains configuration files, with the add-in's own parser and digest.
-#include "addin/config_signature.hpp"
+#include "addin/config/signature.hpp"
 #include "tools/config_signing.hpp"
 
 #include "json/file_writer.hpp"

@@ -1,0 +1,327 @@
+// The certificate commands of the mail host and the module methods beneath them: the own certificate's name from the
+// per-user data file, its state, its self-test and creation, the list of public certificates held, attaching the own
+// public certificate to a mail and saving public certificates received as attachments.
+
+#include "addin/certs/own_certificate.hpp"
+#include "addin/config/configuration.hpp"
+#include "addin/core/add_in_globals.hpp"
+#include "addin/core/add_in_module.hpp"
+#include "addin/core/cert_list_form.hpp"
+#include "addin/core/special_folder.hpp"
+#include "addin/core/user_messages.hpp"
+#include "addin/docprops/user_data_file.hpp"
+#include "addin/marking/text_helpers.hpp"
+#include "crypto/cert_wrapper.hpp"
+#include "platform/system.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+namespace mkw::addin {
+
+using framework::TadxRibbonCustomControl;
+using platform::DialogButton;
+using platform::RibbonControlRef;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The admin self-test's password, unless the registry names another one.
+constexpr const char* kSelfTestPasswordSetting = "CertSelfTestPassword";
+constexpr const char* kDefaultSelfTestPassword = "5830274916";
+constexpr int kAttachAtTheEnd = INT_MAX;
+
+// Each own-certificate state bit: the per-user data file names no certificate, the private key file or the public
+// certificate file of the name is missing.
+constexpr int kNoName = 1;
+constexpr int kNoPrivateFile = 2;
+constexpr int kNoPublicFile = 4;
+
+bool fileExists(const std::string& file)
+{
+    std::error_code ec;
+    return fs::exists(file, ec);
+}
+
+// The mail of the active inspector, or null when there is none or the item is not a mail.
+std::shared_ptr<platform::outlook::Item> activeMail(platform::outlook::Application* outlook)
+{
+    if (outlook == nullptr) return nullptr;
+    auto inspector = outlook->ActiveInspector();
+    auto item = inspector ? inspector->CurrentItem() : nullptr;
+    if (!item || item->Class() != platform::outlook::olMail) return nullptr;
+    return item;
+}
+
+// The extension of a file name: its last dot and what follows; empty without a dot.
+std::string extensionOf(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+// Saves an attachment that names a public certificate into the certificate folder, only when it holds one: the
+// content is written beside the target first, loaded as a certificate, and then moved into place. False, with the
+// folder unchanged, when the content is not a valid public certificate; raises when the attachment cannot be saved.
+bool savePublicCertificate(platform::outlook::Attachment& attachment, const fs::path& target)
+{
+    fs::path temp = target;
+    temp += ".tmp" + std::to_string(std::random_device()());
+    std::error_code ec;
+    try {
+        attachment.SaveAsFile(temp.string());
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
+    }
+    TECCCertificate probe;
+    if (!probe.FromFile(temp.string())) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw std::runtime_error("the certificate " + target.filename().string() + " cannot be saved");
+    }
+    return true;
+}
+
+} // namespace
+
+void TAddInModule::bindCertificateCommands()
+{
+    using Handler = void (TAddInModule::*)(TadxRibbonCustomControl*, const RibbonControlRef&, bool);
+    auto bind = [this](const char* name, Handler handler) {
+        ribbonHandlers[name] = [this, handler](TadxRibbonCustomControl* Sender, const RibbonControlRef& Control,
+                                               bool Pressed) { (this->*handler)(Sender, Control, Pressed); };
+    };
+    bind("rtOLExplorerControls0Controls0Controls0Controls1Click",
+         &TAddInModule::rtOLExplorerControls0Controls0Controls0Controls1Click);
+    bind("rtOLExplorerControls0Controls0Controls0Controls2Click",
+         &TAddInModule::rtOLExplorerControls0Controls0Controls0Controls2Click);
+    bind("rtMarkwardenOutlookControls0Controls4Controls0Controls9Click",
+         &TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls9Click);
+    bind("rtMarkwardenOutlookControls0Controls1Controls0Controls10Click",
+         &TAddInModule::rtMarkwardenOutlookControls0Controls1Controls0Controls10Click);
+    bind("rtMarkwardenOutlookControls0Controls4Controls0Controls7Click",
+         &TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls7Click);
+    bind("rtMarkwardenOutlookControls0Controls4Controls0Controls8Click",
+         &TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls8Click);
+    bind("rtMarkwardenOutlookControls1Controls2Click", &TAddInModule::rtMarkwardenOutlookControls1Controls2Click);
+}
+
+void TAddInModule::LoadUserConfiguration()
+{
+    // The file is prepared at every start; doing it here as well keeps the name readable on a first start whatever
+    // the order of the start-up work.
+    prepareUserDataFile(userDataFilePath());
+    globals().myECCCert.myECCCertName = getMyCertName();
+}
+
+std::string TAddInModule::getMyCertName()
+{
+    return myCertName(readUserData());
+}
+
+bool TAddInModule::testECCCert(const std::string& certName, const std::string& certPasswd)
+{
+    static const Bytes kSelfTestText{'1', '2', '3'};
+    Bytes plain = kSelfTestText;
+    Bytes encrypted = ECCEncryptWithCert(plain, getCertFileName(certName, true));
+    Bytes decrypted = ECCDecryptWithKey(encrypted, getCertFileName(certName, false), certPasswd);
+    const bool matching = decrypted == kSelfTestText;
+    WipeBytes(decrypted);
+    return matching;
+}
+
+int TAddInModule::ECCCertTestOwnCert()
+{
+    const std::string name = getMyCertName();
+    int state = name.empty() ? kNoName : 0;
+    if (!fileExists(getCertFileName(name, false))) state += kNoPrivateFile;
+    if (!fileExists(getCertFileName(name, true))) state += kNoPublicFile;
+    std::string& held = globals().myECCCert.myECCCertName;
+    if (name != held) held = name;
+    return state;
+}
+
+bool TAddInModule::ECCCertCheckOwnCert()
+{
+    const int state = ECCCertTestOwnCert();
+    bool create = false;
+    const std::string folder = certFolder().string();
+    const auto yesNo = std::vector<DialogButton>{DialogButton::Yes, DialogButton::No};
+    if (state & kNoName) {
+        informationBox("You have not yet created a Digital Certificate (Public/Private Key-Pair to encrypt "
+                       "attachments.\r(the certificate will be created now)");
+        create = true;
+    } else if (state & kNoPrivateFile) {
+        create = warningQuestion("The Private Key of your Certificate is not fully available in the necessary "
+                                 "folder:\r" +
+                                     folder +
+                                     "\rShould a new Certificate be created?\r(if YES a new Certificate will "
+                                     "be created; if NO you need to copy the Private Key back in the above "
+                                     "folder",
+                                 yesNo) == DialogButton::Yes;
+    } else if (state & kNoPublicFile) {
+        create = warningQuestion("The Public Key of your Certificate is not fully available in the necessary "
+                                 "folder:\r" +
+                                     folder + "\rShould a new Certificate be created?",
+                                 yesNo) == DialogButton::Yes;
+    }
+    if (state == 0) {
+        create = warningQuestion("You have a Digital Certificate for: " + getMyCertName() +
+                                     "\rthe certificate is in the folder: " + folder +
+                                     "\rShould a new Certificate be created? if so the current one will be "
+                                     "overwritten and cannot be used anymore\"\r(WARNING: if YES the current "
+                                     "Certificate will be overwritten)\r(if NO the current Certificate will stay in "
+                                     "place)",
+                                 yesNo) == DialogButton::Yes;
+    }
+    if (create && ECCCreateOwnCert()) {
+        json::Value data = readUserData();
+        setMyCertName(data, globals().myECCCert.myECCCertName);
+        writeUserData(data);
+        return true;
+    }
+    return !create && state == 0;
+}
+
+// Show My Certificate.
+void TAddInModule::rtOLExplorerControls0Controls0Controls0Controls1Click(TadxRibbonCustomControl*,
+                                                                         const RibbonControlRef&, bool)
+{
+    const std::string name = getMyCertName();
+    if (!name.empty())
+        informationBox("Your Certificate is: " + name);
+    else
+        warningBox("You have no Certificate.\r(use the Generate My Certificate command)");
+}
+
+// Test My Certificate.
+void TAddInModule::rtOLExplorerControls0Controls0Controls0Controls2Click(TadxRibbonCustomControl*,
+                                                                         const RibbonControlRef&, bool)
+{
+    const int state = ECCCertTestOwnCert();
+    if (state == 0) {
+        const std::string name = getMyCertName();
+        std::optional<std::string> answer = platform::system().ui().inputBox(
+            {"Which key protects your Certificate: " + name, "Enter Certificate Key", std::string(), true});
+        std::string key = answer.value_or(std::string());
+        WipeTextOnExit wipeKey(key);
+        if (answer) WipeText(*answer);
+        const bool matching = testECCCert(name, key);
+        if (matching)
+            informationBox("Congratlation your Certificate (" + name + ") and Key are matching and work properly");
+        else
+            warningBox("Warning. Your entered Certificate Key is not correct\r(please try again)");
+    } else if (state & kNoName) {
+        warningBox("You have not yet created a Digital Certificate.\r(use the Generate My Certificate and share it "
+                   "with your email correspondences)");
+    } else if (state & kNoPrivateFile) {
+        warningBox("The Private Key of your Certificate is not in the necessary folder:\r" + certFolder().string() +
+                   "\r(copy the Private Key back in the above folder)");
+    } else {
+        warningBox("The Public Key of your Certificate is not in the necessary folder:\r" + certFolder().string());
+    }
+}
+
+// Generate my Certificate, on the compose tab and the explorer tab.
+void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls9Click(TadxRibbonCustomControl*,
+                                                                                const RibbonControlRef&, bool)
+{
+    if (!ECCCertCheckOwnCert())
+        showPlainMessage("ERROR - You have not generated a Private/Public Key-Pair, therefore no encryption possible\r"
+                         "(generate a Public/Private Key-Pair)");
+}
+
+// Show Available Public Keys.
+void TAddInModule::rtMarkwardenOutlookControls0Controls1Controls0Controls10Click(TadxRibbonCustomControl*,
+                                                                                 const RibbonControlRef&, bool)
+{
+    const fs::path folder = certFolder();
+    std::vector<std::string> names;
+    // A missing folder raises here, before the window is shown.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() >= 7 && upperAscii(file.substr(file.size() - 7)) == ".PUBLIC" && !entry.is_directory())
+            names.push_back(file.substr(0, file.size() - 7));
+    }
+    // The file system's listing order, as a case-insensitive one lists the names.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::make_pair(upperAscii(a), a) < std::make_pair(upperAscii(b), b);
+    });
+    TfrmCertList& list = *globals().frmCertList;
+    list.ListBox1.Items = std::move(names);
+    list.ListBox1.ItemIndex = -1;
+    list.ShowModal();
+}
+
+// Save public certificates from the attachments of the open mail.
+void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls7Click(TadxRibbonCustomControl*,
+                                                                                const RibbonControlRef&, bool)
+{
+    const fs::path folder = certFolder();
+    int count = 0;
+    auto report = [&count] { informationBox("INFORMATION: " + std::to_string(count) + " public certificates saved"); };
+    try {
+        if (auto mail = activeMail(FOutlook)) {
+            auto attachments = mail->Attachments();
+            std::optional<DialogButton> answer;
+            for (int i = 1; i <= attachments->Count(); ++i) {
+                auto attachment = attachments->Item(i);
+                const std::string name = attachment->FileName();
+                // A name from a mail must stay in the certificate folder.
+                if (upperAscii(extensionOf(name)) != ".PUBLIC" || !IsPlainFileName(name)) continue;
+                const fs::path target = folder / name;
+                if (fileExists(target.string()) && answer != DialogButton::All) {
+                    answer = warningQuestion("WARNING - Certifcate exists already: " + name +
+                                                 "\r(press Yes to override this file, ALL to override all files, "
+                                                 "no to keep the existing file)",
+                                             {DialogButton::Yes, DialogButton::No, DialogButton::All});
+                }
+                if (answer == DialogButton::Yes || answer == DialogButton::All || !fileExists(target.string())) {
+                    if (savePublicCertificate(*attachment, target)) ++count;
+                }
+            }
+        }
+    } catch (...) {
+        report();
+        throw;
+    }
+    report();
+}
+
+// Attach my Public Key.
+void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls8Click(TadxRibbonCustomControl*,
+                                                                                const RibbonControlRef&, bool)
+{
+    const std::string name = globals().myECCCert.myECCCertName;
+    const std::string file = getCertFileName(name, true);
+    if (!fileExists(file)) {
+        errorAbortBox("ERROR: Your Public Key File does not exist\r(copy the file back to the folder, or restart "
+                      "Outlook to generate a new certificate)");
+        return;
+    }
+    if (auto mail = activeMail(FOutlook)) {
+        mail->Attachments()->Add(file, 0, kAttachAtTheEnd, name);
+        mail->Save();
+    }
+}
+
+// The admin group's Test button: the own key pair against the self-test password.
+void TAddInModule::rtMarkwardenOutlookControls1Controls2Click(TadxRibbonCustomControl*, const RibbonControlRef&, bool)
+{
+    std::string password = readSetting(kSelfTestPasswordSetting, kDefaultSelfTestPassword);
+    WipeTextOnExit wipePassword(password);
+    const bool ok = testECCCert(globals().myECCCert.myECCCertName, password);
+    showPlainMessage(ok ? "ok" : "error");
+}
+
+} // namespace mkw::addin

@@ -1,0 +1,64 @@
+#include "addin/config/configuration.hpp"
+
+#include "addin/config/fetch.hpp"
+#include "platform/system.hpp"
+
+#include <stdexcept>
+
+namespace mkw::addin {
+
+std::string readSetting(const std::string& name, std::string fallback)
+{
+    auto key = platform::system().registry().openKey(platform::RootKey::LocalMachine, kConfigRegistryKey, false);
+    if (!key) return fallback;
+    return key->readString(name).value_or(std::move(fallback));
+}
+
+namespace {
+
+void reportNoConfiguration()
+{
+    auto& ui = platform::system().ui();
+    ui.beep(600, 600);
+    platform::MessageBoxRequest box;
+    box.caption = "Markwarden";
+    box.text = "Markwarden: Error - The configuration file is not available.\r"
+               "Markwarden will not work properly. Please contact directly your administrator";
+    box.icon = platform::MessageIcon::Error;
+    box.buttons = {platform::DialogButton::Abort};
+    ui.messageBox(box);
+}
+
+} // namespace
+
+std::string getConfigFileLocation(int source)
+{
+    return readSetting(source == 1 ? "ConfigFile" : "AlternateConfigFile");
+}
+
+SignatureFrame configSignatureFrame()
+{
+    return {readSetting("ConfigSignaturePrefix", std::string(kDefaultSignaturePrefix)),
+            readSetting("ConfigSignatureSuffix", std::string(kDefaultSignatureSuffix))};
+}
+
+bool LoadConfiguration(ConfigTargets& targets)
+{
+    const auto appData = platform::system().shellFolders().folderPath(platform::CSIDL_APPDATA);
+    if (!appData) throw std::runtime_error("the application-data folder cannot be resolved; no configuration loaded");
+
+    ConfigFetchContext context;
+    context.localCopy = *appData / "Markwarden.json";
+    context.location = getConfigFileLocation;
+    context.notify = targets.notify;
+    context.reportUnavailable = reportNoConfiguration;
+    context.http = &platform::system().httpClient();
+    context.httpOptions.caFile = readSetting("ConfigCAFile");
+    context.frame = configSignatureFrame();
+    const auto verified = fetchConfigFile(context);
+    if (!verified) return false;
+    loadConfigurationBytes(*verified, targets);
+    return true;
+}
+
+} // namespace mkw::addin

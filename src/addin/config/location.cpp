@@ -1,0 +1,32 @@
+#include "addin/config/location.hpp"
+
+#include <cctype>
+
+namespace mkw::addin {
+
+bool isHttpLocation(std::string_view location)
+{
+    static constexpr std::string_view http = "http";
+    if (location.size() < http.size()) return false;
+    for (std::size_t i = 0; i < http.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(location[i])) != http[i]) return false;
+    return true;
+}
+
+std::string redactLocation(std::string_view location)
+{
+    const auto scheme = location.find("://");
+    if (scheme == std::string_view::npos) return std::string(location);
+    const auto authorityStart = scheme + 3;
+    const auto authorityEnd = location.find_first_of("/?#", authorityStart);
+    const auto authority =
+        location.substr(authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos
+                                                                               : authorityEnd - authorityStart);
+    const auto at = authority.rfind('@');
+    if (at == std::string_view::npos) return std::string(location);
+    std::string redacted(location.substr(0, authorityStart));
+    redacted += location.substr(authorityStart + at + 1);
+    return redacted;
+}
+
+} // namespace mkw::addin

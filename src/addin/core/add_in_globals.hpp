@@ -1,0 +1,72 @@
+#pragma once
+
+#include "addin/certs/own_certificate.hpp"
+#include "addin/config/settings.hpp"
+#include "addin/marking/classification_format.hpp"
+#include "addin/marking/version_control.hpp"
+#include "framework/outlook_item_events.hpp"
+#include "platform/office/outlook.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mkw::addin {
+
+class TBalloon;
+class TProgressForm;
+class TfrmCertList;
+class TRelForm;
+class TWordProp;
+
+using TStringList = std::vector<std::string>;
+
+// The state of the loaded add-in library: the shared dialog instances, the lists the configuration fills, and the
+// marking state. One per loaded library, shared by every module it serves. Later units add their members here.
+struct AddInGlobals {
+    AddInGlobals();
+    ~AddInGlobals();
+    AddInGlobals(const AddInGlobals&) = delete;
+    AddInGlobals& operator=(const AddInGlobals&) = delete;
+
+    // The formatting record, the translation switches beside it, and the version record of the configuration.
+    TClassificationFormat classificationFormat;
+    TTranslationSwitches translationSwitches; // requiresTranslatedLabel, requiresTranslatedLabel2
+    TVersionControl versionControl;
+    // The module settings of the hosts that the configuration sets besides.
+    ConfigSettings config;
+
+    // Dialog instances and lists: created by the initialisation handler, freed by the finalisation handler. The
+    // document-properties dialog (WordProp) joins them with its unit.
+    std::unique_ptr<TRelForm> RelForm;
+    std::unique_ptr<TBalloon> Balloon;
+    std::unique_ptr<TProgressForm> ProgressForm;
+    std::unique_ptr<TfrmCertList> frmCertList;
+    std::unique_ptr<TStringList> bannedFileTypes;
+    std::unique_ptr<framework::TOutlookMailItemEvents> inspectorMailItem;
+
+    // The document-properties dialog, hidden until a Properties button shows it.
+    std::unique_ptr<TWordProp> WordProp;
+
+    // Paths and marking state.
+    std::string markingRTFFileName;
+    std::string initialMarkingXJSON;
+    std::string xMarkingName;
+    std::string defaultMarkingXJSON;
+    std::string currentMarkingText;
+    std::string currentMarkingXJSON;
+    std::string selectedItemMarking;
+    bool useDefaultMarking = false;
+
+    // The inspector of the last new-inspector event.
+    std::shared_ptr<platform::outlook::Inspector> newInspector;
+
+    // The user's own certificate: its name, read at start-up and set by its creation.
+    TECCCert myECCCert;
+};
+
+AddInGlobals& globals();
+// Back to the state of a freshly loaded library (instances freed, strings empty).
+void resetGlobals();
+
+} // namespace mkw::addin

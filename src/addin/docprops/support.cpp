@@ -1,0 +1,24 @@
+#include "addin/docprops/support.hpp"
+
+#include "platform/system.hpp"
+
+namespace mkw::addin::docprops {
+
+void showMessage(const std::string& text)
+{
+    platform::system().ui().messageBox({"Markwarden", text, platform::MessageIcon::None, {platform::DialogButton::Ok}});
+}
+
+platform::DialogButton confirm(const std::string& text, std::vector<platform::DialogButton> buttons)
+{
+    return platform::system().ui().messageBox({"Confirm", text, platform::MessageIcon::Question, std::move(buttons)});
+}
+
+std::optional<std::string> askText(const std::string& caption, const std::string& prompt)
+{
+    std::optional<std::string> text = platform::system().ui().inputBox({caption, prompt, ""});
+    if (!text || text->empty()) return std::nullopt;
+    return text;
+}
+
+} // namespace mkw::addin::docprops

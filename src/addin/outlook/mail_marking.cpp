@@ -1,0 +1,188 @@
+// Writing the marking into a mail being composed (the top of its body, its subject prefix, its marking user
+// properties) and checking before send that the marking is still there.
+
+#include "addin/core/add_in_globals.hpp"
+#include "addin/core/add_in_module.hpp"
+#include "addin/core/user_messages.hpp"
+#include "addin/marking/class_level.hpp"
+#include "addin/marking/marking_error.hpp"
+#include "addin/marking/marking_selection.hpp"
+#include "addin/marking/rel_form.hpp"
+#include "addin/outlook/item_props.hpp"
+#include "addin/outlook/marking_search.hpp"
+#include "addin/outlook/subject_prefix.hpp"
+
+namespace mkw::addin {
+
+namespace ol = platform::outlook;
+namespace wd = platform::word;
+using platform::DialogButton;
+
+namespace {
+
+// Selects the marking span at the top of the body: the first n + 2 paragraphs of a marking text of n carriage
+// returns.
+void selectMarkingSpan(wd::Selection& selection, const std::string& markingText)
+{
+    selection.Move(wd::wdStory, -1);
+    selection.MoveDown(wd::wdParagraph, static_cast<int>(countChar(markingText, '\r')) + 2, wd::wdExtend);
+}
+
+} // namespace
+
+void TAddInModule::AddMarker()
+{
+    switch (HostType()) {
+    case platform::HostType::Outlook: {
+        OutlookItemPtr item = getActiveInspectorItem(FOutlook);
+        if (!item) return;
+        const TRelForm& form = *globals().RelForm;
+        const std::string last = getEmailUserProp(item, kLastMarkProp);
+        const std::string next = getEmailUserProp(item, kNextMarkProp);
+        if (getClassLevel(form, last) > getClassLevel(form, next)) {
+            showErrorBox("ERROR: Selected classification is lower than previous email classification.\r"
+                         "(classify the email with a higher classification.)",
+                         DialogButton::Abort);
+            return;
+        }
+        AddMarker2Mail_Word();
+        break;
+    }
+    case platform::HostType::Word:
+        globals().RelForm->buildMarking();
+        AddMarker2Doc();
+        break;
+    case platform::HostType::Excel:
+        AddMarker2Excel();
+        break;
+    case platform::HostType::PowerPoint:
+        addMarker2PowerPoint(globals().currentMarkingXJSON);
+        break;
+    }
+}
+
+void TAddInModule::AddMarker2Mail_Word()
+{
+    AddInGlobals& g = globals();
+    std::shared_ptr<ol::Inspector> insp;
+    OutlookItemPtr item;
+    try {
+        if (!FOutlook) throw std::logic_error("no mail host");
+        insp = FOutlook->ActiveInspector();
+        if (!insp) throw std::logic_error("no active inspector");
+        if (auto current = insp->CurrentItem()) item = getOutlookItem(current);
+    } catch (const std::exception&) {
+        showPlainMessage("error: AddMarker2Mail: get insp, IDsp, item failed");
+        return;
+    }
+    if (!item) return;
+
+    std::shared_ptr<wd::Document> doc;
+    try {
+        doc = insp->WordEditor();
+    } catch (const std::exception&) {
+        showPlainMessage("error: AddMarker2Mail: get objDoc failed");
+        return;
+    }
+    if (!doc) return;
+    // A read-only body is left as it is.
+    if (doc->ProtectionType() != wd::wdNoProtection) return;
+
+    auto selection = doc->Windows()->Item(1)->Selection();
+    const std::string cur = getEmailUserProp(item, kCurrentMarkProp);
+    const std::string next = getEmailUserProp(item, kNextMarkProp);
+    if (!selection) return;
+    try {
+        selection->Move(wd::wdStory, -1);
+    } catch (const std::exception&) {
+        return;
+    }
+
+    if (!cur.empty()) {
+        // Remove the marking the body shows now. When the user edited it away, nothing is removed and the new
+        // marking still goes on top.
+        buildMarkingFromXJSON(*g.RelForm, cur, g.currentMarkingText, g.currentMarkingXJSON);
+        selection->Find()->ClearFormatting();
+        selectMarkingSpan(*selection, g.currentMarkingText);
+        findInSelection(*selection, g.currentMarkingText, "", true);
+        selection->Collapse(wd::wdCollapseStart);
+    }
+
+    // A marking that cannot be composed (or whose file cannot be written) stops here: the file may hold another
+    // marking and must not be inserted.
+    buildMarkingFromXJSON(*g.RelForm, next, g.currentMarkingText, g.currentMarkingXJSON);
+    selection->InsertFile(g.markingRTFFileName, "", false, false, false);
+    selection->Collapse(wd::wdCollapseEnd);
+
+    setEmailUserProp(item, kCurrentMarkProp, next);
+    setEmailUserProp(item, kNextMarkProp, "");
+    if (g.config.markSubject)
+        item->setSubject(
+            markedSubject(item->Subject(), subjectPrefixName(*g.RelForm, next, g.config.markSubjectWithRealName)));
+}
+
+bool TAddInModule::verifyXHeaderWithMarking()
+{
+    AddInGlobals& g = globals();
+    std::shared_ptr<ol::Inspector> insp;
+    OutlookItemPtr current;
+    try {
+        insp = FOutlook ? FOutlook->ActiveInspector() : nullptr;
+        if (!insp) return true;
+        current = insp->CurrentItem();
+    } catch (const std::exception&) {
+        return true;
+    }
+    OutlookItemPtr item = getOutlookItem(current);
+    if (!item) return false;
+
+    const std::string cur = getEmailUserProp(item, kCurrentMarkProp);
+    if (cur.empty()) {
+        showErrorBox("ERROR: The email is not yet classified.\r"
+                     "(the classification dialogue opens now, afterwards please send again)",
+                     DialogButton::Ok);
+        adxRibbonTab1Controls0Controls0Click(this);
+        return false;
+    }
+
+    const std::string text = buildMarkingFromXJSON(*g.RelForm, cur, g.currentMarkingText, g.currentMarkingXJSON);
+    std::shared_ptr<wd::Document> doc;
+    try {
+        doc = insp->WordEditor();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!doc) return false;
+
+    auto selection = doc->Windows()->Item(1)->Selection();
+    selectMarkingSpan(*selection, text);
+    const auto reapply = [&](const char* message) {
+        showErrorBox(message, DialogButton::Ok);
+        setEmailUserProp(item, kNextMarkProp, cur);
+        AddMarker();
+        return false;
+    };
+    if (!findInSelection(*selection, text, "", false))
+        return reapply("ERROR: The classification of the email body has been changed.\r"
+                       "(the classification will be reapplied.)");
+
+    if (g.config.markSubject) {
+        OutlookItemPtr again;
+        try {
+            again = getOutlookItem(insp->CurrentItem());
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (again) {
+            // The prefix is checked against the name the marking writes, so that a mail marked here passes.
+            const std::string name = subjectPrefixName(*g.RelForm, cur, g.config.markSubjectWithRealName);
+            if (!again->Subject().starts_with("[" + name + "]"))
+                return reapply("ERROR: The classification of the email subject has been changed.\r"
+                               "(the classification will be reapplied.)");
+        }
+    }
+    selection->Collapse(wd::wdCollapseEnd);
+    return true;
+}
+
+} // namespace mkw::addin

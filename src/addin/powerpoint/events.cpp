@@ -1,0 +1,107 @@
+#include "addin/core/add_in_globals.hpp"
+#include "addin/core/add_in_module.hpp"
+#include "addin/marking/marking_error.hpp"
+#include "addin/marking/marking_selection.hpp"
+#include "addin/marking/rel_form.hpp"
+#include "addin/powerpoint/powerpoint_host.hpp"
+#include "platform/system.hpp"
+
+namespace mkw::addin {
+
+using framework::TComponent;
+
+namespace {
+
+constexpr const char* kDefaultMarkingProperty = "defaultMarking";
+
+} // namespace
+
+void TAddInModule::bindPowerPointMarking()
+{
+    ribbonHandlers["rtMarkwardenPowerPointControls0Controls3Click"] = [this](framework::TadxRibbonCustomControl* Sender,
+                                                                             const platform::RibbonControlRef&, bool) {
+        rtMarkwardenPowerPointControls0Controls3Click(Sender);
+    };
+    TimerPptDefaultMarking.OnTimer = [this](TComponent* Sender) { TimerPptDefaultMarkingTimer(Sender); };
+    adxPowerPointAppEvents1.OnPresentationNewSlide = [this](TComponent* Sender, const auto& Sld) {
+        adxPowerPointAppEvents1PresentationNewSlide(Sender, Sld);
+    };
+    adxPowerPointAppEvents1.OnPresentationBeforeSave = [this](TComponent* Sender, const auto& Pres, bool& Cancel) {
+        adxPowerPointAppEvents1PresentationBeforeSave(Sender, Pres, Cancel);
+    };
+    adxPowerPointAppEvents1.OnPresentationPrint = [this](TComponent* Sender, const auto& Pres) {
+        adxPowerPointAppEvents1PresentationPrint(Sender, Pres);
+    };
+}
+
+// "Stand. Class": the dialog, as it stands, chooses the marking that new slides get.
+void TAddInModule::rtMarkwardenPowerPointControls0Controls3Click(TComponent*)
+{
+    AddInGlobals& g = globals();
+    if (!g.RelForm) throw std::logic_error("the add-in is not initialised");
+    g.classificationFormat.app = "PowerPoint";
+    if (g.RelForm->ShowModal() != platform::ModalResult::Ok) return;
+    g.currentMarkingText = g.RelForm->markingStr;
+    g.currentMarkingXJSON = g.RelForm->xMarkingStr;
+    setPowerPointDocProperty(kDefaultMarkingProperty, g.currentMarkingXJSON);
+}
+
+void TAddInModule::adxPowerPointAppEvents1PresentationNewSlide(TComponent*,
+                                                               const std::shared_ptr<platform::powerpoint::Slide>&)
+{
+    const std::string defaultMarking = getPowerPointDocProperty(kDefaultMarkingProperty);
+    if (!defaultMarking.empty())
+        addMarker2PowerPoint(defaultMarking);
+    else
+        TimerPptDefaultMarking.setEnabled(true);
+}
+
+void TAddInModule::TimerPptDefaultMarkingTimer(TComponent*)
+{
+    TimerPptDefaultMarking.setEnabled(false);
+    AddInGlobals& g = globals();
+    if (g.useDefaultMarking) {
+        // Without a default marking from the start-up, the slide would show the first classification under a tag
+        // that names none.
+        if (g.initialMarkingXJSON.empty()) throw MarkingError("there is no default marking to give the new slide");
+        g.initialMarkingXJSON = setAppInXJSONStr(g.initialMarkingXJSON, TApp::PowerPoint);
+        addMarker2PowerPoint(g.initialMarkingXJSON);
+        return;
+    }
+    platform::system().ui().messageBox({"Markwarden",
+                                        std::string("Set the default Classification and Release for new slides.") +
+                                            "\r" +
+                                            "(note, the default can be changed through the menu item Standard Marking)",
+                                        platform::MessageIcon::Information,
+                                        {platform::DialogButton::Ok}});
+    rtMarkwardenPowerPointControls0Controls3Click(nullptr);
+    // A cancelled dialog leaves the marking that was current before, which the new slide then gets.
+    if (!g.currentMarkingXJSON.empty()) addMarker2PowerPoint(g.currentMarkingXJSON);
+}
+
+void TAddInModule::adxPowerPointAppEvents1PresentationBeforeSave(
+    TComponent*, const std::shared_ptr<platform::powerpoint::Presentation>&, bool& Cancel)
+{
+    AddInGlobals& g = globals();
+    try {
+        const std::string marking = activePresentation(*this)->Slides()->Item(1)->Tags()->Item(g.xMarkingName);
+        setPowerPointDocProperty(g.xMarkingName, marking);
+    } catch (const std::exception&) {
+        // The copy for readers of the file never stops a save.
+    }
+    if (!g.config.powerPointEnforceMarking) {
+        Cancel = false;
+        return;
+    }
+    // A check that fails part-way has not passed: the save stays cancelled.
+    Cancel = true;
+    Cancel = !powerPointEnsureMarkings();
+}
+
+void TAddInModule::adxPowerPointAppEvents1PresentationPrint(TComponent*,
+                                                            const std::shared_ptr<platform::powerpoint::Presentation>&)
+{
+    if (globals().config.powerPointEnforceMarking) powerPointEnsureMarkings();
+}
+
+} // namespace mkw::addin

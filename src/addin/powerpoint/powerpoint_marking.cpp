@@ -1,0 +1,171 @@
+#include "addin/core/add_in_globals.hpp"
+#include "addin/core/add_in_module.hpp"
+#include "addin/core/balloon.hpp"
+#include "addin/core/progress_form.hpp"
+#include "addin/marking/class_level.hpp"
+#include "addin/marking/marking_selection.hpp"
+#include "addin/marking/rel_form.hpp"
+#include "addin/powerpoint/powerpoint_host.hpp"
+#include "platform/system.hpp"
+
+#include <cmath>
+
+namespace mkw::addin {
+
+namespace pp = platform::powerpoint;
+
+namespace {
+
+constexpr const char* kMarkerName = "Markwarden";
+// What the notes master's header and footer are made visible with.
+constexpr int kHeaderFooterVisible = 1;
+
+// The size of the dialog's output after the last composition, in pixels, taken as the marker's size in points.
+struct MarkerSize {
+    float width;
+    float height;
+};
+
+MarkerSize markerSize(const TRelForm& form)
+{
+    return {static_cast<float>(form.reOutputWidth()), static_cast<float>(form.reOutputHeight())};
+}
+
+TRelForm& relForm()
+{
+    AddInGlobals& g = globals();
+    if (!g.RelForm) throw std::logic_error("the add-in is not initialised");
+    return *g.RelForm;
+}
+
+// Writes the marking just composed into the slide's marker box. Every box of the marker's name loses its text; the
+// one with the lowest index shows the marking. Without one, a new box sits centred at the bottom of the slide.
+void refreshMarker(pp::Slide& slide, pp::Presentation& presentation, const TRelForm& form, MarkerSize size)
+{
+    auto shapes = slide.Shapes();
+    std::shared_ptr<pp::Shape> marker;
+    for (int i = shapes->Count(); i >= 1; --i) {
+        auto shape = shapes->Item(i);
+        if (shape->Name() != kMarkerName) continue;
+        marker = shape;
+        marker->TextFrame()->DeleteText();
+    }
+    if (!marker) {
+        auto master = presentation.SlideMaster();
+        const double left = static_cast<double>(master->Width()) / 2 - static_cast<double>(size.width) / 2;
+        const double top = static_cast<double>(master->Height()) - static_cast<double>(size.height);
+        marker = shapes->AddTextbox(pp::msoTextOrientationHorizontal, static_cast<float>(left), static_cast<float>(top),
+                                    size.width, size.height);
+    }
+    auto range = marker->TextFrame()->TextRange();
+    form.buildMarkingTextRange(*range);
+    marker->SetName(kMarkerName);
+}
+
+// Rounds to the nearest whole number, halves to even.
+int roundHalfEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+// Hides the progress window however the check ends.
+class ProgressShown {
+public:
+    explicit ProgressShown(TProgressForm& form) : form_(form) { form_.Show(); }
+    ~ProgressShown() { form_.Hide(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    TProgressForm& form_;
+};
+
+void showMarkingErrors(const std::string& errors)
+{
+    platform::MessageBoxRequest box;
+    box.caption = "Markwarden";
+    box.text = "ERROR: " + errors + "\r" + "       (please correct, then the presentation can be saved or printed)";
+    box.icon = platform::MessageIcon::Error;
+    box.buttons = {platform::DialogButton::Abort};
+    platform::system().ui().messageBox(box);
+}
+
+} // namespace
+
+void TAddInModule::addMarker2PowerPoint(const std::string& xMarking)
+{
+    AddInGlobals& g = globals();
+    TRelForm& form = relForm();
+    // Composed before any slide is touched: a marking that cannot be composed changes nothing.
+    buildMarkingFromXJSON(form, xMarking, g.currentMarkingText, g.currentMarkingXJSON);
+    const MarkerSize size = markerSize(form);
+    auto presentation = activePresentation(*this);
+    const int n = activeWindow(*this)->Selection()->SlideRange()->Count();
+    for (int i = 1; i <= n; ++i) {
+        auto slide = activeWindow(*this)->Selection()->SlideRange()->Item(i);
+        slide->Tags()->Add(g.xMarkingName, g.currentMarkingXJSON);
+        refreshMarker(*slide, *presentation, form, size);
+    }
+}
+
+bool TAddInModule::powerPointEnsureMarkings()
+{
+    AddInGlobals& g = globals();
+    TRelForm& form = relForm();
+    pp::Application& app = powerPointApplication(*this);
+    auto presentation = activePresentation(*this);
+    auto slides = presentation->Slides();
+    if (slides->Count() == 0) {
+        if (g.Balloon)
+            g.Balloon->showTip("Markwarden Info",
+                               "no slide in presentation, will not save or print an empty presentation");
+        return false;
+    }
+
+    if (!g.ProgressForm) throw std::logic_error("the add-in is not initialised");
+    TProgressForm& progress = *g.ProgressForm;
+    auto window = activeWindow(*this);
+    progress.Top = roundHalfEven(static_cast<double>(window->Top()) + static_cast<double>(app.Height()) / 2);
+    progress.Left = roundHalfEven(static_cast<double>(window->Left()) + static_cast<double>(app.Width()) / 2);
+    progress.pb.Position = 0;
+    std::string errors;
+    {
+        ProgressShown shown(progress);
+        const std::string ref = slides->Item(1)->Tags()->Item(g.xMarkingName);
+        const int refLevel = getClassLevel(form, ref);
+        setPowerPointDocProperty(g.xMarkingName, ref);
+
+        const int count = slides->Count();
+        for (int i = 1; i <= count; ++i) {
+            progress.pb.Position = i * 100 / slides->Count();
+            auto slide = slides->Item(i);
+            const std::string tag = slide->Tags()->Item(g.xMarkingName);
+            const int level = getClassLevel(form, tag);
+            if (level == -1) {
+                errors += "Slide " + std::to_string(i) + " has no classification" + "\r";
+                continue;
+            }
+            buildMarkingFromXJSON(form, tag, g.currentMarkingText, g.currentMarkingXJSON);
+            const MarkerSize size = markerSize(form);
+            if (level > refLevel)
+                errors += "Slide " + std::to_string(i) + " has higher classification than first slide" + "\r";
+            refreshMarker(*slide, *presentation, form, size);
+        }
+    }
+
+    const bool result = errors.empty();
+    if (!result) showMarkingErrors(errors);
+    if (!g.currentMarkingText.empty()) {
+        auto notes = presentation->NotesMaster()->HeadersFooters();
+        notes->Header()->SetVisible(kHeaderFooterVisible);
+        notes->Footer()->SetVisible(kHeaderFooterVisible);
+        notes->Header()->SetText(g.currentMarkingText);
+        notes->Footer()->SetText(g.currentMarkingText);
+        auto handout = presentation->HandoutMaster()->HeadersFooters();
+        handout->Header()->SetText(g.currentMarkingText);
+        handout->Footer()->SetText(g.currentMarkingText);
+    }
+    return result;
+}
+
+} // namespace mkw::addin

@@ -1,0 +1,189 @@
+// The word processor's marking: a locked rich-text content control in every header and footer of every section,
+// filled from the temporary marking RTF file, and the marking JSON text in a document variable. New documents get
+// the default marking; saving and printing an unmarked document is refused when the configuration enforces marking.
+
+#include "addin/word/word_marking.hpp"
+
+#include "addin/core/add_in_globals.hpp"
+#include "addin/core/add_in_module.hpp"
+#include "addin/marking/marking_selection.hpp"
+#include "addin/marking/rel_form.hpp"
+#include "platform/com.hpp"
+#include "platform/system.hpp"
+
+namespace mkw::addin {
+
+namespace wd = platform::word;
+
+namespace {
+
+std::shared_ptr<wd::Range> storyOf(wd::Document& doc, int section, int hfIndex, bool header)
+{
+    auto s = doc.Sections()->Item(section);
+    return (header ? s->Headers() : s->Footers())->Item(hfIndex)->Range();
+}
+
+// The paragraph of the story that follows the control's last paragraph, by index. An insertion into the control
+// leaves one paragraph too many right there.
+int paragraphAfterControl(wd::Range& story, wd::ContentControl& cc)
+{
+    const int end = cc.Range()->End();
+    auto paragraphs = story.Paragraphs();
+    const int count = paragraphs->Count();
+    for (int i = 1; i <= count; ++i) {
+        if (paragraphs->Item(i)->Range()->End() > end) return i + 1;
+    }
+    return count + 1;
+}
+
+void showWordError(const char* text)
+{
+    platform::MessageBoxRequest box;
+    box.caption = kAddInName;
+    box.text = text;
+    box.icon = platform::MessageIcon::Error;
+    box.buttons = {platform::DialogButton::Abort};
+    platform::system().ui().messageBox(box);
+}
+
+} // namespace
+
+std::shared_ptr<wd::Document> TAddInModule::activeWordDocument()
+{
+    if (!FWord) throw platform::ComError(platform::E_FAIL, "the word processor is not connected");
+    auto doc = FWord->ActiveDocument();
+    if (!doc) throw platform::ComError(platform::E_FAIL, "no document is active");
+    return doc;
+}
+
+void TAddInModule::AddMarker2Doc()
+{
+    const ConfigSettings& config = globals().config;
+    auto doc = activeWordDocument();
+    const int n = doc->Sections()->Count();
+    for (int section = 1; section <= n; ++section) {
+        for (int hfIndex = wd::wdHeaderFooterPrimary; hfIndex <= wd::wdHeaderFooterEvenPages; ++hfIndex) {
+            if (config.wordAddToHeader) addHeaderFooter(doc, section, hfIndex, true);
+            if (config.wordAddToFooter) addHeaderFooter(doc, section, hfIndex, false);
+        }
+    }
+}
+
+void TAddInModule::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, int section, int hfIndex, bool header)
+{
+    const AddInGlobals& g = globals();
+    auto r = storyOf(*objDoc, section, hfIndex, header);
+
+    // The last control tagged as ours in the story is the one kept up to date.
+    int found = 0;
+    for (int i = 1; i <= r->ContentControls()->Count(); ++i) {
+        if (r->ContentControls()->Item(i)->Tag() == kWordMarkingTag) found = i;
+    }
+
+    std::shared_ptr<wd::ContentControl> cc;
+    if (found == 0) {
+        if (header) {
+            r->Collapse(wd::wdCollapseStart);
+            r->InsertParagraphAfter();
+        } else {
+            r->InsertParagraphAfter();
+            r->Collapse(wd::wdCollapseEnd);
+        }
+        r->ParagraphFormat()->SetAlignment(wd::wdAlignParagraphCenter);
+        cc = objDoc->ContentControls()->Add(wd::wdContentControlRichText, r);
+    } else {
+        cc = r->ContentControls()->Item(found);
+        cc->SetLockContents(false);
+        cc->SetLockContentControl(false);
+    }
+    try {
+        cc->Range()->InsertFile(g.markingRTFFileName, "", false, false, false);
+        // Remove the paragraph the insertion leaves behind, just after the control.
+        auto story = storyOf(*objDoc, section, hfIndex, header);
+        story->Paragraphs()->Item(paragraphAfterControl(*story, *cc))->Range()->Delete();
+    } catch (...) {
+        // A marking that could not be replaced stays locked.
+        if (found > 0) {
+            cc->SetLockContentControl(true);
+            cc->SetLockContents(true);
+        }
+        throw;
+    }
+
+    if (found == 0) {
+        cc->SetTag(kWordMarkingTag);
+        cc->SetTitle(kWordMarkingTitle);
+    }
+    cc->SetLockContentControl(true);
+    cc->SetLockContents(true);
+
+    setWordDocVariable(g.xMarkingName, g.currentMarkingXJSON);
+}
+
+void TAddInModule::setWordDocVariable(const std::string& name, const std::string& value)
+{
+    activeWordDocument()->Variables()->Item(name)->SetValue(value);
+}
+
+std::string TAddInModule::getWordDocVariable(const std::string& name)
+{
+    try {
+        return activeWordDocument()->Variables()->Item(name)->Value();
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+void TAddInModule::adxWordAppEvents1NewDocument(framework::TComponent*)
+{
+    AddInGlobals& g = globals();
+    selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON);
+    g.classificationFormat.app = "Word";
+    // A marking that cannot be composed (or whose file cannot be written) raises here, before the document is
+    // touched: no marking from an earlier composition is ever inserted.
+    g.RelForm->buildMarking();
+    g.currentMarkingXJSON = g.RelForm->xMarkingStr;
+    AddMarker2Doc();
+}
+
+bool TAddInModule::wordDocumentMarked(const std::shared_ptr<wd::Document>& doc)
+{
+    const std::string& name = globals().xMarkingName;
+    try {
+        auto target = doc ? doc : activeWordDocument();
+        return !target->Variables()->Item(name)->Value().empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TAddInModule::adxWordAppEvents1DocumentBeforePrint(framework::TComponent*,
+                                                        const std::shared_ptr<wd::Document>& Doc, bool& Cancel)
+{
+    // The check decides alone: a cancel set before it is overwritten when the document passes.
+    Cancel = globals().config.wordEnforceMarking && !wordDocumentMarked(Doc);
+    if (Cancel) showWordError(kWordNotPrintedMessage);
+}
+
+void TAddInModule::adxWordAppEvents1DocumentBeforeSave(framework::TComponent*, const std::shared_ptr<wd::Document>& Doc,
+                                                       bool&, bool& Cancel)
+{
+    Cancel = globals().config.wordEnforceMarking && !wordDocumentMarked(Doc);
+    if (Cancel) showWordError(kWordNotClassifiedMessage);
+}
+
+void TAddInModule::bindWordMarking()
+{
+    adxWordAppEvents1.OnNewDocument = [this](framework::TComponent* Sender, const auto&) {
+        adxWordAppEvents1NewDocument(Sender);
+    };
+    adxWordAppEvents1.OnDocumentBeforePrint = [this](framework::TComponent* Sender, const auto& Doc, bool& Cancel) {
+        adxWordAppEvents1DocumentBeforePrint(Sender, Doc, Cancel);
+    };
+    adxWordAppEvents1.OnDocumentBeforeSave = [this](framework::TComponent* Sender, const auto& Doc, bool& SaveAsUI,
+                                                    bool& Cancel) {
+        adxWordAppEvents1DocumentBeforeSave(Sender, Doc, SaveAsUI, Cancel);
+    };
+}
+
+} // namespace mkw::addin

@@ -1,0 +1,155 @@
+// Fetching the configuration from real HTTP(S) servers and file paths: which source wins, what is reported, and what
+// is left on disk.
+#include "addin/config/fetch.hpp"
+#include "addin/config/test_support.hpp"
+#include "sim/curl_http_client.hpp"
+
+#include <gtest/gtest.h>
+
+namespace mkw::addin {
+namespace {
+
+const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+
+class ConfigFetchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(served.path());
+        test::writeFile(served / "markwarden.json", example);
+        test::writeFile(served / "tampered.json", tampered);
+        test::writeFile(served / "broken.json", example.substr(0, 200));
+        context.localCopy = appData / "Markwarden.json";
+        context.location = [this](int source) { return locations.at(source - 1); };
+        context.notify = [this](const std::string& message) { notices.push_back(message); };
+        context.reportUnavailable = [this] { ++alarms; };
+        context.http = &http;
+        context.httpOptions = {std::chrono::milliseconds(2'000), std::chrono::milliseconds(5'000), 1 << 20, {}};
+    }
+
+    std::string unreachableUrl()
+    {
+        int port;
+        {
+            test::TestServer closed(served.path());
+            port = closed.port();
+        }
+        return "http://127.0.0.1:" + std::to_string(port) + "/markwarden.json";
+    }
+
+    bool temporaryCopyLeft() const { return std::filesystem::exists(appData / "Markwarden.jsonnew"); }
+
+    test::TempFolder served;
+    test::TempFolder appData;
+    const std::string example = test::readFile(kExample);
+    const std::string tampered = [this] {
+        std::string text = example;
+        text.replace(text.find("clRed"), 5, "clLime");
+        return text;
+    }();
+    sim::CurlHttpClient http;
+    ConfigFetchContext context;
+    std::vector<std::string> locations{"", ""};
+    std::vector<std::string> notices;
+    int alarms = 0;
+};
+
+TEST_F(ConfigFetchTest, PrimaryUnreachableAndAlternateValid)
+{
+    test::TestServer server(served.path());
+    locations = {unreachableUrl(), server.url("/markwarden.json")};
+    const auto loaded = fetchConfigFile(context);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, example);
+    EXPECT_EQ(notices, std::vector<std::string>{"WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0]});
+    EXPECT_EQ(test::readFile(context.localCopy), example);
+    EXPECT_EQ(alarms, 0);
+    EXPECT_FALSE(temporaryCopyLeft());
+}
+
+TEST_F(ConfigFetchTest, BothUnreachableWithAValidLocalCopy)
+{
+    test::writeFile(context.localCopy, example);
+    test::writeFile(appData / "Markwarden.jsonnew", "left over from an earlier run");
+    const auto loaded = fetchConfigFile(context);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, example);
+    EXPECT_EQ(notices, (std::vector<std::string>{"WARNING - PRIMARY CONFIG FILE NOT REACHABLE - ",
+                                                 "WARNING - SECONDARY CONFIG FILE NOT REACHABLE - "}));
+    EXPECT_EQ(alarms, 0);
+    EXPECT_FALSE(temporaryCopyLeft());
+}
+
+TEST_F(ConfigFetchTest, NothingValidReportsAndAlarms)
+{
+    test::TestServer server(served.path());
+    locations = {server.url("/absent.json"), (served / "tampered.json").string()};
+    EXPECT_FALSE(fetchConfigFile(context).has_value());
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0],
+                           "WARNING - SECONDARY CONFIG FILE INTEGRITY CORRUPT - " + locations[1],
+                           "ERROR - NO CONFIGURATION FILE AVAILABLE",
+                       }));
+    EXPECT_EQ(alarms, 1);
+    EXPECT_FALSE(std::filesystem::exists(context.localCopy));
+    EXPECT_FALSE(temporaryCopyLeft());
+}
+
+TEST_F(ConfigFetchTest, FailedSourcesNeverReplaceTheLocalCopy)
+{
+    // An older valid copy, then a corrupt primary and an oversized alternate: the older copy serves.
+    test::writeFile(context.localCopy, example);
+    test::writeFile(served / "huge.json", std::string(2 << 20, ' ') + example);
+    test::TestServer server(served.path());
+    locations = {server.url("/broken.json"), server.url("/huge.json")};
+    const auto loaded = fetchConfigFile(context);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(notices, (std::vector<std::string>{"WARNING - PRIMARY CONFIG FILE CORRUPT - " + locations[0],
+                                                 "WARNING - SECONDARY CONFIG FILE NOT REACHABLE - " + locations[1]}));
+    EXPECT_EQ(test::readFile(context.localCopy), example);
+    EXPECT_FALSE(temporaryCopyLeft());
+}
+
+TEST_F(ConfigFetchTest, AValidPrimaryReplacesAnInvalidLocalCopy)
+{
+    test::writeFile(context.localCopy, tampered);
+    locations = {(served / "markwarden.json").string(), "/no/such/folder/markwarden.json"};
+    const auto loaded = fetchConfigFile(context);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(test::readFile(context.localCopy), example);
+}
+
+TEST_F(ConfigFetchTest, HttpsWithTheTestAuthority)
+{
+    test::TempFolder pkiFolder;
+    const test::TestPki pki(pkiFolder.path());
+    test::TestServer server(served.path(), pki.cert("good"), pki.key("good"));
+    locations = {server.url("/markwarden.json", "https"), ""};
+
+    // Without the test authority the server is not trusted.
+    EXPECT_FALSE(fetchConfigFile(context).has_value());
+    EXPECT_EQ(notices.front(), "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0]);
+
+    notices.clear();
+    context.httpOptions.caFile = pki.ca();
+    const auto loaded = fetchConfigFile(context);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, example);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ConfigFetchTest, LocationsAreReportedWithoutCredentials)
+{
+    test::TestServer server(served.path());
+    const auto url = server.url("/absent.json");
+    locations = {"http://admin:s3cret@" + url.substr(7), ""};
+    fetchConfigFile(context);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.front(), "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + url);
+    for (const auto& notice : notices)
+        EXPECT_EQ(notice.find("s3cret"), std::string::npos) << notice;
+}
+
+} // namespace
+} // namespace mkw::addin

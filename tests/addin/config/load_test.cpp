@@ -1,0 +1,118 @@
+// LoadConfiguration on a simulated machine: registry locations and settings, the log and balloon, the beep and the
+// error box, and the ribbon of a module.
+#include "addin/config/configuration.hpp"
+#include "addin/config/state_fixture.hpp"
+#include "addin/config/test_support.hpp"
+#include "addin/core/balloon.hpp"
+#include "addin/core/log.hpp"
+#include "addin/core/notify.hpp"
+#include "addin/ribbon/ribbon_binding.hpp"
+#include "addin/ribbon/ribbon_layout.hpp"
+#include "platform/registry.hpp"
+#include "sim/machine.hpp"
+
+#include <gtest/gtest.h>
+
+namespace mkw::addin {
+namespace {
+
+const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+
+class ConfigLoadTest : public ::testing::Test, protected test::ConfigState {
+protected:
+    void SetUp() override { missing = buildRibbon(module, handlers); }
+
+    void setting(const std::string& name, const std::string& value)
+    {
+        machine.registry().openKey(platform::RootKey::LocalMachine, kConfigRegistryKey, true)->writeString(name, value);
+    }
+    std::string logText()
+    {
+        return test::readFile(logFilePath(*machine.profile().folderPath(platform::CSIDL_APPDATA)));
+    }
+    bool visible(std::string_view id) { return module.findRibbonControl(std::string(id))->Visible; }
+
+    sim::Machine machine;
+    sim::ScopedSystem scoped{machine};
+    test::TempFolder share;
+    framework::TadxCOMAddInModule module;
+    RibbonHandlers handlers;
+    std::vector<std::string> missing;
+    TBalloon balloon{[](const std::function<void()>& handler) { handler(); }};
+    ModuleRibbonAccess ribbonAccess{module, handlers};
+    ConfigTargets targets =
+        targetsWith(ribbonAccess, [this](const std::string& message) { logAndShowTip(&balloon, message); });
+};
+
+TEST_F(ConfigLoadTest, LoadsFromTheRegistrysLocationAndShowsTheRibbon)
+{
+    test::writeFile(share / "markwarden.json", test::readFile(kExample));
+    setting("ConfigFile", (share / "markwarden.json").string());
+    EXPECT_FALSE(visible(ribbon::kAdminGroup));
+    ASSERT_TRUE(LoadConfiguration(targets));
+    EXPECT_EQ(relForm.classifications().size(), 5u);
+    EXPECT_EQ(version.version, "1.4");
+    EXPECT_TRUE(visible(ribbon::kAdminGroup));
+    EXPECT_TRUE(visible(ribbon::quickSelectSlot("PowerPoint", 5)));
+    EXPECT_FALSE(visible(ribbon::quickSelectSlot("PowerPoint", 6)));
+    EXPECT_EQ(module.findRibbonControl(ribbon::quickSelectSlot("Word", 2))->Caption, "Internal");
+    // The primary served, so the alternate (not set) was never tried: nothing to report.
+    EXPECT_TRUE(balloon.Memo1.Items.empty());
+    EXPECT_TRUE(logText().empty());
+    EXPECT_TRUE(machine.transcript().entries("beep").empty());
+    EXPECT_TRUE(machine.transcript().entries("message-box").empty());
+}
+
+TEST_F(ConfigLoadTest, NothingAvailableReportsAndLoadsNothing)
+{
+    EXPECT_FALSE(LoadConfiguration(targets));
+    const std::string log = logText();
+    for (const char* line :
+         {"WARNING - PRIMARY CONFIG FILE NOT REACHABLE - \r\n", "WARNING - SECONDARY CONFIG FILE NOT REACHABLE - \r\n",
+          "ERROR - NO CONFIGURATION FILE AVAILABLE\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    const auto beeps = machine.transcript().entries("beep");
+    ASSERT_EQ(beeps.size(), 1u);
+    EXPECT_EQ(beeps[0].field("hz"), "600");
+    EXPECT_EQ(beeps[0].field("ms"), "600");
+    const auto boxes = machine.transcript().entries("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].field("text"), "Markwarden: Error - The configuration file is not available.\rMarkwarden will "
+                                      "not work properly. Please contact directly your administrator");
+    EXPECT_EQ(boxes[0].field("answer"), "Abort");
+    EXPECT_TRUE(relForm.classifications().empty());
+    EXPECT_FALSE(visible(ribbon::kAdminGroup));
+    EXPECT_EQ(balloon.Memo1.Items.size(), 3u);
+}
+
+TEST_F(ConfigLoadTest, FramingTextsAndTrustComeFromTheRegistry)
+{
+    test::writeFile(share / "markwarden.json", test::readFile(kExample));
+    setting("ConfigFile", (share / "markwarden.json").string());
+    setting("ConfigSignaturePrefix", "site prefix");
+    EXPECT_FALSE(LoadConfiguration(targets)); // signed with the default texts
+    EXPECT_NE(logText().find("WARNING - PRIMARY CONFIG FILE INTEGRITY CORRUPT - "), std::string::npos);
+
+    test::run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/config/canonical.py sign " +
+              test::quoted(share / "markwarden.json") + " 'site prefix' '" + std::string(kDefaultSignatureSuffix) +
+              "' >/dev/null");
+    test::TempFolder pkiFolder;
+    const test::TestPki pki(pkiFolder.path());
+    test::TestServer server(share.path(), pki.cert("good"), pki.key("good"));
+    setting("ConfigFile", server.url("/markwarden.json", "https"));
+    EXPECT_FALSE(LoadConfiguration(targets)); // the test authority is not trusted yet
+    setting("ConfigCAFile", pki.ca().string());
+    EXPECT_TRUE(LoadConfiguration(targets));
+    EXPECT_EQ(relForm.classifications().size(), 5u);
+}
+
+TEST_F(ConfigLoadTest, WrongRegistryKindsAndMissingFoldersRaise)
+{
+    machine.registry().openKey(platform::RootKey::LocalMachine, kConfigRegistryKey, true)->writeDword("ConfigFile", 1);
+    EXPECT_THROW(LoadConfiguration(targets), platform::RegistryError);
+    machine.profile().setFolderResolvable(platform::CSIDL_APPDATA, false);
+    EXPECT_THROW(LoadConfiguration(targets), std::runtime_error);
+}
+
+} // namespace
+} // namespace mkw::addin

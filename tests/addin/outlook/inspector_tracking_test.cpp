@@ -1,0 +1,182 @@
+// Preparing compose windows: default marking, carried-over marking of the answered mail, appointments and meetings.
+
+#include "addin/core/log.hpp"
+#include "addin/outlook/outlook_fixture.hpp"
+
+namespace {
+
+using namespace mkw::addin;
+namespace ol = mkw::platform::outlook;
+
+class InspectorTracking : public OutlookTest {
+protected:
+    std::string defaultMarking() { return marking("INTERNAL"); }
+    // The selected item's header of the example configuration's marking name.
+    void selectInExplorer(std::vector<std::shared_ptr<ol::Item>> items) { outlook.select(std::move(items)); }
+};
+
+TEST_F(InspectorTracking, ANewMailIsMarkedAtTheCheckTimersTickNotAtTheEvent)
+{
+    ASSERT_TRUE(g().useDefaultMarking);
+    auto mail = compose();
+    machine.loop().advance(50);
+    EXPECT_EQ(prop(mail, kEmailHandledProp), "") << "the new-inspector run waits for the check timer";
+    EXPECT_EQ(bodyText(mail), "\r");
+    // The check timer ticks every second since the module was created: next at 1000 ms.
+    machine.loop().advance(450);
+    EXPECT_EQ(prop(mail, kEmailHandledProp), "no") << "found by the check timer, preparation pending";
+    machine.loop().advance(50);
+    EXPECT_EQ(prop(mail, kEmailHandledProp), "yes");
+    EXPECT_EQ(prop(mail, kCurrentMarkProp), defaultMarking());
+    EXPECT_EQ(prop(mail, kNextMarkProp), "");
+    EXPECT_EQ(prop(mail, kLastMarkProp), "");
+    EXPECT_EQ(bodyText(mail), markingText(defaultMarking()) + "\r\r");
+    EXPECT_EQ(mail->Subject(), "[INTERNAL] ");
+
+    // Prepared once: later ticks, and reopening the window, change nothing.
+    const std::string body = mail->Body();
+    outlook.closeInspector(outlook.inspectors().back());
+    outlook.openInspector(mail);
+    machine.loop().advance(3000);
+    EXPECT_EQ(mail->Body(), body);
+    EXPECT_EQ(mail->Subject(), "[INTERNAL] ");
+    EXPECT_TRUE(newBoxes().empty());
+}
+
+TEST_F(InspectorTracking, AnAnswerCarriesTheMarkingOfTheAnsweredMailOver)
+{
+    const std::string secret = marking("SECRET", R"("FRA")");
+    const std::string confidential = R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":["DEU"],"app":"email"})";
+    const std::string quotedMarking = "IISMC: //MWD GEHEIM// REL TO FRANKREICH\r\n";
+    struct Case {
+        const char* what;
+        std::shared_ptr<SimItem> original;
+        int selected; // how many items the explorer shows selected
+        bool useDefault;
+        std::string carried; // empty: nothing carried over
+    };
+    const Case cases[] = {
+        {"marking header", received("Hi", "text", confidential), 1, false, confidential},
+        {"marking header, applied at once", received("Hi", "text", confidential), 1, true, confidential},
+        {"text marking in the quoted body", received("Hi", quotedMarking), 1, false, secret},
+        {"header preferred over the text marking", received("Hi", quotedMarking, confidential), 1, false, confidential},
+        {"unreadable header: the text marking", received("Hi", quotedMarking, "{damaged"), 1, false, secret},
+        {"neither", received("Hi", "text"), 1, false, ""},
+        {"two items selected", received("Hi", "text", confidential), 2, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g().useDefaultMarking = c.useDefault;
+        if (c.selected == 2)
+            selectInExplorer({c.original, received("Other", "x", confidential)});
+        else
+            selectInExplorer({c.original});
+        // A forward carries the marking over as a reply does.
+        auto inspector = c.useDefault ? outlook.forward(c.original) : outlook.reply(c.original);
+        auto answer = std::dynamic_pointer_cast<SimItem>(inspector->CurrentItem());
+        machine.loop().advance(1050);
+        EXPECT_EQ(prop(answer, kEmailHandledProp), "yes");
+        EXPECT_EQ(prop(answer, kLastMarkProp), c.carried);
+        const std::string expectedNext = c.carried.empty() ? defaultMarking() : c.carried;
+        if (c.useDefault) {
+            EXPECT_EQ(prop(answer, kCurrentMarkProp), expectedNext);
+            EXPECT_EQ(bodyText(answer).find(markingText(expectedNext)), 0u);
+        } else {
+            EXPECT_EQ(prop(answer, kNextMarkProp), expectedNext);
+            EXPECT_EQ(prop(answer, kCurrentMarkProp), "");
+        }
+        outlook.closeInspector(outlook.inspectors().back());
+    }
+    EXPECT_TRUE(newBoxes().empty());
+}
+
+TEST_F(InspectorTracking, ANewMailWithASignatureTakesTheSelectedItemsMarking)
+{
+    const std::string confidential = marking("CONFIDENTIAL");
+    selectInExplorer({received("Hi", "text", confidential)});
+    EXPECT_EQ(g().selectedItemMarking, confidential);
+    auto mail = compose("", "--\r\nKind regards");
+    machine.loop().advance(1050);
+    EXPECT_EQ(prop(mail, kLastMarkProp), confidential);
+    EXPECT_EQ(prop(mail, kCurrentMarkProp), confidential);
+
+    selectInExplorer({});
+    EXPECT_EQ(g().selectedItemMarking, "");
+    selectInExplorer({std::make_shared<SimItem>(ol::olPost)});
+    EXPECT_EQ(g().selectedItemMarking, "");
+    EXPECT_TRUE(newBoxes().empty());
+}
+
+TEST_F(InspectorTracking, AMailOpenedForReadingIsNeverFlagged)
+{
+    auto mail = received("Hi", "text");
+    outlook.openInspector(mail, mkw::sim::outlook::Application::Mode::read);
+    machine.loop().advance(3000);
+    EXPECT_TRUE(mail->userProperties.all().empty());
+    EXPECT_EQ(bodyText(mail), "text\r");
+}
+
+TEST_F(InspectorTracking, AppointmentsAndMeetingItemsGetTheDefaultWithoutAFlag)
+{
+    struct Case {
+        const char* what;
+        int itemClass;
+        bool saved;
+        bool useDefault;
+        bool marked;
+    };
+    for (const Case& c : {Case{"new appointment", ol::olAppointment, false, true, true},
+                          Case{"saved appointment", ol::olAppointment, true, true, false},
+                          Case{"meeting request", ol::olMeetingRequest, true, true, true},
+                          Case{"meeting response", ol::olMeetingResponsePositive, false, true, true},
+                          Case{"meeting without default marking", ol::olMeetingRequest, false, false, false}}) {
+        SCOPED_TRACE(c.what);
+        g().useDefaultMarking = c.useDefault;
+        auto item = std::make_shared<SimItem>(c.itemClass);
+        item->setSubject("Planning");
+        if (c.saved) item->Save();
+        auto inspector = outlook.openInspector(item);
+        machine.loop().advance(50);
+        EXPECT_EQ(prop(item, kEmailHandledProp), "");
+        if (!c.marked) {
+            EXPECT_TRUE(item->userProperties.all().empty());
+        } else {
+            EXPECT_EQ(prop(item, kCurrentMarkProp), defaultMarking());
+            EXPECT_EQ(item->Subject(), "[INTERNAL] Planning");
+            // Every new-inspector run applies it again, in place of the one there.
+            module.adxOutlookAppEvents1NewInspector(nullptr, inspector);
+            machine.loop().advance(50);
+            EXPECT_EQ(bodyText(item).find(markingText(defaultMarking())), 0u);
+            EXPECT_EQ(bodyText(item).find("Classification", 1), std::string::npos);
+        }
+        machine.loop().advance(2000);
+        EXPECT_EQ(prop(item, kEmailHandledProp), "") << "the check timer handles mails only";
+        outlook.closeInspector(inspector);
+    }
+}
+
+TEST_F(InspectorTracking, AnInspectorWithoutAWordEditorIsLogged)
+{
+    auto item = std::make_shared<SimItem>(ol::olMail);
+    module.adxOutlookAppEvents1NewInspector(nullptr, std::make_shared<mkw::sim::outlook::Inspector>(item));
+    machine.loop().advance(50);
+    const auto appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
+    EXPECT_NE(mkw::sim::readFileBytes(logFilePath(appData)).find(" - Event:NewInspector: objDoc = nil\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(item->userProperties.all().empty());
+    EXPECT_TRUE(newBoxes().empty());
+}
+
+using CheckTimer = AddInTest;
+
+TEST_F(CheckTimer, StopsForGoodOutsideTheMailHost)
+{
+    TAddInModule module;
+    module.OnConnection(word);
+    EXPECT_TRUE(module.TimerCheckInspectors.Enabled());
+    machine.loop().advance(1000);
+    EXPECT_FALSE(module.TimerCheckInspectors.Enabled());
+    module.OnDisconnection();
+}
+
+} // namespace

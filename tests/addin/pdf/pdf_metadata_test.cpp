@@ -1,0 +1,167 @@
+#include "addin/pdf/metadata_lines.hpp"
+#include "addin/pdf/pdf_metadata.hpp"
+#include "addin/pdf/pdf_test_support.hpp"
+#include "sim/pdf_render.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace mkw::addin;
+using namespace mkw::test;
+using Lines = std::vector<std::string>;
+
+TEST(PdfMetadataLines, SplitAtEveryKindOfLineBreakAndJoinWithCrLf)
+{
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\n", {"one"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\n\r\nb\r\r", {"a", "", "b", ""}}, // LF then CR LF: one empty line; CR CR: a line and an empty one
+        {"\n", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(splitMetadataLines(c.text), c.lines);
+    }
+    EXPECT_EQ(joinMetadataLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(joinMetadataLines({}), "");
+}
+
+TEST(PdfMetadataLines, TheFirstLineOfTheNameIgnoringCaseIsReadAndReplaced)
+{
+    const Lines lines{"<x:xmpmeta>", "a=b=c", "XMARKINGNAME={\"x\":1}", "xMarkingName=second", "no name", "=empty"};
+    EXPECT_EQ(metadataLineValue(lines, "xMarkingName"), "{\"x\":1}");
+    EXPECT_EQ(metadataLineValue(lines, "a"), "b=c");    // the name ends at the first "="
+    EXPECT_EQ(metadataLineValue(lines, "no name"), ""); // a line without "=" has no name
+    EXPECT_EQ(metadataLineValue(lines, "missing"), "");
+    EXPECT_EQ(metadataLineValue(lines, "xmarking"), ""); // whole names only
+
+    Lines replaced = lines;
+    setMetadataLineValue(replaced, "xMarkingName", "new");
+    EXPECT_EQ(replaced,
+              (Lines{"<x:xmpmeta>", "a=b=c", "xMarkingName=new", "xMarkingName=second", "no name", "=empty"}));
+
+    Lines appended{"<?xpacket end=\"w\"?>"};
+    setMetadataLineValue(appended, "xMarkingName", "v");
+    EXPECT_EQ(appended, (Lines{"<?xpacket end=\"w\"?>", "xMarkingName=v"}));
+
+    Lines removed = lines;
+    setMetadataLineValue(removed, "xmarkingname", "");
+    EXPECT_EQ(removed, (Lines{"<x:xmpmeta>", "a=b=c", "xMarkingName=second", "no name", "=empty"}));
+}
+
+class PdfMetadataFile : public ::testing::Test {
+protected:
+    TempFolder dir;
+};
+
+const std::string kXmp = mkw::sim::simulatedXmpPacket({"Word", {"Report"}, {{"Title", "Q3 <draft> & \"more\""}}});
+
+// The marking written into PDFs of every origin, with awkward values, is what poppler reads and what we read back.
+TEST_F(PdfMetadataFile, TheLineIsWrittenIntoAnyPdfAndReadBackByPeers)
+{
+    struct Origin {
+        const char* what;
+        std::optional<std::string> metadata;
+        bool flate;
+        std::string before; // the metadata lines that stay before the marking, joined
+        std::string after;  // and after it
+    };
+    const std::string xmpCrLf = joinMetadataLines(splitMetadataLines(kXmp));
+    const Origin origins[] = {
+        {"no metadata", std::nullopt, false, "", ""},
+        {"an XMP packet", kXmp, false, xmpCrLf, ""},
+        {"a compressed packet", kXmp, true, xmpCrLf, ""},
+        {"an old marking in other letter case", "<x/>\nXMARKINGNAME=old\nafter=1", false, "<x/>\r\n", "after=1\r\n"},
+    };
+    const std::string values[] = {
+        R"({"type":"Normal","x-class":"R","x-rel":["XAUS","XCAN"],"app":"Word"})",
+        R"({"x-class":"C <&> \"q\" 'a'","x-rel":[]})",
+        "Grüße, Привет, 秘密 = still one value",
+    };
+    for (const Origin& origin : origins) {
+        for (const std::string& value : values) {
+            SCOPED_TRACE(std::string(origin.what) + " / " + value);
+            const auto pdf = samplePdf(dir / "sample.pdf", origin.metadata, origin.flate);
+            setPDFMetadataValue(pdf, "xMarkingName", value);
+            EXPECT_EQ(pdfinfoMeta(pdf), origin.before + "xMarkingName=" + value + "\r\n" + origin.after);
+            EXPECT_TRUE(qpdfChecks(pdf));
+            EXPECT_EQ(getPDFMetadataValue("XMarkingName", pdf.string()), value);
+            EXPECT_EQ(getPDFMetadataValueFromBytes("xMarkingName", readFile(pdf)), value);
+        }
+    }
+}
+
+TEST_F(PdfMetadataFile, WritingAgainReplacesTheLineAndKeepsTheFileWhole)
+{
+    const auto pdf = samplePdf(dir / "twice.pdf", kXmp);
+    ::chmod(pdf.c_str(), 0640);
+    setPDFMetadataValue(pdf, "xMarkingName", "first");
+    setPDFMetadataValue(pdf, "xMarkingName", "second");
+    const std::string text = pdfinfoMeta(pdf);
+    EXPECT_EQ(text.find("xMarkingName=first"), std::string::npos);
+    EXPECT_EQ(text.find("xMarkingName=second\r\n"), text.size() - 21);
+    EXPECT_EQ(text.find("xMarkingName="), text.rfind("xMarkingName="));
+    EXPECT_TRUE(qpdfChecks(pdf));
+    EXPECT_EQ(std::filesystem::status(pdf).permissions() & std::filesystem::perms::all, std::filesystem::perms(0640));
+    EXPECT_EQ(run("pdfinfo " + quoted(pdf) + " | grep '^Pages:'"), "Pages:           1\n");
+    // Only the PDF is left in the folder: the temporary file was renamed into place.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2); // the PDF and its sample text
+}
+
+TEST_F(PdfMetadataFile, FilesThatCannotBeReadGiveAnEmptyValue)
+{
+    const auto plain = samplePdf(dir / "plain.pdf", "xMarkingName=visible\n");
+    ASSERT_EQ(getPDFMetadataValue("xMarkingName", plain.string()), "visible");
+    run("qpdf --encrypt secret owner 256 -- " + quoted(plain) + " " + quoted(dir / "locked.pdf"));
+    run("qpdf --encrypt '' owner 256 -- " + quoted(plain) + " " + quoted(dir / "open.pdf"));
+    writeFile(dir / "text.pdf", "xMarkingName=visible\n");
+    const std::string whole = readFile(plain);
+    writeFile(dir / "garbage.pdf", "%PDF-1.4\n" + std::string(300, '\x9c') + "\nxMarkingName=visible\n%%EOF\n");
+    std::filesystem::create_directory(dir / "folder.pdf");
+    // A flate bomb: a few KiB that would decode to more metadata text than the reader accepts.
+    run("/usr/bin/python3 -c \"import sys; sys.stdout.buffer.write(b'x=1\\n' + b' ' * (9 << 20))\" > " +
+        quoted(dir / "big.xmp"));
+    run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/pdf/pdf_samples.py " + quoted(dir / "bomb.pdf") + " " +
+        quoted(dir / "big.xmp") + " flate");
+
+    EXPECT_EQ(getPDFMetadataValue("xMarkingName", (dir / "open.pdf").string()), "visible"); // no password needed
+    for (const char* name : {"missing.pdf", "locked.pdf", "text.pdf", "garbage.pdf", "folder.pdf", "bomb.pdf", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(getPDFMetadataValue("xMarkingName", (dir / name).string()), "");
+    }
+    EXPECT_EQ(getPDFMetadataValue("x", (dir / "bomb.pdf").string()), "");
+    for (std::size_t cut : {whole.size() / 2, whole.size() - 30, std::size_t{10}, std::size_t{0}}) {
+        SCOPED_TRACE(cut);
+        EXPECT_NO_THROW(getPDFMetadataValueFromBytes("xMarkingName", std::string_view(whole).substr(0, cut)));
+    }
+}
+
+TEST_F(PdfMetadataFile, AFailedRewriteLeavesTheFileAsItWas)
+{
+    writeFile(dir / "text.pdf", "not a PDF");
+    EXPECT_THROW(setPDFMetadataValue(dir / "text.pdf", "xMarkingName", "v"), PdfMetadataError);
+    EXPECT_EQ(readFile(dir / "text.pdf"), "not a PDF");
+    EXPECT_THROW(setPDFMetadataValue(dir / "missing.pdf", "xMarkingName", "v"), PdfMetadataError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.pdf"));
+
+    // Names and values that would not make one line that reads back are refused before the file is touched.
+    const auto pdf = samplePdf(dir / "sample.pdf", kXmp);
+    const std::string before = readFile(pdf);
+    const std::pair<std::string, std::string> refused[] = {
+        {"", "v"}, {"a=b", "v"}, {"x\ny", "v"}, {"xMarkingName", "line\r\nbreak"}, {"xMarkingName", "cr\r"}};
+    for (const auto& [name, value] : refused) {
+        SCOPED_TRACE(name + "=" + value);
+        EXPECT_THROW(setPDFMetadataValue(pdf, name, value), PdfMetadataError);
+    }
+    EXPECT_EQ(readFile(pdf), before);
+}
+
+} // namespace

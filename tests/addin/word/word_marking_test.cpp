@@ -1,0 +1,346 @@
+// Word document marking: the locked marking controls in every header and footer of every section, the document
+// variable, the default marking of new documents, and the save and print checks.
+
+#include "addin/core/add_in_fixture.hpp"
+#include "addin/marking/rel_form.hpp"
+#include "addin/word/word_marking.hpp"
+#include "framework/handler_guard.hpp"
+#include "sim/rtf_reader.hpp"
+
+#include <filesystem>
+
+namespace {
+
+using namespace mkw::addin;
+using mkw::platform::ComError;
+namespace wd = mkw::platform::word;
+using SimDocument = mkw::sim::word::Document;
+using mkw::sim::word::Story;
+
+constexpr const char* kDefaultJson = R"({"type":"Normal","x-class":"INTERNAL","x-rel":[],"app":""})";
+
+class WordMarking : public AddInTest {
+protected:
+    WordMarking()
+    {
+        publishExampleConfiguration();
+        module.OnConnection(word);
+        machine.loop().advance(500);
+    }
+    ~WordMarking() override { module.OnDisconnection(); }
+
+    AddInGlobals& g() { return globals(); }
+
+    // Composes the marking of a JSON text, as the classification commands do before they mark a document.
+    std::string compose(const std::string& json)
+    {
+        auto& form = *g().RelForm;
+        form.setRelForm(json.find("CONFIDENTIAL") != std::string::npos ? "CONFIDENTIAL" : "INTERNAL",
+                        std::vector<std::string>{});
+        g().classificationFormat.app = "Word";
+        form.buildMarking();
+        g().currentMarkingXJSON = form.xMarkingStr;
+        return form.markingStr;
+    }
+
+    // The marking's text as it stands in a story: paragraphs joined by CR.
+    std::string expectedText() const
+    {
+        std::string text;
+        for (const auto& p : globals().RelForm->reOutput().paragraphs()) {
+            if (!text.empty()) text += "\r";
+            for (const auto& r : p.runs)
+                text += r.text;
+        }
+        return text;
+    }
+
+    std::vector<Story*> stories(SimDocument& doc, bool headers, bool footers)
+    {
+        std::vector<Story*> out;
+        for (int s = 1; s <= doc.sectionCount(); ++s) {
+            for (int i = 1; i <= 3; ++i) {
+                if (headers) out.push_back(&doc.header(s, i));
+                if (footers) out.push_back(&doc.footer(s, i));
+            }
+        }
+        return out;
+    }
+
+    static void expectOneLockedMarking(const Story& story, const std::string& text)
+    {
+        ASSERT_EQ(story.controls().size(), 1u) << story.dump();
+        const auto& cc = *story.controls().front();
+        EXPECT_EQ(cc.tag, "Markwarden_Class");
+        EXPECT_EQ(cc.title, "Classification");
+        EXPECT_TRUE(cc.lockControl);
+        EXPECT_TRUE(cc.lockContents);
+        EXPECT_EQ(story.text(cc.start, cc.end), text) << story.dump();
+    }
+
+    TAddInModule module;
+};
+
+TEST_F(WordMarking, EveryHeaderAndFooterOfEverySectionGetsOneLockedControlAndMarkingAgainUpdatesIt)
+{
+    auto doc = std::make_shared<SimDocument>("Two sections");
+    doc->addSection();
+    doc->header(1, 1).setRich({{0, {{"Letterhead", {}}}}});
+    doc->footer(2, 1).setRich({{2, {{"Page", {}}}}});
+    word.open(doc);
+    g().config.wordAddToHeader = g().config.wordAddToFooter = true;
+
+    compose(kDefaultJson);
+    const std::string first = expectedText();
+    ASSERT_NE(first.find("INTERNAL"), std::string::npos);
+    module.AddMarker2Doc();
+    for (Story* story : stories(*doc, true, true))
+        expectOneLockedMarking(*story, first);
+    EXPECT_EQ(doc->variable("X-Markwarden-Marking"), g().currentMarkingXJSON);
+    // Text that was there stays, after the marking in a header and before it in a footer.
+    EXPECT_EQ(doc->header(1, 1).text(), first + "\rLetterhead\r");
+    EXPECT_EQ(doc->footer(2, 1).text(), "Page\r" + first + "\r");
+    EXPECT_EQ(doc->header(2, 3).text(), first + "\r\r");
+    EXPECT_EQ(doc->footer(1, 2).text(), "\r" + first + "\r");
+
+    // The marking is read back run by run as the composition made it.
+    const auto& composed = g().RelForm->reOutput().paragraphs();
+    const auto inserted = doc->header(1, 1).rich();
+    ASSERT_GE(inserted.size(), composed.size());
+    for (std::size_t p = 0; p < composed.size(); ++p) {
+        ASSERT_EQ(inserted[p].runs.size(), composed[p].runs.size()) << p;
+        for (std::size_t r = 0; r < composed[p].runs.size(); ++r) {
+            EXPECT_EQ(inserted[p].runs[r].text, composed[p].runs[r].text);
+            EXPECT_EQ(inserted[p].runs[r].format.font, composed[p].runs[r].format.font);
+            EXPECT_EQ(inserted[p].runs[r].format.halfPoints, 2 * composed[p].runs[r].format.size);
+        }
+    }
+
+    // Marking again updates in place: still one control per story, the new text, the other text kept.
+    compose(R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":[],"app":""})");
+    const std::string second = expectedText();
+    ASSERT_NE(second, first);
+    module.AddMarker2Doc();
+    module.AddMarker2Doc();
+    for (Story* story : stories(*doc, true, true))
+        expectOneLockedMarking(*story, second);
+    EXPECT_EQ(doc->header(1, 1).text(), second + "\rLetterhead\r");
+    EXPECT_EQ(doc->footer(2, 1).text(), "Page\r" + second + "\r");
+    EXPECT_EQ(doc->variable("X-Markwarden-Marking"), g().currentMarkingXJSON);
+}
+
+TEST_F(WordMarking, OnlyTheLastControlTaggedExactlyIsUpdated)
+{
+    auto doc = std::make_shared<SimDocument>("Tagged");
+    word.open(doc);
+    g().config.wordAddToHeader = true;
+    g().config.wordAddToFooter = false;
+    // Header 1: two controls with our tag; header 2: one whose tag differs in letter case.
+    doc->header(1, 1).setRich({{0, {{"one", {}}}}, {0, {{"two", {}}}}});
+    auto h1 = doc->Sections()->Item(1)->Headers()->Item(1)->Range();
+    for (int p = 1; p <= 2; ++p) {
+        auto cc = doc->ContentControls()->Add(wd::wdContentControlRichText, h1->Paragraphs()->Item(p)->Range());
+        cc->SetTag("Markwarden_Class");
+    }
+    doc->header(1, 2).setRich({{0, {{"other", {}}}}});
+    doc->ContentControls()
+        ->Add(wd::wdContentControlRichText, doc->Sections()->Item(1)->Headers()->Item(2)->Range())
+        ->SetTag("markwarden_class");
+
+    compose(kDefaultJson);
+    const std::string text = expectedText();
+    module.AddMarker2Doc();
+    const auto& one = doc->header(1, 1).controls();
+    ASSERT_EQ(one.size(), 2u);
+    EXPECT_EQ(doc->header(1, 1).text(one[0]->start, one[0]->end), "one");
+    EXPECT_FALSE(one[0]->lockContents);
+    EXPECT_EQ(doc->header(1, 1).text(one[1]->start, one[1]->end), text);
+    EXPECT_TRUE(one[1]->lockContents);
+    EXPECT_EQ(doc->header(1, 1).text(), "one\r" + text + "\r");
+
+    const auto& two = doc->header(1, 2).controls();
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0]->tag, "Markwarden_Class"); // the new one, above
+    EXPECT_EQ(two[1]->tag, "markwarden_class");
+    EXPECT_EQ(doc->header(1, 2).text(), text + "\rother\r");
+    // Footers untouched, the variable written all the same.
+    for (Story* story : stories(*doc, false, true))
+        EXPECT_EQ(story->text(), "\r");
+    EXPECT_EQ(doc->variable("X-Markwarden-Marking"), g().currentMarkingXJSON);
+}
+
+TEST_F(WordMarking, TheFlagsChooseHeadersAndFooters)
+{
+    struct Case {
+        bool header, footer;
+    } cases[] = {{false, true}, {true, false}, {false, false}};
+    for (const auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.header) + std::to_string(c.footer));
+        auto doc = std::make_shared<SimDocument>("Flags");
+        word.open(doc);
+        g().config.wordAddToHeader = c.header;
+        g().config.wordAddToFooter = c.footer;
+        compose(kDefaultJson);
+        module.AddMarker2Doc();
+        for (Story* story : stories(*doc, true, false))
+            EXPECT_EQ(story->controls().size(), c.header ? 1u : 0u);
+        for (Story* story : stories(*doc, false, true))
+            EXPECT_EQ(story->controls().size(), c.footer ? 1u : 0u);
+        EXPECT_EQ(doc->variable("X-Markwarden-Marking").has_value(), c.header || c.footer);
+    }
+}
+
+TEST_F(WordMarking, ANewDocumentGetsTheDefaultMarking)
+{
+    g().config.wordAddToHeader = g().config.wordAddToFooter = true;
+    auto doc = word.newDocument("Document1");
+    EXPECT_EQ(doc->variable("X-Markwarden-Marking"), g().RelForm->xMarkingStr);
+    EXPECT_NE(g().RelForm->xMarkingStr.find("\"INTERNAL\""), std::string::npos);
+    EXPECT_NE(g().RelForm->xMarkingStr.find("\"Word\""), std::string::npos);
+    EXPECT_EQ(g().currentMarkingXJSON, g().RelForm->xMarkingStr);
+    for (Story* story : stories(*doc, true, true))
+        expectOneLockedMarking(*story, expectedText());
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(WordMarking, ANewDocumentStaysUntouchedWhenTheMarkingFileCannotBeWritten)
+{
+    g().config.wordAddToHeader = g().config.wordAddToFooter = true;
+    // An earlier marking file exists, but the next one cannot replace it: a folder stands where its temporary goes.
+    compose(kDefaultJson);
+    g().RelForm->rtfFilePolicy.wait = [](std::chrono::milliseconds) {};
+    const std::filesystem::path file = g().markingRTFFileName;
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    auto doc = word.newDocument("Document1");
+    for (Story* story : stories(*doc, true, true))
+        EXPECT_TRUE(story->controls().empty());
+    EXPECT_FALSE(doc->variable("X-Markwarden-Marking"));
+    ASSERT_EQ(boxes().size(), 1u); // the framework's error box
+    std::filesystem::remove(file);
+}
+
+TEST_F(WordMarking, SaveAndPrintAreRefusedForAnUnmarkedDocumentWhenEnforced)
+{
+    struct Case {
+        bool enforce;
+        const char* variable; // nullptr: none
+        bool allowed;
+    } cases[] = {
+        {true, nullptr, false}, {true, "", false}, {true, "anything", true}, {false, nullptr, true}, {false, "", true},
+    };
+    for (const auto c : cases) {
+        SCOPED_TRACE(std::string(c.enforce ? "enforced " : "") + (c.variable ? c.variable : "(none)"));
+        machine.transcript().clear();
+        g().config.wordEnforceMarking = c.enforce;
+        auto doc = std::make_shared<SimDocument>("Doc");
+        if (c.variable) doc->Variables()->Item("X-Markwarden-Marking")->SetValue(c.variable);
+        word.open(doc);
+        EXPECT_EQ(word.save(doc), c.allowed);
+        EXPECT_EQ(word.print(doc), c.allowed);
+        auto shown = boxes();
+        if (c.allowed) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].field("text"),
+                  "ERROR: Document has not been classified.\r(classify the document and save it "
+                  "afterwards.)");
+        EXPECT_EQ(shown[1].field("text"), "ERROR: Document has not been printed.\r(classify the document and print it "
+                                          "afterwards.)");
+        for (const auto& box : shown) {
+            EXPECT_EQ(box.field("icon"), "error");
+            EXPECT_EQ(box.field("buttons"), "Abort");
+        }
+    }
+}
+
+TEST_F(WordMarking, TheCheckLooksAtTheDocumentBeingSavedAndDecidesTheCancelAlone)
+{
+    g().config.wordEnforceMarking = true;
+    auto marked = std::make_shared<SimDocument>("Marked");
+    marked->Variables()->Item("X-Markwarden-Marking")->SetValue(kDefaultJson);
+    auto unmarked = std::make_shared<SimDocument>("Unmarked");
+    word.open(unmarked);
+    word.open(marked); // active
+    EXPECT_FALSE(word.save(unmarked));
+    EXPECT_TRUE(word.save(marked));
+
+    // A passing check clears a cancel that someone else set; a failing one sets it.
+    bool cancel = true;
+    bool saveAsUI = false;
+    module.adxWordAppEvents1DocumentBeforeSave(&module, marked, saveAsUI, cancel);
+    EXPECT_FALSE(cancel);
+    cancel = true;
+    module.adxWordAppEvents1DocumentBeforePrint(&module, marked, cancel);
+    EXPECT_FALSE(cancel);
+    module.adxWordAppEvents1DocumentBeforePrint(&module, unmarked, cancel);
+    EXPECT_TRUE(cancel);
+}
+
+TEST_F(WordMarking, DocumentVariables)
+{
+    EXPECT_EQ(module.getWordDocVariable("X-Markwarden-Marking"), ""); // no document open
+    EXPECT_THROW(module.setWordDocVariable("X-Markwarden-Marking", "v"), ComError);
+    auto doc = std::make_shared<SimDocument>("Doc");
+    word.open(doc);
+    EXPECT_EQ(module.getWordDocVariable("X-Markwarden-Marking"), ""); // no such variable
+    module.setWordDocVariable("X-Markwarden-Marking", "v1");
+    module.setWordDocVariable("X-Markwarden-Marking", "v2");
+    EXPECT_EQ(module.getWordDocVariable("X-Markwarden-Marking"), "v2");
+    EXPECT_EQ(doc->variables().size(), 1u);
+}
+
+TEST_F(WordMarking, AFailedUpdateLeavesTheMarkingLockedAndAProtectedDocumentRaises)
+{
+    auto doc = std::make_shared<SimDocument>("Doc");
+    word.open(doc);
+    g().config.wordAddToHeader = true;
+    g().config.wordAddToFooter = false;
+    compose(kDefaultJson);
+    module.AddMarker2Doc();
+    const std::string before = doc->header(1, 1).dump();
+
+    std::filesystem::remove(g().markingRTFFileName);
+    EXPECT_THROW(module.AddMarker2Doc(), ComError);
+    EXPECT_EQ(doc->header(1, 1).dump(), before);
+    expectOneLockedMarking(doc->header(1, 1), expectedText());
+
+    compose(kDefaultJson);
+    doc->setProtection(wd::wdAllowOnlyReading);
+    auto fresh = std::make_shared<SimDocument>("Protected");
+    fresh->setProtection(wd::wdAllowOnlyReading);
+    word.open(fresh);
+    EXPECT_THROW(module.AddMarker2Doc(), ComError);
+    EXPECT_TRUE(fresh->header(1, 1).controls().empty());
+    EXPECT_FALSE(fresh->variable("X-Markwarden-Marking"));
+}
+
+TEST_F(WordMarking, TextTheUserAddedAroundTheMarkingSurvivesAnUpdate)
+{
+    auto doc = std::make_shared<SimDocument>("Doc");
+    word.open(doc);
+    g().config.wordAddToHeader = g().config.wordAddToFooter = true;
+    compose(kDefaultJson);
+    module.AddMarker2Doc();
+    const std::string text = expectedText();
+    // A paragraph typed above the header's marking and one below the footer's.
+    doc->header(1, 1);
+    auto header = doc->Sections()->Item(1)->Headers()->Item(1)->Range();
+    header->Collapse(wd::wdCollapseStart);
+    header->SetText("Above\r");
+    auto footer = doc->Sections()->Item(1)->Footers()->Item(1)->Range();
+    footer->Collapse(wd::wdCollapseEnd);
+    footer->SetText("\rBelow");
+    ASSERT_EQ(doc->header(1, 1).text(), "Above\r" + text + "\r\r");
+    ASSERT_EQ(doc->footer(1, 1).text(), "\r" + text + "\rBelow\r");
+
+    compose(R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":[],"app":""})");
+    module.AddMarker2Doc();
+    const std::string second = expectedText();
+    EXPECT_EQ(doc->header(1, 1).text(), "Above\r" + second + "\r\r");
+    EXPECT_EQ(doc->footer(1, 1).text(), "\r" + second + "\rBelow\r");
+}
+
+} // namespace
