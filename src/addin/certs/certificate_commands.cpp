@@ -1,11 +1,8 @@
-// The certificate commands of the mail host and the module methods beneath them: the own certificate's name from the
-// per-user data file, its state, its self-test and creation, the list of public certificates held, attaching the own
-// public certificate to a mail and saving public certificates received as attachments.
+#include "addin/certs/certificate_commands.hpp"
 
 #include "addin/certs/own_certificate.hpp"
 #include "addin/config/configuration.hpp"
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
 #include "addin/core/cert_list_form.hpp"
 #include "addin/core/special_folder.hpp"
 #include "addin/core/user_messages.hpp"
@@ -94,29 +91,27 @@ bool savePublicCertificate(platform::outlook::Attachment& attachment, const fs::
 
 } // namespace
 
-void TAddInModule::bindCertificateCommands()
+CertificateCommands::CertificateCommands(const framework::TadxCOMAddInModule& host, RibbonHandlers& ribbon)
+    : host_(host)
 {
-    using Handler = void (TAddInModule::*)(TadxRibbonCustomControl*, const RibbonControlRef&, bool);
-    auto bind = [this](const char* name, Handler handler) {
-        ribbonHandlers[name] = [this, handler](TadxRibbonCustomControl* Sender, const RibbonControlRef& Control,
-                                               bool Pressed) { (this->*handler)(Sender, Control, Pressed); };
-    };
-    bind("rtOLExplorerControls0Controls0Controls0Controls1Click",
-         &TAddInModule::rtOLExplorerControls0Controls0Controls0Controls1Click);
-    bind("rtOLExplorerControls0Controls0Controls0Controls2Click",
-         &TAddInModule::rtOLExplorerControls0Controls0Controls0Controls2Click);
-    bind("rtMarkwardenOutlookControls0Controls4Controls0Controls9Click",
-         &TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls9Click);
-    bind("rtMarkwardenOutlookControls0Controls1Controls0Controls10Click",
-         &TAddInModule::rtMarkwardenOutlookControls0Controls1Controls0Controls10Click);
-    bind("rtMarkwardenOutlookControls0Controls4Controls0Controls7Click",
-         &TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls7Click);
-    bind("rtMarkwardenOutlookControls0Controls4Controls0Controls8Click",
-         &TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls8Click);
-    bind("rtMarkwardenOutlookControls1Controls2Click", &TAddInModule::rtMarkwardenOutlookControls1Controls2Click);
+    using C = CertificateCommands;
+    bindClick(ribbon, "rtOLExplorerControls0Controls0Controls0Controls1Click", *this,
+              &C::rtOLExplorerControls0Controls0Controls0Controls1Click);
+    bindClick(ribbon, "rtOLExplorerControls0Controls0Controls0Controls2Click", *this,
+              &C::rtOLExplorerControls0Controls0Controls0Controls2Click);
+    bindClick(ribbon, "rtMarkwardenOutlookControls0Controls4Controls0Controls9Click", *this,
+              &C::rtMarkwardenOutlookControls0Controls4Controls0Controls9Click);
+    bindClick(ribbon, "rtMarkwardenOutlookControls0Controls1Controls0Controls10Click", *this,
+              &C::rtMarkwardenOutlookControls0Controls1Controls0Controls10Click);
+    bindClick(ribbon, "rtMarkwardenOutlookControls0Controls4Controls0Controls7Click", *this,
+              &C::rtMarkwardenOutlookControls0Controls4Controls0Controls7Click);
+    bindClick(ribbon, "rtMarkwardenOutlookControls0Controls4Controls0Controls8Click", *this,
+              &C::rtMarkwardenOutlookControls0Controls4Controls0Controls8Click);
+    bindClick(ribbon, "rtMarkwardenOutlookControls1Controls2Click", *this,
+              &C::rtMarkwardenOutlookControls1Controls2Click);
 }
 
-void TAddInModule::LoadUserConfiguration()
+void CertificateCommands::LoadUserConfiguration()
 {
     // The file is prepared at every start; doing it here as well keeps the name readable on a first start whatever
     // the order of the start-up work.
@@ -124,12 +119,12 @@ void TAddInModule::LoadUserConfiguration()
     globals().myECCCert.myECCCertName = getMyCertName();
 }
 
-std::string TAddInModule::getMyCertName()
+std::string CertificateCommands::getMyCertName()
 {
     return myCertName(readUserData());
 }
 
-bool TAddInModule::testECCCert(const std::string& certName, const std::string& certPasswd)
+bool CertificateCommands::testECCCert(const std::string& certName, const std::string& certPasswd)
 {
     static const Bytes kSelfTestText{'1', '2', '3'};
     Bytes plain = kSelfTestText;
@@ -140,7 +135,7 @@ bool TAddInModule::testECCCert(const std::string& certName, const std::string& c
     return matching;
 }
 
-int TAddInModule::ECCCertTestOwnCert()
+int CertificateCommands::ECCCertTestOwnCert()
 {
     const std::string name = getMyCertName();
     int state = name.empty() ? kNoName : 0;
@@ -151,7 +146,7 @@ int TAddInModule::ECCCertTestOwnCert()
     return state;
 }
 
-bool TAddInModule::ECCCertCheckOwnCert()
+bool CertificateCommands::ECCCertCheckOwnCert()
 {
     const int state = ECCCertTestOwnCert();
     bool create = false;
@@ -194,8 +189,8 @@ bool TAddInModule::ECCCertCheckOwnCert()
 }
 
 // Show My Certificate.
-void TAddInModule::rtOLExplorerControls0Controls0Controls0Controls1Click(TadxRibbonCustomControl*,
-                                                                         const RibbonControlRef&, bool)
+void CertificateCommands::rtOLExplorerControls0Controls0Controls0Controls1Click(TadxRibbonCustomControl*,
+                                                                                const RibbonControlRef&, bool)
 {
     const std::string name = getMyCertName();
     if (!name.empty())
@@ -205,8 +200,8 @@ void TAddInModule::rtOLExplorerControls0Controls0Controls0Controls1Click(TadxRib
 }
 
 // Test My Certificate.
-void TAddInModule::rtOLExplorerControls0Controls0Controls0Controls2Click(TadxRibbonCustomControl*,
-                                                                         const RibbonControlRef&, bool)
+void CertificateCommands::rtOLExplorerControls0Controls0Controls0Controls2Click(TadxRibbonCustomControl*,
+                                                                                const RibbonControlRef&, bool)
 {
     const int state = ECCCertTestOwnCert();
     if (state == 0) {
@@ -233,8 +228,8 @@ void TAddInModule::rtOLExplorerControls0Controls0Controls0Controls2Click(TadxRib
 }
 
 // Generate my Certificate, on the compose tab and the explorer tab.
-void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls9Click(TadxRibbonCustomControl*,
-                                                                                const RibbonControlRef&, bool)
+void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls9Click(TadxRibbonCustomControl*,
+                                                                                       const RibbonControlRef&, bool)
 {
     if (!ECCCertCheckOwnCert())
         showPlainMessage("ERROR - You have not generated a Private/Public Key-Pair, therefore no encryption possible\r"
@@ -242,8 +237,8 @@ void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls9Click(
 }
 
 // Show Available Public Keys.
-void TAddInModule::rtMarkwardenOutlookControls0Controls1Controls0Controls10Click(TadxRibbonCustomControl*,
-                                                                                 const RibbonControlRef&, bool)
+void CertificateCommands::rtMarkwardenOutlookControls0Controls1Controls0Controls10Click(TadxRibbonCustomControl*,
+                                                                                        const RibbonControlRef&, bool)
 {
     const fs::path folder = certFolder();
     std::vector<std::string> names;
@@ -264,14 +259,14 @@ void TAddInModule::rtMarkwardenOutlookControls0Controls1Controls0Controls10Click
 }
 
 // Save public certificates from the attachments of the open mail.
-void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls7Click(TadxRibbonCustomControl*,
-                                                                                const RibbonControlRef&, bool)
+void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls7Click(TadxRibbonCustomControl*,
+                                                                                       const RibbonControlRef&, bool)
 {
     const fs::path folder = certFolder();
     int count = 0;
     auto report = [&count] { informationBox("INFORMATION: " + std::to_string(count) + " public certificates saved"); };
     try {
-        if (auto mail = activeMail(FOutlook)) {
+        if (auto mail = activeMail(host_.FOutlook)) {
             auto attachments = mail->Attachments();
             std::optional<DialogButton> answer;
             for (int i = 1; i <= attachments->Count(); ++i) {
@@ -299,8 +294,8 @@ void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls7Click(
 }
 
 // Attach my Public Key.
-void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls8Click(TadxRibbonCustomControl*,
-                                                                                const RibbonControlRef&, bool)
+void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls8Click(TadxRibbonCustomControl*,
+                                                                                       const RibbonControlRef&, bool)
 {
     const std::string name = globals().myECCCert.myECCCertName;
     const std::string file = getCertFileName(name, true);
@@ -309,14 +304,15 @@ void TAddInModule::rtMarkwardenOutlookControls0Controls4Controls0Controls8Click(
                       "Outlook to generate a new certificate)");
         return;
     }
-    if (auto mail = activeMail(FOutlook)) {
+    if (auto mail = activeMail(host_.FOutlook)) {
         mail->Attachments()->Add(file, 0, kAttachAtTheEnd, name);
         mail->Save();
     }
 }
 
 // The admin group's Test button: the own key pair against the self-test password.
-void TAddInModule::rtMarkwardenOutlookControls1Controls2Click(TadxRibbonCustomControl*, const RibbonControlRef&, bool)
+void CertificateCommands::rtMarkwardenOutlookControls1Controls2Click(TadxRibbonCustomControl*, const RibbonControlRef&,
+                                                                     bool)
 {
     std::string password = readSetting(kSelfTestPasswordSetting, kDefaultSelfTestPassword);
     WipeTextOnExit wipePassword(password);

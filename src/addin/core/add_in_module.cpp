@@ -7,6 +7,7 @@
 #include "addin/core/notify.hpp"
 #include "addin/core/progress_form.hpp"
 #include "addin/core/special_folder.hpp"
+#include "addin/core/user_messages.hpp"
 #include "addin/docprops/doc_props_form.hpp"
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_selection.hpp"
@@ -14,79 +15,30 @@
 #include "addin/marking/text_marking_parser.hpp"
 #include "addin/outlook/reading_pane.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
+#include "framework/event_binding.hpp"
 #include "platform/system.hpp"
 
 namespace mkw::addin {
 
 using framework::TComponent;
-using platform::HostType;
 
-namespace {
-
-const std::vector<HostType> kSupportedApps = {HostType::Excel, HostType::Word, HostType::Outlook, HostType::PowerPoint};
-
-} // namespace
-
-framework::TadxAddInRegistration addInRegistration()
-{
-    framework::TadxAddInRegistration registration;
-    registration.progId = kAddInProgId;
-    registration.addInName = kAddInName;
-    registration.description = kAddInDescription;
-    registration.supportedApps = kSupportedApps;
-    registration.registerForAllUsers = true;
-    return registration;
-}
-
-// The form, in its order. The ribbon layout of the tabs and the context menu, and the host event handlers of the
-// marking, send and certificate units, are bound by those units.
 TAddInModule::TAddInModule()
-    : adxOutlookAppEvents1(addOutlookAppEvents("adxOutlookAppEvents1")),
-      adxWordAppEvents1(addWordAppEvents("adxWordAppEvents1")),
-      rtMarkwardenOutlook(addComponent<framework::TadxRibbonTab>("rtMarkwardenOutlook")),
-      rtMarkwardenWord(addComponent<framework::TadxRibbonTab>("rtMarkwardenWord")),
-      rtMarkwardenOutlook_Appointment(addComponent<framework::TadxRibbonTab>("rtMarkwardenOutlook_Appointment")),
-      adxExcelAppEvents1(addExcelAppEvents("adxExcelAppEvents1")),
-      rtMarkwardenExcel(addComponent<framework::TadxRibbonTab>("rtMarkwardenExcel")),
-      TimerLoadConfig(addTimer("TimerLoadConfig", 500, false)),
-      rtMarkwardenOutlook_ReadMail(addComponent<framework::TadxRibbonTab>("rtMarkwardenOutlook_ReadMail")),
-      adxPowerPointAppEvents1(addPowerPointAppEvents("adxPowerPointAppEvents1")),
-      rtMarkwardenPowerPoint(addComponent<framework::TadxRibbonTab>("rtMarkwardenPowerPoint")),
-      TimerPptDefaultMarking(addTimer("TimerPptDefaultMarking", 100, false)),
-      TimerOutlookInspector(addTimer("TimerOutlookInspector", 50, true)),
-      TimerCheckInspectors(addTimer("TimerCheckInspectors", 1000, true)),
-      adxRibbonContextMenu1(addComponent<framework::TadxRibbonContextMenu>("adxRibbonContextMenu1")),
-      ImageList1(addComponent<framework::TImageList>("ImageList1", 256, 256)),
-      TimerInspectorActivate(addTimer("TimerInspectorActivate", 5, false)),
-      rtOLExplorer(addComponent<framework::TadxRibbonTab>("rtOLExplorer"))
+    : WordMarking(*this, adxWordAppEvents1), ExcelMarking(*this, adxExcelAppEvents1, ribbonHandlers),
+      PowerPointMarking(*this, adxPowerPointAppEvents1, TimerPptDefaultMarking, ribbonHandlers),
+      OutlookMarking(*this, adxOutlookAppEvents1, TimerOutlookInspector, TimerCheckInspectors, *this, *this, *this,
+                     [this] { adxRibbonTab1Controls0Controls0Click(this); }),
+      DocumentPropertiesCommands(*this, ribbonHandlers), CertificateCommands(*this, ribbonHandlers),
+      ClassificationCommands(*this, ribbonHandlers, *this, *this, *this, *this),
+      PdfExport(*this, ribbonHandlers, *this, *this, *this, *this)
 {
-    Name = "AddInModule";
-    AddInName = kAddInName;
-    Description = kAddInDescription;
-    RegisterForAllUsers = true;
-    SupportedApps = kSupportedApps;
-    XLAutomationAddIn = true;
-    HandleShortcuts = true;
     OnAddInInitialize = [this](TComponent* Sender) { adxCOMAddInModuleAddInInitialize(Sender); };
     OnAddInFinalize = [this](TComponent* Sender) { adxCOMAddInModuleAddInFinalize(Sender); };
-    TimerLoadConfig.OnTimer = [this](TComponent* Sender) { TimerLoadConfigTimer(Sender); };
-    ribbonHandlers[std::string(ribbon::kReloadConfigHandler)] =
-        [this](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef& Control, bool Pressed) {
-            rtMarkwardenOutlookControls0Controls6Click(Sender, Control, Pressed);
-        };
-    ribbonHandlers["rtMarkwardenWordControls0Controls4Click"] = [this](framework::TadxRibbonCustomControl* Sender,
-                                                                       const platform::RibbonControlRef&, bool) {
-        rtMarkwardenWordControls0Controls4Click(Sender);
-    };
-    bindExcelMarking();
-    bindDocumentProperties();
-    bindCertificateCommands();
-    bindWordMarking();
-    bindOutlookMarking();
-    bindPowerPointMarking();
-    bindPdfExport();
-    bindClassificationCommands();
-    buildRibbon(*this, ribbonHandlers);
+    framework::bindEvent(TimerLoadConfig.OnTimer, *this, &TAddInModule::TimerLoadConfigTimer);
+    bindClick(ribbonHandlers, ribbon::kReloadConfigHandler, *this,
+              &TAddInModule::rtMarkwardenOutlookControls0Controls6Click);
+    bindClick(ribbonHandlers, "rtMarkwardenWordControls0Controls4Click", *this,
+              &TAddInModule::rtMarkwardenWordControls0Controls4Click);
+    unboundRibbonHandlers = buildRibbon(*this, ribbonHandlers);
 }
 
 TAddInModule::~TAddInModule() = default;
@@ -163,7 +115,8 @@ void TAddInModule::TimerLoadConfigTimer(TComponent*)
 
 void TAddInModule::rtMarkwardenWordControls0Controls4Click(TComponent*)
 {
-    platform::system().ui().messageBox({kAddInName, iismcTestMessage(*globals().RelForm)});
+    showMessageBox(kAddInName, iismcTestMessage(*globals().RelForm), platform::MessageIcon::None,
+                   {platform::DialogButton::Ok});
 }
 
 void TAddInModule::LoadConfiguration(TComponent*)

@@ -11,41 +11,42 @@ namespace {
 
 constexpr const char* kCaption = "Markwarden";
 
-DialogButton show(const char* caption, const std::string& text, MessageIcon icon, std::vector<DialogButton> buttons)
+} // namespace
+
+DialogButton showMessageBox(const std::string& caption, const std::string& text, MessageIcon icon,
+                            std::vector<DialogButton> buttons)
 {
     return platform::system().ui().messageBox({caption, text, icon, std::move(buttons)});
 }
 
-} // namespace
-
 void showPlainMessage(const std::string& text)
 {
-    show(kCaption, text, MessageIcon::None, {DialogButton::Ok});
+    showMessageBox(kCaption, text, MessageIcon::None, {DialogButton::Ok});
 }
 
 void showErrorBox(const std::string& text, platform::DialogButton button)
 {
-    show(kCaption, text, MessageIcon::Error, {button});
+    showMessageBox(kCaption, text, MessageIcon::Error, {button});
 }
 
 void informationBox(const std::string& text)
 {
-    show("Information", text, MessageIcon::Information, {DialogButton::Ok});
+    showMessageBox("Information", text, MessageIcon::Information, {DialogButton::Ok});
 }
 
 void warningBox(const std::string& text)
 {
-    show("Warning", text, MessageIcon::Warning, {DialogButton::Ok});
+    showMessageBox("Warning", text, MessageIcon::Warning, {DialogButton::Ok});
 }
 
 void errorAbortBox(const std::string& text)
 {
-    show("Error", text, MessageIcon::Error, {DialogButton::Abort});
+    showMessageBox("Error", text, MessageIcon::Error, {DialogButton::Abort});
 }
 
 DialogButton warningQuestion(const std::string& text, std::vector<DialogButton> buttons)
 {
-    return show("Warning", text, MessageIcon::Warning, std::move(buttons));
+    return showMessageBox("Warning", text, MessageIcon::Warning, std::move(buttons));
 }
 
 } // namespace mkw::addin

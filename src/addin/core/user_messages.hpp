@@ -9,6 +9,10 @@
 
 namespace mkw::addin {
 
+// A modal message box with that caption, text, icon and buttons; the button the user pressed. The boxes below are
+// its common forms.
+platform::DialogButton showMessageBox(const std::string& caption, const std::string& text, platform::MessageIcon icon,
+                                      std::vector<platform::DialogButton> buttons);
 // A plain message box with one OK button.
 void showPlainMessage(const std::string& text);
 // An error box with the one button given (Abort or OK).

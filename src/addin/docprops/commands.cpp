@@ -1,6 +1,6 @@
-// The Properties buttons of the word-processor and spreadsheet tabs.
+#include "addin/docprops/commands.hpp"
+
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
 #include "addin/docprops/doc_props_form.hpp"
 #include "platform/office/excel.hpp"
 #include "platform/office/word.hpp"
@@ -20,31 +20,29 @@ TWordProp& wordProp()
 
 } // namespace
 
-void TAddInModule::bindDocumentProperties()
+DocumentPropertiesCommands::DocumentPropertiesCommands(const framework::TadxCOMAddInModule& host,
+                                                       RibbonHandlers& ribbon)
+    : host_(host)
 {
-    ribbonHandlers["rtMarkwardenWordControls0Controls3Click"] = [this](framework::TadxRibbonCustomControl* Sender,
-                                                                       const platform::RibbonControlRef&, bool) {
-        rtMarkwardenWordControls0Controls3Click(Sender);
-    };
-    ribbonHandlers["rtMarkwardenExcelControls0Controls3Click"] = [this](framework::TadxRibbonCustomControl* Sender,
-                                                                        const platform::RibbonControlRef&, bool) {
-        rtMarkwardenExcelControls0Controls3Click(Sender);
-    };
+    bindClick(ribbon, "rtMarkwardenWordControls0Controls3Click", *this,
+              &DocumentPropertiesCommands::rtMarkwardenWordControls0Controls3Click);
+    bindClick(ribbon, "rtMarkwardenExcelControls0Controls3Click", *this,
+              &DocumentPropertiesCommands::rtMarkwardenExcelControls0Controls3Click);
 }
 
-void TAddInModule::rtMarkwardenWordControls0Controls3Click(framework::TComponent*)
+void DocumentPropertiesCommands::rtMarkwardenWordControls0Controls3Click(framework::TComponent*)
 {
-    if (FWord == nullptr) throw std::logic_error("the Properties button of the word processor runs outside it");
+    if (host_.FWord == nullptr) throw std::logic_error("the Properties button of the word processor runs outside it");
     TWordProp& dialog = wordProp();
-    dialog.activeDoc = FWord->ActiveDocument();
+    dialog.activeDoc = host_.FWord->ActiveDocument();
     dialog.ShowModal();
 }
 
-void TAddInModule::rtMarkwardenExcelControls0Controls3Click(framework::TComponent*)
+void DocumentPropertiesCommands::rtMarkwardenExcelControls0Controls3Click(framework::TComponent*)
 {
-    if (FExcel == nullptr) throw std::logic_error("the Properties button of the spreadsheet runs outside it");
+    if (host_.FExcel == nullptr) throw std::logic_error("the Properties button of the spreadsheet runs outside it");
     TWordProp& dialog = wordProp();
-    dialog.activeDoc = FExcel->ActiveWorkbook();
+    dialog.activeDoc = host_.FExcel->ActiveWorkbook();
     dialog.ShowModal();
 }
 

@@ -1,13 +1,14 @@
 #include "addin/excel/excel_marking.hpp"
 
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
 #include "addin/core/balloon.hpp"
+#include "addin/core/custom_property.hpp"
+#include "addin/core/user_messages.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/marking/text_helpers.hpp"
+#include "framework/event_binding.hpp"
 #include "platform/com.hpp"
-#include "platform/system.hpp"
 
 #include <stdexcept>
 
@@ -26,29 +27,19 @@ void writeWorksheetMarking(Workbook& workbook, const std::string& text, bool hea
     }
 }
 
-void setWorkbookProperty(Workbook& workbook, const std::string& name, const std::string& value)
-{
-    auto properties = workbook.CustomDocumentProperties();
-    std::shared_ptr<platform::DocumentProperty> property;
-    try {
-        property = properties->Item(name);
-    } catch (const platform::ComError&) {
-        property = properties->Add(name, false, platform::msoPropertyTypeString, "");
-    }
-    property->SetValue(value);
-}
+namespace {
 
+// The value of a custom property of the workbook as text; empty when there is no workbook, no such property, or it
+// cannot be read.
 std::string getWorkbookProperty(Workbook* workbook, const std::string& name) noexcept
 {
     try {
         if (!workbook) return {};
-        return workbook->CustomDocumentProperties()->Item(name)->Value();
+        return customPropertyValue(*workbook->CustomDocumentProperties(), name);
     } catch (...) {
         return {};
     }
 }
-
-namespace {
 
 constexpr const char* kBoxCaption = "Markwarden";
 
@@ -59,22 +50,17 @@ TRelForm& relForm()
     return *g.RelForm;
 }
 
-platform::excel::Application& excelApplication(const TAddInModule& module)
+platform::excel::Application& excelApplication(const framework::TadxCOMAddInModule& module)
 {
     if (!module.FExcel) throw std::logic_error("the add-in is not running in Excel");
     return *module.FExcel;
 }
 
-std::shared_ptr<Workbook> activeWorkbook(const TAddInModule& module)
+std::shared_ptr<Workbook> activeWorkbook(const framework::TadxCOMAddInModule& module)
 {
     auto workbook = excelApplication(module).ActiveWorkbook();
     if (!workbook) throw platform::ComError(platform::E_FAIL, "Excel has no active workbook.");
     return workbook;
-}
-
-void errorBox(const std::string& text, platform::DialogButton button)
-{
-    platform::system().ui().messageBox({kBoxCaption, text, platform::MessageIcon::Error, {button}});
 }
 
 // Composes the workbook's stored marking and writes it into every worksheet; the property is left as it is.
@@ -88,8 +74,8 @@ void reapplyStoredMarking(Workbook& workbook)
 
 // Before a workbook is printed or saved: a workbook with a stored marking gets it back on every worksheet and goes
 // ahead; one without is refused when marking is enforced. The check concerns the workbook the host names.
-void checkBeforePrintOrSave(const TAddInModule& module, const std::shared_ptr<Workbook>& named, bool& Cancel,
-                            const char* action)
+void checkBeforePrintOrSave(const framework::TadxCOMAddInModule& module, const std::shared_ptr<Workbook>& named,
+                            bool& Cancel, const char* action)
 {
     AddInGlobals& g = globals();
     const std::shared_ptr<Workbook> workbook = named ? named : excelApplication(module).ActiveWorkbook();
@@ -99,25 +85,37 @@ void checkBeforePrintOrSave(const TAddInModule& module, const std::shared_ptr<Wo
         if (!stored.empty()) reapplyStoredMarking(*workbook);
         return;
     }
-    errorBox(std::string("ERROR: Document has not been classified.\r(classify the document and ") + action +
-                 " afterwards)",
-             platform::DialogButton::Abort);
+    showErrorBox(std::string("ERROR: Document has not been classified.\r(classify the document and ") + action +
+                     " afterwards)",
+                 platform::DialogButton::Abort);
     Cancel = true;
 }
 
 } // namespace
 
-void TAddInModule::AddMarker2Excel()
+ExcelMarking::ExcelMarking(const framework::TadxCOMAddInModule& host, framework::TadxExcelAppEvents& events,
+                           RibbonHandlers& ribbon)
+    : host_(host)
+{
+    framework::bindEvent(events.OnNewWorkbook, *this, &ExcelMarking::adxExcelAppEvents1NewWorkbook);
+    framework::bindEvent(events.OnWorkbookNewSheet, *this, &ExcelMarking::adxExcelAppEvents1WorkbookNewSheet);
+    framework::bindEvent(events.OnWorkbookBeforePrint, *this, &ExcelMarking::adxExcelAppEvents1WorkbookBeforePrint);
+    framework::bindEvent(events.OnWorkbookBeforeSave, *this, &ExcelMarking::adxExcelAppEvents1WorkbookBeforeSave);
+    bindClick(ribbon, "rtMarkwardenExcelControls0Controls5Click", *this,
+              &ExcelMarking::rtMarkwardenExcelControls0Controls5Click);
+}
+
+void ExcelMarking::AddMarker2Excel()
 {
     AddInGlobals& g = globals();
     const std::string text = g.currentMarkingText;
     if (utf16Length(text) > kExcelMarkingMaxLength) {
-        errorBox("ERROR: The Excel classification cannot exceed 250 characters.\r(change the classification)",
-                 platform::DialogButton::Ok);
+        showErrorBox("ERROR: The Excel classification cannot exceed 250 characters.\r(change the classification)",
+                     platform::DialogButton::Ok);
         return;
     }
     try {
-        writeWorksheetMarking(*activeWorkbook(*this), text, g.config.excelAddToHeader, g.config.excelAddToFooter);
+        writeWorksheetMarking(*activeWorkbook(host_), text, g.config.excelAddToHeader, g.config.excelAddToFooter);
     } catch (const std::exception&) {
         if (g.Balloon)
             g.Balloon->showTip("Markwarden", "Finalise editing cell (press return) - then add classification");
@@ -126,35 +124,35 @@ void TAddInModule::AddMarker2Excel()
     setExcelDocProperty(g.xMarkingName, g.currentMarkingXJSON);
 }
 
-void TAddInModule::VerifyExcelMarker()
+void ExcelMarking::VerifyExcelMarker()
 {
-    reapplyStoredMarking(*activeWorkbook(*this));
+    reapplyStoredMarking(*activeWorkbook(host_));
 }
 
-bool TAddInModule::verifyMarkerInSheet()
+bool ExcelMarking::verifyMarkerInSheet()
 {
     if (getExcelDocProperty(globals().xMarkingName).empty()) return false;
     VerifyExcelMarker();
     return true;
 }
 
-void TAddInModule::setExcelDocProperty(const std::string& name, const std::string& value)
+void ExcelMarking::setExcelDocProperty(const std::string& name, const std::string& value)
 {
-    setWorkbookProperty(*activeWorkbook(*this), name, value);
+    setCustomProperty(*activeWorkbook(host_)->CustomDocumentProperties(), name, value);
 }
 
-std::string TAddInModule::getExcelDocProperty(const std::string& name)
+std::string ExcelMarking::getExcelDocProperty(const std::string& name)
 {
     std::shared_ptr<Workbook> workbook;
     try {
-        if (FExcel) workbook = FExcel->ActiveWorkbook();
+        if (host_.FExcel) workbook = host_.FExcel->ActiveWorkbook();
     } catch (const std::exception&) {
         // Unreadable counts as empty.
     }
     return getWorkbookProperty(workbook.get(), name);
 }
 
-void TAddInModule::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const std::shared_ptr<Workbook>&)
+void ExcelMarking::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const std::shared_ptr<Workbook>&)
 {
     AddInGlobals& g = globals();
     TRelForm& form = relForm();
@@ -165,52 +163,30 @@ void TAddInModule::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const s
     AddMarker2Excel();
 }
 
-void TAddInModule::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sender,
+void ExcelMarking::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sender,
                                                       const std::shared_ptr<Workbook>& Wb,
                                                       const std::shared_ptr<platform::excel::Worksheet>&)
 {
     adxExcelAppEvents1NewWorkbook(Sender, Wb);
 }
 
-void TAddInModule::adxExcelAppEvents1WorkbookBeforePrint(framework::TComponent*, const std::shared_ptr<Workbook>& Wb,
+void ExcelMarking::adxExcelAppEvents1WorkbookBeforePrint(framework::TComponent*, const std::shared_ptr<Workbook>& Wb,
                                                          bool& Cancel)
 {
-    checkBeforePrintOrSave(*this, Wb, Cancel, "print");
+    checkBeforePrintOrSave(host_, Wb, Cancel, "print");
 }
 
-void TAddInModule::adxExcelAppEvents1WorkbookBeforeSave(framework::TComponent*, const std::shared_ptr<Workbook>& Wb,
+void ExcelMarking::adxExcelAppEvents1WorkbookBeforeSave(framework::TComponent*, const std::shared_ptr<Workbook>& Wb,
                                                         bool&, bool& Cancel)
 {
-    checkBeforePrintOrSave(*this, Wb, Cancel, "save");
+    checkBeforePrintOrSave(host_, Wb, Cancel, "save");
 }
 
-void TAddInModule::rtMarkwardenExcelControls0Controls5Click(framework::TComponent*)
+void ExcelMarking::rtMarkwardenExcelControls0Controls5Click(framework::TComponent*)
 {
     setExcelDocProperty(kExcelTestPropertyName, kExcelTestPropertyValue);
-    platform::system().ui().messageBox({kBoxCaption, getExcelDocProperty(kExcelTestPropertyName)});
-}
-
-void TAddInModule::bindExcelMarking()
-{
-    adxExcelAppEvents1.OnNewWorkbook = [this](framework::TComponent* Sender, const std::shared_ptr<Workbook>& Wb) {
-        adxExcelAppEvents1NewWorkbook(Sender, Wb);
-    };
-    adxExcelAppEvents1.OnWorkbookNewSheet = [this](framework::TComponent* Sender, const std::shared_ptr<Workbook>& Wb,
-                                                   const std::shared_ptr<platform::excel::Worksheet>& Sh) {
-        adxExcelAppEvents1WorkbookNewSheet(Sender, Wb, Sh);
-    };
-    adxExcelAppEvents1.OnWorkbookBeforePrint = [this](framework::TComponent* Sender,
-                                                      const std::shared_ptr<Workbook>& Wb, bool& Cancel) {
-        adxExcelAppEvents1WorkbookBeforePrint(Sender, Wb, Cancel);
-    };
-    adxExcelAppEvents1.OnWorkbookBeforeSave = [this](framework::TComponent* Sender, const std::shared_ptr<Workbook>& Wb,
-                                                     bool& SaveAsUI, bool& Cancel) {
-        adxExcelAppEvents1WorkbookBeforeSave(Sender, Wb, SaveAsUI, Cancel);
-    };
-    ribbonHandlers["rtMarkwardenExcelControls0Controls5Click"] = [this](framework::TadxRibbonCustomControl* Sender,
-                                                                        const platform::RibbonControlRef&, bool) {
-        rtMarkwardenExcelControls0Controls5Click(Sender);
-    };
+    showMessageBox(kBoxCaption, getExcelDocProperty(kExcelTestPropertyName), platform::MessageIcon::None,
+                   {platform::DialogButton::Ok});
 }
 
 } // namespace mkw::addin

@@ -1,11 +1,15 @@
 #pragma once
 // Marking of spreadsheet workbooks: the marking's plain text in the centre header and footer of every worksheet,
-// and the marking JSON text in a custom document property of the workbook. The module's operations and event
-// handlers (TAddInModule) use these steps.
+// and the marking JSON text in a custom document property of the workbook. New workbooks and sheets get the marking;
+// printing and saving re-apply a stored marking and refuse an unmarked workbook when marking is enforced.
 
+#include "addin/ribbon/ribbon_binding.hpp"
+#include "framework/app_events.hpp"
+#include "framework/module.hpp"
 #include "platform/office/excel.hpp"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace mkw::addin {
@@ -22,11 +26,34 @@ inline constexpr const char* kExcelTestPropertyValue = "abcdefgh";
 // raises, and the sheets written before it keep the new text.
 void writeWorksheetMarking(platform::excel::Workbook& workbook, const std::string& text, bool header, bool footer);
 
-// Sets a custom text property of the workbook, creating it (not linked to content) when it is missing. Raises when
-// the workbook refuses.
-void setWorkbookProperty(platform::excel::Workbook& workbook, const std::string& name, const std::string& value);
-// The value of a custom property of the workbook as text; empty when there is no workbook, no such property, or it
-// cannot be read.
-std::string getWorkbookProperty(platform::excel::Workbook* workbook, const std::string& name) noexcept;
+// The spreadsheet's marking, a concern of the add-in module.
+class ExcelMarking {
+public:
+    void AddMarker2Excel();
+    void VerifyExcelMarker();
+    bool verifyMarkerInSheet();
+    void setExcelDocProperty(const std::string& name, const std::string& value);
+    std::string getExcelDocProperty(const std::string& name);
+    void adxExcelAppEvents1NewWorkbook(framework::TComponent* Sender,
+                                       const std::shared_ptr<platform::excel::Workbook>& Wb);
+    void adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sender,
+                                            const std::shared_ptr<platform::excel::Workbook>& Wb,
+                                            const std::shared_ptr<platform::excel::Worksheet>& Sh);
+    void adxExcelAppEvents1WorkbookBeforePrint(framework::TComponent* Sender,
+                                               const std::shared_ptr<platform::excel::Workbook>& Wb, bool& Cancel);
+    void adxExcelAppEvents1WorkbookBeforeSave(framework::TComponent* Sender,
+                                              const std::shared_ptr<platform::excel::Workbook>& Wb, bool& SaveAsUI,
+                                              bool& Cancel);
+    // The hidden Test button: writes the test property and shows what it reads back.
+    void rtMarkwardenExcelControls0Controls5Click(framework::TComponent* Sender);
+
+protected:
+    // Binds the spreadsheet's events and its Test button to their handlers.
+    ExcelMarking(const framework::TadxCOMAddInModule& host, framework::TadxExcelAppEvents& events,
+                 RibbonHandlers& ribbon);
+
+private:
+    const framework::TadxCOMAddInModule& host_;
+};
 
 } // namespace mkw::addin

@@ -2,7 +2,6 @@
 // over from the mail that is answered or forwarded, and the marking header of the item selected in the explorer.
 
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
 #include "addin/core/log.hpp"
 #include "addin/marking/class_level.hpp"
 #include "addin/marking/marking_selection.hpp"
@@ -10,6 +9,8 @@
 #include "addin/marking/text_helpers.hpp"
 #include "addin/marking/text_marking_parser.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/outlook/outlook_marking.hpp"
+#include "framework/event_binding.hpp"
 #include "platform/office/word.hpp"
 
 namespace mkw::addin {
@@ -17,37 +18,37 @@ namespace mkw::addin {
 namespace ol = platform::outlook;
 using framework::TComponent;
 
-void TAddInModule::bindOutlookMarking()
+OutlookMarking::OutlookMarking(framework::TadxCOMAddInModule& host, framework::TadxOutlookAppEvents& events,
+                               framework::TTimer& inspectorTimer, framework::TTimer& checkInspectorsTimer,
+                               WordMarking& word, ExcelMarking& excel, PowerPointMarking& powerPoint,
+                               std::function<void()> classify)
+    : host_(host), inspectorTimer_(inspectorTimer), checkInspectorsTimer_(checkInspectorsTimer), word_(word),
+      excel_(excel), powerPoint_(powerPoint), classify_(std::move(classify))
 {
-    adxOutlookAppEvents1.OnNewInspector = [this](TComponent* Sender, const std::shared_ptr<ol::Inspector>& Inspector) {
-        adxOutlookAppEvents1NewInspector(Sender, Inspector);
-    };
-    adxOutlookAppEvents1.OnExplorerSelectionChange = [this](TComponent* Sender) {
-        adxOutlookAppEvents1ExplorerSelectionChange(Sender);
-    };
-    adxOutlookAppEvents1.OnExplorerAttachmentSelectionChange = [this](TComponent* Sender) {
-        adxOutlookAppEvents1InspectorAttachmentSelectionChange(Sender);
-    };
-    adxOutlookAppEvents1.OnInspectorAttachmentSelectionChange = [this](TComponent* Sender) {
-        adxOutlookAppEvents1InspectorAttachmentSelectionChange(Sender);
-    };
-    TimerOutlookInspector.OnTimer = [this](TComponent* Sender) { TimerOutlookInspectorTimer(Sender); };
-    TimerCheckInspectors.OnTimer = [this](TComponent* Sender) { TimerCheckInspectorsTimer(Sender); };
+    framework::bindEvent(events.OnNewInspector, *this, &OutlookMarking::adxOutlookAppEvents1NewInspector);
+    framework::bindEvent(events.OnExplorerSelectionChange, *this,
+                         &OutlookMarking::adxOutlookAppEvents1ExplorerSelectionChange);
+    framework::bindEvent(events.OnExplorerAttachmentSelectionChange, *this,
+                         &OutlookMarking::adxOutlookAppEvents1InspectorAttachmentSelectionChange);
+    framework::bindEvent(events.OnInspectorAttachmentSelectionChange, *this,
+                         &OutlookMarking::adxOutlookAppEvents1InspectorAttachmentSelectionChange);
+    framework::bindEvent(inspectorTimer_.OnTimer, *this, &OutlookMarking::TimerOutlookInspectorTimer);
+    framework::bindEvent(checkInspectorsTimer_.OnTimer, *this, &OutlookMarking::TimerCheckInspectorsTimer);
 }
 
-void TAddInModule::adxOutlookAppEvents1NewInspector(TComponent*, const std::shared_ptr<ol::Inspector>& Inspector)
+void OutlookMarking::adxOutlookAppEvents1NewInspector(TComponent*, const std::shared_ptr<ol::Inspector>& Inspector)
 {
     globals().newInspector = Inspector;
-    TimerOutlookInspector.setEnabled(true);
+    inspectorTimer_.setEnabled(true);
 }
 
-void TAddInModule::TimerCheckInspectorsTimer(TComponent*)
+void OutlookMarking::TimerCheckInspectorsTimer(TComponent*)
 {
-    TimerCheckInspectors.setEnabled(false);
+    checkInspectorsTimer_.setEnabled(false);
     // Without the mail host's inspectors (the other hosts) the check stays off for the module's life.
     std::shared_ptr<ol::Inspectors> inspectors;
     try {
-        if (FOutlook) inspectors = FOutlook->Inspectors();
+        if (host_.FOutlook) inspectors = host_.FOutlook->Inspectors();
     } catch (const std::exception&) {
     }
     if (!inspectors) return;
@@ -60,16 +61,16 @@ void TAddInModule::TimerCheckInspectorsTimer(TComponent*)
             if (doc && doc->ProtectionType() == platform::word::wdNoProtection &&
                 getEmailUserProp(current, kEmailHandledProp).empty()) {
                 setEmailUserProp(current, kEmailHandledProp, "no");
-                adxOutlookAppEvents1NewInspector(this, insp);
+                adxOutlookAppEvents1NewInspector(&host_, insp);
             }
         }
     }
-    TimerCheckInspectors.setEnabled(true);
+    checkInspectorsTimer_.setEnabled(true);
 }
 
-void TAddInModule::TimerOutlookInspectorTimer(TComponent*)
+void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
 {
-    TimerOutlookInspector.setEnabled(false);
+    inspectorTimer_.setEnabled(false);
     AddInGlobals& g = globals();
     auto insp = g.newInspector;
     if (!insp) return;
@@ -133,13 +134,13 @@ void TAddInModule::TimerOutlookInspectorTimer(TComponent*)
     }
 }
 
-void TAddInModule::adxOutlookAppEvents1ExplorerSelectionChange(TComponent*)
+void OutlookMarking::adxOutlookAppEvents1ExplorerSelectionChange(TComponent*)
 {
     AddInGlobals& g = globals();
     g.selectedItemMarking.clear();
     std::shared_ptr<ol::Selection> selection;
     try {
-        auto explorer = FOutlook ? FOutlook->ActiveExplorer() : nullptr;
+        auto explorer = host_.FOutlook ? host_.FOutlook->ActiveExplorer() : nullptr;
         if (explorer) selection = explorer->Selection();
     } catch (const std::exception&) {
         selection = nullptr;
@@ -153,6 +154,6 @@ void TAddInModule::adxOutlookAppEvents1ExplorerSelectionChange(TComponent*)
     }
 }
 
-void TAddInModule::adxOutlookAppEvents1InspectorAttachmentSelectionChange(TComponent*) {}
+void OutlookMarking::adxOutlookAppEvents1InspectorAttachmentSelectionChange(TComponent*) {}
 
 } // namespace mkw::addin

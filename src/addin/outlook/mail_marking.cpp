@@ -2,7 +2,6 @@
 // properties) and checking before send that the marking is still there.
 
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/class_level.hpp"
 #include "addin/marking/marking_error.hpp"
@@ -10,6 +9,7 @@
 #include "addin/marking/rel_form.hpp"
 #include "addin/outlook/item_props.hpp"
 #include "addin/outlook/marking_search.hpp"
+#include "addin/outlook/outlook_marking.hpp"
 #include "addin/outlook/subject_prefix.hpp"
 
 namespace mkw::addin {
@@ -30,11 +30,11 @@ void selectMarkingSpan(wd::Selection& selection, const std::string& markingText)
 
 } // namespace
 
-void TAddInModule::AddMarker()
+void OutlookMarking::AddMarker()
 {
-    switch (HostType()) {
+    switch (host_.HostType()) {
     case platform::HostType::Outlook: {
-        OutlookItemPtr item = getActiveInspectorItem(FOutlook);
+        OutlookItemPtr item = getActiveInspectorItem(host_.FOutlook);
         if (!item) return;
         const TRelForm& form = *globals().RelForm;
         const std::string last = getEmailUserProp(item, kLastMarkProp);
@@ -50,25 +50,25 @@ void TAddInModule::AddMarker()
     }
     case platform::HostType::Word:
         globals().RelForm->buildMarking();
-        AddMarker2Doc();
+        word_.AddMarker2Doc();
         break;
     case platform::HostType::Excel:
-        AddMarker2Excel();
+        excel_.AddMarker2Excel();
         break;
     case platform::HostType::PowerPoint:
-        addMarker2PowerPoint(globals().currentMarkingXJSON);
+        powerPoint_.addMarker2PowerPoint(globals().currentMarkingXJSON);
         break;
     }
 }
 
-void TAddInModule::AddMarker2Mail_Word()
+void OutlookMarking::AddMarker2Mail_Word()
 {
     AddInGlobals& g = globals();
     std::shared_ptr<ol::Inspector> insp;
     OutlookItemPtr item;
     try {
-        if (!FOutlook) throw std::logic_error("no mail host");
-        insp = FOutlook->ActiveInspector();
+        if (!host_.FOutlook) throw std::logic_error("no mail host");
+        insp = host_.FOutlook->ActiveInspector();
         if (!insp) throw std::logic_error("no active inspector");
         if (auto current = insp->CurrentItem()) item = getOutlookItem(current);
     } catch (const std::exception&) {
@@ -121,13 +121,13 @@ void TAddInModule::AddMarker2Mail_Word()
             markedSubject(item->Subject(), subjectPrefixName(*g.RelForm, next, g.config.markSubjectWithRealName)));
 }
 
-bool TAddInModule::verifyXHeaderWithMarking()
+bool OutlookMarking::verifyXHeaderWithMarking()
 {
     AddInGlobals& g = globals();
     std::shared_ptr<ol::Inspector> insp;
     OutlookItemPtr current;
     try {
-        insp = FOutlook ? FOutlook->ActiveInspector() : nullptr;
+        insp = host_.FOutlook ? host_.FOutlook->ActiveInspector() : nullptr;
         if (!insp) return true;
         current = insp->CurrentItem();
     } catch (const std::exception&) {
@@ -141,7 +141,7 @@ bool TAddInModule::verifyXHeaderWithMarking()
         showErrorBox("ERROR: The email is not yet classified.\r"
                      "(the classification dialogue opens now, afterwards please send again)",
                      DialogButton::Ok);
-        adxRibbonTab1Controls0Controls0Click(this);
+        classify_();
         return false;
     }
 

@@ -1,9 +1,9 @@
 #include "addin/pdf/pdf_export.hpp"
 
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
 #include "addin/core/balloon.hpp"
 #include "addin/core/special_folder.hpp"
+#include "addin/core/user_messages.hpp"
 #include "addin/outlook/item_props.hpp"
 #include "addin/pdf/file_name.hpp"
 #include "addin/pdf/pdf_metadata.hpp"
@@ -22,7 +22,7 @@ namespace {
 
 void showBox(const std::string& text, MessageIcon icon, DialogButton button)
 {
-    platform::system().ui().messageBox({"Markwarden", text, icon, {button}});
+    showMessageBox("Markwarden", text, icon, {button});
 }
 
 void showExportError(const std::string& text)
@@ -78,33 +78,31 @@ void writeMarkingIntoPdf(const std::filesystem::path& file, const std::string& x
     if (balloon != nullptr) balloon->showTip("Markwarden", "PDF document created: " + file.string());
 }
 
-void TAddInModule::bindPdfExport()
+PdfExport::PdfExport(framework::TadxCOMAddInModule& host, RibbonHandlers& ribbon, WordMarking& word,
+                     ExcelMarking& excel, PowerPointMarking& powerPoint, ClassificationCommands& classification)
+    : host_(host)
 {
-    const auto bind = [this](const char* name, void (TAddInModule::*handler)(framework::TadxRibbonCustomControl*,
-                                                                             const platform::RibbonControlRef&, bool)) {
-        ribbonHandlers[name] = [this, handler](framework::TadxRibbonCustomControl* Sender,
-                                               const platform::RibbonControlRef& Control,
-                                               bool Pressed) { (this->*handler)(Sender, Control, Pressed); };
-    };
-    bind("rtMarkwardenWordControls0Controls5Click", &TAddInModule::rtMarkwardenWordControls0Controls5Click);
-    bind("rtMarkwardenExcelControls0Controls4Click", &TAddInModule::rtMarkwardenExcelControls0Controls4Click);
-    bind("rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click",
-         &TAddInModule::rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click);
-    bind("rtMarkwardenOutlookControls0Controls7Click", &TAddInModule::rtMarkwardenOutlookControls0Controls7Click);
-    // The steps the exports take from the hosts' marking units and the classification command.
-    pdfExportSteps.getWordDocVariable = [this](const std::string& name) { return getWordDocVariable(name); };
-    pdfExportSteps.verifyMarkerInSheet = [this] { return verifyMarkerInSheet(); };
-    pdfExportSteps.getExcelDocProperty = [this](const std::string& name) { return getExcelDocProperty(name); };
-    pdfExportSteps.powerPointEnsureMarkings = [this] { return powerPointEnsureMarkings(); };
-    pdfExportSteps.getPowerPointDocProperty = [this](const std::string& name) {
-        return getPowerPointDocProperty(name);
+    bindClick(ribbon, "rtMarkwardenWordControls0Controls5Click", *this,
+              &PdfExport::rtMarkwardenWordControls0Controls5Click);
+    bindClick(ribbon, "rtMarkwardenExcelControls0Controls4Click", *this,
+              &PdfExport::rtMarkwardenExcelControls0Controls4Click);
+    bindClick(ribbon, "rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click", *this,
+              &PdfExport::rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click);
+    bindClick(ribbon, "rtMarkwardenOutlookControls0Controls7Click", *this,
+              &PdfExport::rtMarkwardenOutlookControls0Controls7Click);
+    pdfExportSteps.getWordDocVariable = [&word](const std::string& name) { return word.getWordDocVariable(name); };
+    pdfExportSteps.verifyMarkerInSheet = [&excel] { return excel.verifyMarkerInSheet(); };
+    pdfExportSteps.getExcelDocProperty = [&excel](const std::string& name) { return excel.getExcelDocProperty(name); };
+    pdfExportSteps.powerPointEnsureMarkings = [&powerPoint] { return powerPoint.powerPointEnsureMarkings(); };
+    pdfExportSteps.getPowerPointDocProperty = [&powerPoint](const std::string& name) {
+        return powerPoint.getPowerPointDocProperty(name);
     };
     pdfExportSteps.GetEmailProp = GetEmailProp;
-    pdfExportSteps.classify = [this] { adxRibbonTab1Controls0Controls0Click(this); };
+    pdfExportSteps.classify = [this, &classification] { classification.adxRibbonTab1Controls0Controls0Click(&host_); };
 }
 
-void TAddInModule::rtMarkwardenWordControls0Controls5Click(framework::TadxRibbonCustomControl*,
-                                                           const platform::RibbonControlRef&, bool)
+void PdfExport::rtMarkwardenWordControls0Controls5Click(framework::TadxRibbonCustomControl*,
+                                                        const platform::RibbonControlRef&, bool)
 {
     AddInGlobals& g = globals();
     const auto& getWordDocVariable = requiredStep(pdfExportSteps.getWordDocVariable, "getWordDocVariable");
@@ -113,7 +111,7 @@ void TAddInModule::rtMarkwardenWordControls0Controls5Click(framework::TadxRibbon
         requiredStep(pdfExportSteps.classify, "the classification command")();
         return;
     }
-    auto doc = requiredHost(FWord, "word processor").ActiveDocument();
+    auto doc = requiredHost(host_.FWord, "word processor").ActiveDocument();
     if (!doc) throw std::logic_error("the word processor has no active document");
     doc->Save();
     if (!doc->Saved() || doc->Path().empty()) {
@@ -125,11 +123,11 @@ void TAddInModule::rtMarkwardenWordControls0Controls5Click(framework::TadxRibbon
     writeMarkingIntoPdf(file, g.xMarkingName, getWordDocVariable(g.xMarkingName), g.Balloon.get());
 }
 
-void TAddInModule::rtMarkwardenExcelControls0Controls4Click(framework::TadxRibbonCustomControl*,
-                                                            const platform::RibbonControlRef&, bool)
+void PdfExport::rtMarkwardenExcelControls0Controls4Click(framework::TadxRibbonCustomControl*,
+                                                         const platform::RibbonControlRef&, bool)
 {
     AddInGlobals& g = globals();
-    auto wb = requiredHost(FExcel, "spreadsheet host").ActiveWorkbook();
+    auto wb = requiredHost(host_.FExcel, "spreadsheet host").ActiveWorkbook();
     if (!wb) throw std::logic_error("the spreadsheet host has no active workbook");
     const auto& verifyMarkerInSheet = requiredStep(pdfExportSteps.verifyMarkerInSheet, "verifyMarkerInSheet");
     const auto& classify = requiredStep(pdfExportSteps.classify, "the classification command");
@@ -164,18 +162,18 @@ void TAddInModule::rtMarkwardenExcelControls0Controls4Click(framework::TadxRibbo
                         g.Balloon.get());
 }
 
-std::string TAddInModule::getMailSubject()
+std::string PdfExport::getMailSubject()
 {
-    auto inspector = requiredHost(FOutlook, "mail host").ActiveInspector();
+    auto inspector = requiredHost(host_.FOutlook, "mail host").ActiveInspector();
     auto item = inspector ? inspector->CurrentItem() : nullptr;
     return item && item->Class() == platform::outlook::olMail ? item->Subject() : std::string();
 }
 
-void TAddInModule::rtMarkwardenOutlookControls0Controls7Click(framework::TadxRibbonCustomControl*,
-                                                              const platform::RibbonControlRef&, bool)
+void PdfExport::rtMarkwardenOutlookControls0Controls7Click(framework::TadxRibbonCustomControl*,
+                                                           const platform::RibbonControlRef&, bool)
 {
     AddInGlobals& g = globals();
-    auto inspector = requiredHost(FOutlook, "mail host").ActiveInspector();
+    auto inspector = requiredHost(host_.FOutlook, "mail host").ActiveInspector();
     if (!inspector) throw std::logic_error("the mail host has no active inspector");
     auto item = inspector->CurrentItem();
     std::string m;

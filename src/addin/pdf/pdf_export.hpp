@@ -1,6 +1,12 @@
 #pragma once
 // PDF export of documents, workbooks, presentations and mails, with the item's marking in the PDF's metadata.
 
+#include "addin/excel/excel_marking.hpp"
+#include "addin/powerpoint/powerpoint_marking.hpp"
+#include "addin/ribbon/classification_commands.hpp"
+#include "addin/ribbon/ribbon_binding.hpp"
+#include "addin/word/word_marking.hpp"
+#include "framework/module.hpp"
 #include "platform/office/outlook.hpp"
 
 #include <filesystem>
@@ -14,8 +20,8 @@ namespace mkw::addin {
 class TBalloon;
 
 // What the exports take from the host-marking units: the readers of each host's stored marking, the checks that
-// run first, and the classification command for an item without a marking. TAddInModule::bindPdfExport binds them;
-// a step that is not bound raises when an export needs it, so an export never goes on without it.
+// run first, and the classification command for an item without a marking. The export binds them to the module's
+// concerns; a step that is not bound raises when an export needs it, so an export never goes on without it.
 struct PdfExportSteps {
     std::function<std::string(const std::string& name)> getWordDocVariable;
     std::function<bool()> verifyMarkerInSheet;
@@ -51,5 +57,32 @@ std::string documentsFolder();
 // not be read, and the PDF stays without one) or the PDF cannot be rewritten; nothing is shown then.
 void writeMarkingIntoPdf(const std::filesystem::path& file, const std::string& xMarkingName, const std::string& value,
                          TBalloon* balloon);
+
+// PDF export with the item's marking in the PDF's metadata, a concern of the add-in module: the export buttons of the
+// four hosts' tabs (the mail host's is hidden), and the presentation export with its Save As dialog.
+class PdfExport {
+public:
+    void rtMarkwardenWordControls0Controls5Click(framework::TadxRibbonCustomControl* Sender,
+                                                 const platform::RibbonControlRef& Control, bool Pressed);
+    void rtMarkwardenExcelControls0Controls4Click(framework::TadxRibbonCustomControl* Sender,
+                                                  const platform::RibbonControlRef& Control, bool Pressed);
+    void rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click(framework::TadxRibbonCustomControl* Sender,
+                                                                         const platform::RibbonControlRef& Control,
+                                                                         bool Pressed);
+    void rtMarkwardenOutlookControls0Controls7Click(framework::TadxRibbonCustomControl* Sender,
+                                                    const platform::RibbonControlRef& Control, bool Pressed);
+    void exportPresentationToPdf(int outputType);
+    bool showPresentationSaveAsDialog();
+    std::string getMailSubject();
+    PdfExportSteps pdfExportSteps;
+
+protected:
+    // Binds the export buttons, and the steps to the hosts' marking and the classification command.
+    PdfExport(framework::TadxCOMAddInModule& host, RibbonHandlers& ribbon, WordMarking& word, ExcelMarking& excel,
+              PowerPointMarking& powerPoint, ClassificationCommands& classification);
+
+private:
+    framework::TadxCOMAddInModule& host_;
+};
 
 } // namespace mkw::addin

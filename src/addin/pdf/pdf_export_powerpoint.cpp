@@ -1,6 +1,6 @@
 // The presentation export: the PDF Export options of the presentation host's tab.
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
+#include "addin/core/user_messages.hpp"
 #include "addin/pdf/file_name.hpp"
 #include "addin/pdf/pdf_export.hpp"
 #include "platform/office/powerpoint.hpp"
@@ -24,25 +24,22 @@ std::shared_ptr<Presentation> activePresentation(platform::powerpoint::Applicati
 
 void showNotSaved()
 {
-    platform::system().ui().messageBox(
-        {"Markwarden",
-         "ERROR: Presentation has not been saved.\r(Save the presentation and export it afterwards.)",
-         platform::MessageIcon::Error,
-         {platform::DialogButton::Abort}});
+    showErrorBox("ERROR: Presentation has not been saved.\r(Save the presentation and export it afterwards.)",
+                 platform::DialogButton::Abort);
 }
 
 } // namespace
 
-void TAddInModule::rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click(
+void PdfExport::rtMarkwardenPowerPointControls0Controls4Controls0Controls0Click(
     framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef&, bool)
 {
     if (Sender == nullptr) throw std::logic_error("the PDF export option has no control");
     exportPresentationToPdf(static_cast<std::int32_t>(Sender->Tag));
 }
 
-bool TAddInModule::showPresentationSaveAsDialog()
+bool PdfExport::showPresentationSaveAsDialog()
 {
-    auto& app = requiredHost(FPowerPoint, "presentation host");
+    auto& app = requiredHost(host_.FPowerPoint, "presentation host");
     activePresentation(app)->setSaved(Presentation::msoFalse);
     auto fd = app.FileDialog(platform::powerpoint::msoFileDialogSaveAs);
     fd->setInitialFileName(documentsFolder());
@@ -51,10 +48,10 @@ bool TAddInModule::showPresentationSaveAsDialog()
     return r == -1;
 }
 
-void TAddInModule::exportPresentationToPdf(int outputType)
+void PdfExport::exportPresentationToPdf(int outputType)
 {
     AddInGlobals& g = globals();
-    auto& app = requiredHost(FPowerPoint, "presentation host");
+    auto& app = requiredHost(host_.FPowerPoint, "presentation host");
     if (!requiredStep(pdfExportSteps.powerPointEnsureMarkings, "powerPointEnsureMarkings")()) return;
     if (activePresentation(app)->Path().empty() && !showPresentationSaveAsDialog()) {
         showNotSaved();

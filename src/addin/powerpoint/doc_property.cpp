@@ -1,24 +1,18 @@
-#include "addin/core/add_in_module.hpp"
+#include "addin/core/custom_property.hpp"
 #include "addin/powerpoint/powerpoint_host.hpp"
+#include "addin/powerpoint/powerpoint_marking.hpp"
 
 namespace mkw::addin {
 
-void TAddInModule::setPowerPointDocProperty(const std::string& name, const std::string& value)
+void PowerPointMarking::setPowerPointDocProperty(const std::string& name, const std::string& value)
 {
-    auto properties = activePresentation(*this)->CustomDocumentProperties();
-    try {
-        properties->Item(name)->SetValue(value);
-    } catch (const std::exception&) {
-        // Not there yet: created as an empty text property, then written below.
-        properties->Add(name, false, platform::msoPropertyTypeString, "");
-    }
-    properties->Item(name)->SetValue(value);
+    setCustomProperty(*activePresentation(host_)->CustomDocumentProperties(), name, value);
 }
 
-std::string TAddInModule::getPowerPointDocProperty(const std::string& name)
+std::string PowerPointMarking::getPowerPointDocProperty(const std::string& name)
 {
     try {
-        return activePresentation(*this)->CustomDocumentProperties()->Item(name)->Value();
+        return customPropertyValue(*activePresentation(host_)->CustomDocumentProperties(), name);
     } catch (const std::exception&) {
         return {};
     }

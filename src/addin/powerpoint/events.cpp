@@ -1,10 +1,11 @@
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
+#include "addin/core/user_messages.hpp"
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/powerpoint/powerpoint_host.hpp"
-#include "platform/system.hpp"
+#include "addin/powerpoint/powerpoint_marking.hpp"
+#include "framework/event_binding.hpp"
 
 namespace mkw::addin {
 
@@ -16,26 +17,24 @@ constexpr const char* kDefaultMarkingProperty = "defaultMarking";
 
 } // namespace
 
-void TAddInModule::bindPowerPointMarking()
+PowerPointMarking::PowerPointMarking(const framework::TadxCOMAddInModule& host,
+                                     framework::TadxPowerPointAppEvents& events, framework::TTimer& defaultMarkingTimer,
+                                     RibbonHandlers& ribbon)
+    : host_(host), defaultMarkingTimer_(defaultMarkingTimer)
 {
-    ribbonHandlers["rtMarkwardenPowerPointControls0Controls3Click"] = [this](framework::TadxRibbonCustomControl* Sender,
-                                                                             const platform::RibbonControlRef&, bool) {
-        rtMarkwardenPowerPointControls0Controls3Click(Sender);
-    };
-    TimerPptDefaultMarking.OnTimer = [this](TComponent* Sender) { TimerPptDefaultMarkingTimer(Sender); };
-    adxPowerPointAppEvents1.OnPresentationNewSlide = [this](TComponent* Sender, const auto& Sld) {
-        adxPowerPointAppEvents1PresentationNewSlide(Sender, Sld);
-    };
-    adxPowerPointAppEvents1.OnPresentationBeforeSave = [this](TComponent* Sender, const auto& Pres, bool& Cancel) {
-        adxPowerPointAppEvents1PresentationBeforeSave(Sender, Pres, Cancel);
-    };
-    adxPowerPointAppEvents1.OnPresentationPrint = [this](TComponent* Sender, const auto& Pres) {
-        adxPowerPointAppEvents1PresentationPrint(Sender, Pres);
-    };
+    bindClick(ribbon, "rtMarkwardenPowerPointControls0Controls3Click", *this,
+              &PowerPointMarking::rtMarkwardenPowerPointControls0Controls3Click);
+    framework::bindEvent(defaultMarkingTimer_.OnTimer, *this, &PowerPointMarking::TimerPptDefaultMarkingTimer);
+    framework::bindEvent(events.OnPresentationNewSlide, *this,
+                         &PowerPointMarking::adxPowerPointAppEvents1PresentationNewSlide);
+    framework::bindEvent(events.OnPresentationBeforeSave, *this,
+                         &PowerPointMarking::adxPowerPointAppEvents1PresentationBeforeSave);
+    framework::bindEvent(events.OnPresentationPrint, *this,
+                         &PowerPointMarking::adxPowerPointAppEvents1PresentationPrint);
 }
 
 // "Stand. Class": the dialog, as it stands, chooses the marking that new slides get.
-void TAddInModule::rtMarkwardenPowerPointControls0Controls3Click(TComponent*)
+void PowerPointMarking::rtMarkwardenPowerPointControls0Controls3Click(TComponent*)
 {
     AddInGlobals& g = globals();
     if (!g.RelForm) throw std::logic_error("the add-in is not initialised");
@@ -46,19 +45,19 @@ void TAddInModule::rtMarkwardenPowerPointControls0Controls3Click(TComponent*)
     setPowerPointDocProperty(kDefaultMarkingProperty, g.currentMarkingXJSON);
 }
 
-void TAddInModule::adxPowerPointAppEvents1PresentationNewSlide(TComponent*,
-                                                               const std::shared_ptr<platform::powerpoint::Slide>&)
+void PowerPointMarking::adxPowerPointAppEvents1PresentationNewSlide(TComponent*,
+                                                                    const std::shared_ptr<platform::powerpoint::Slide>&)
 {
     const std::string defaultMarking = getPowerPointDocProperty(kDefaultMarkingProperty);
     if (!defaultMarking.empty())
         addMarker2PowerPoint(defaultMarking);
     else
-        TimerPptDefaultMarking.setEnabled(true);
+        defaultMarkingTimer_.setEnabled(true);
 }
 
-void TAddInModule::TimerPptDefaultMarkingTimer(TComponent*)
+void PowerPointMarking::TimerPptDefaultMarkingTimer(TComponent*)
 {
-    TimerPptDefaultMarking.setEnabled(false);
+    defaultMarkingTimer_.setEnabled(false);
     AddInGlobals& g = globals();
     if (g.useDefaultMarking) {
         // Without a default marking from the start-up, the slide would show the first classification under a tag
@@ -68,23 +67,21 @@ void TAddInModule::TimerPptDefaultMarkingTimer(TComponent*)
         addMarker2PowerPoint(g.initialMarkingXJSON);
         return;
     }
-    platform::system().ui().messageBox({"Markwarden",
-                                        std::string("Set the default Classification and Release for new slides.") +
-                                            "\r" +
-                                            "(note, the default can be changed through the menu item Standard Marking)",
-                                        platform::MessageIcon::Information,
-                                        {platform::DialogButton::Ok}});
+    showMessageBox("Markwarden",
+                   std::string("Set the default Classification and Release for new slides.") + "\r" +
+                       "(note, the default can be changed through the menu item Standard Marking)",
+                   platform::MessageIcon::Information, {platform::DialogButton::Ok});
     rtMarkwardenPowerPointControls0Controls3Click(nullptr);
     // A cancelled dialog leaves the marking that was current before, which the new slide then gets.
     if (!g.currentMarkingXJSON.empty()) addMarker2PowerPoint(g.currentMarkingXJSON);
 }
 
-void TAddInModule::adxPowerPointAppEvents1PresentationBeforeSave(
+void PowerPointMarking::adxPowerPointAppEvents1PresentationBeforeSave(
     TComponent*, const std::shared_ptr<platform::powerpoint::Presentation>&, bool& Cancel)
 {
     AddInGlobals& g = globals();
     try {
-        const std::string marking = activePresentation(*this)->Slides()->Item(1)->Tags()->Item(g.xMarkingName);
+        const std::string marking = activePresentation(host_)->Slides()->Item(1)->Tags()->Item(g.xMarkingName);
         setPowerPointDocProperty(g.xMarkingName, marking);
     } catch (const std::exception&) {
         // The copy for readers of the file never stops a save.
@@ -98,8 +95,8 @@ void TAddInModule::adxPowerPointAppEvents1PresentationBeforeSave(
     Cancel = !powerPointEnsureMarkings();
 }
 
-void TAddInModule::adxPowerPointAppEvents1PresentationPrint(TComponent*,
-                                                            const std::shared_ptr<platform::powerpoint::Presentation>&)
+void PowerPointMarking::adxPowerPointAppEvents1PresentationPrint(
+    TComponent*, const std::shared_ptr<platform::powerpoint::Presentation>&)
 {
     if (globals().config.powerPointEnforceMarking) powerPointEnsureMarkings();
 }

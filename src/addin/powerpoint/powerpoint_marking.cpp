@@ -1,12 +1,13 @@
+#include "addin/powerpoint/powerpoint_marking.hpp"
+
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
 #include "addin/core/balloon.hpp"
 #include "addin/core/progress_form.hpp"
+#include "addin/core/user_messages.hpp"
 #include "addin/marking/class_level.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/powerpoint/powerpoint_host.hpp"
-#include "platform/system.hpp"
 
 #include <cmath>
 
@@ -82,38 +83,34 @@ private:
 
 void showMarkingErrors(const std::string& errors)
 {
-    platform::MessageBoxRequest box;
-    box.caption = "Markwarden";
-    box.text = "ERROR: " + errors + "\r" + "       (please correct, then the presentation can be saved or printed)";
-    box.icon = platform::MessageIcon::Error;
-    box.buttons = {platform::DialogButton::Abort};
-    platform::system().ui().messageBox(box);
+    showErrorBox("ERROR: " + errors + "\r" + "       (please correct, then the presentation can be saved or printed)",
+                 platform::DialogButton::Abort);
 }
 
 } // namespace
 
-void TAddInModule::addMarker2PowerPoint(const std::string& xMarking)
+void PowerPointMarking::addMarker2PowerPoint(const std::string& xMarking)
 {
     AddInGlobals& g = globals();
     TRelForm& form = relForm();
     // Composed before any slide is touched: a marking that cannot be composed changes nothing.
     buildMarkingFromXJSON(form, xMarking, g.currentMarkingText, g.currentMarkingXJSON);
     const MarkerSize size = markerSize(form);
-    auto presentation = activePresentation(*this);
-    const int n = activeWindow(*this)->Selection()->SlideRange()->Count();
+    auto presentation = activePresentation(host_);
+    const int n = activeWindow(host_)->Selection()->SlideRange()->Count();
     for (int i = 1; i <= n; ++i) {
-        auto slide = activeWindow(*this)->Selection()->SlideRange()->Item(i);
+        auto slide = activeWindow(host_)->Selection()->SlideRange()->Item(i);
         slide->Tags()->Add(g.xMarkingName, g.currentMarkingXJSON);
         refreshMarker(*slide, *presentation, form, size);
     }
 }
 
-bool TAddInModule::powerPointEnsureMarkings()
+bool PowerPointMarking::powerPointEnsureMarkings()
 {
     AddInGlobals& g = globals();
     TRelForm& form = relForm();
-    pp::Application& app = powerPointApplication(*this);
-    auto presentation = activePresentation(*this);
+    pp::Application& app = powerPointApplication(host_);
+    auto presentation = activePresentation(host_);
     auto slides = presentation->Slides();
     if (slides->Count() == 0) {
         if (g.Balloon)
@@ -124,7 +121,7 @@ bool TAddInModule::powerPointEnsureMarkings()
 
     if (!g.ProgressForm) throw std::logic_error("the add-in is not initialised");
     TProgressForm& progress = *g.ProgressForm;
-    auto window = activeWindow(*this);
+    auto window = activeWindow(host_);
     progress.Top = roundHalfEven(static_cast<double>(window->Top()) + static_cast<double>(app.Height()) / 2);
     progress.Left = roundHalfEven(static_cast<double>(window->Left()) + static_cast<double>(app.Width()) / 2);
     progress.pb.Position = 0;

@@ -1,12 +1,12 @@
-// The classification commands: the split button that opens the classification dialog on the open item, the Quick
-// Select buttons, and the small commands of the mail host's tabs.
+#include "addin/ribbon/classification_commands.hpp"
+
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/class_level.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/ribbon/ribbon_layout.hpp"
 #include "platform/office/powerpoint.hpp"
 
 #include <typeinfo>
@@ -30,27 +30,27 @@ std::string slideInViewMarking(platform::powerpoint::Application& powerPoint, co
 
 } // namespace
 
-void TAddInModule::bindClassificationCommands()
+ClassificationCommands::ClassificationCommands(const framework::TadxCOMAddInModule& host, RibbonHandlers& handlers,
+                                               WordMarking& word, ExcelMarking& excel, PowerPointMarking& powerPoint,
+                                               OutlookMarking& outlook)
+    : host_(host), word_(word), excel_(excel), powerPoint_(powerPoint), outlook_(outlook)
 {
-    const auto bind = [this](const char* name, void (TAddInModule::*handler)(TadxRibbonCustomControl*)) {
-        ribbonHandlers[name] = [this, handler](TadxRibbonCustomControl* Sender, const platform::RibbonControlRef&,
-                                               bool) { (this->*handler)(Sender); };
-    };
-    ribbonHandlers["adxRibbonTab1Controls0Controls0Click"] = [this](TadxRibbonCustomControl* Sender,
-                                                                    const platform::RibbonControlRef&, bool) {
-        adxRibbonTab1Controls0Controls0Click(Sender);
-    };
-    bind("rtMarkwardenOutlookControls0Controls0Controls0Controls1Click",
-         &TAddInModule::rtMarkwardenOutlookControls0Controls0Controls0Controls1Click);
-    bind("rtMarkwardenOutlookControls0Controls2Click", &TAddInModule::rtMarkwardenOutlookControls0Controls2Click);
-    bind("rtMarkwardenOutlookControls0Controls8Click", &TAddInModule::rtMarkwardenOutlookControls0Controls8Click);
-    bind("adxRibbonContextMenu1Controls0Click", &TAddInModule::adxRibbonContextMenu1Controls0Click);
-    bind("rtMarkwardenOutlookControls0Controls5Click", &TAddInModule::rtMarkwardenOutlookControls0Controls5Click);
-    bind("rtMarkwardenOutlook_AppointmentControls0Controls1Click",
-         &TAddInModule::rtMarkwardenOutlook_AppointmentControls0Controls1Click);
+    using C = ClassificationCommands;
+    bindClick(handlers, ribbon::kClassifyHandler, *this, &C::adxRibbonTab1Controls0Controls0Click);
+    bindClick(handlers, ribbon::kQuickSelectHandler, *this,
+              &C::rtMarkwardenOutlookControls0Controls0Controls0Controls1Click);
+    bindClick(handlers, "rtMarkwardenOutlookControls0Controls2Click", *this,
+              &C::rtMarkwardenOutlookControls0Controls2Click);
+    bindClick(handlers, "rtMarkwardenOutlookControls0Controls8Click", *this,
+              &C::rtMarkwardenOutlookControls0Controls8Click);
+    bindClick(handlers, "adxRibbonContextMenu1Controls0Click", *this, &C::adxRibbonContextMenu1Controls0Click);
+    bindClick(handlers, "rtMarkwardenOutlookControls0Controls5Click", *this,
+              &C::rtMarkwardenOutlookControls0Controls5Click);
+    bindClick(handlers, "rtMarkwardenOutlook_AppointmentControls0Controls1Click", *this,
+              &C::rtMarkwardenOutlook_AppointmentControls0Controls1Click);
 }
 
-void TAddInModule::adxRibbonTab1Controls0Controls0Click(framework::TComponent*)
+void ClassificationCommands::adxRibbonTab1Controls0Controls0Click(framework::TComponent*)
 {
     AddInGlobals& g = globals();
     TRelForm& form = *g.RelForm;
@@ -61,9 +61,9 @@ void TAddInModule::adxRibbonTab1Controls0Controls0Click(framework::TComponent*)
     };
     const auto orDefault = [&](std::string text) { return text.empty() ? g.defaultMarkingXJSON : text; };
     OutlookItemPtr item;
-    switch (HostType()) {
+    switch (host_.HostType()) {
     case HostType::Outlook: {
-        item = getActiveInspectorItem(FOutlook);
+        item = getActiveInspectorItem(host_.FOutlook);
         if (!item) return;
         std::string text = getEmailUserProp(item, kCurrentMarkProp);
         if (text.empty()) text = getEmailUserProp(item, kLastMarkProp);
@@ -71,14 +71,14 @@ void TAddInModule::adxRibbonTab1Controls0Controls0Click(framework::TComponent*)
         break;
     }
     case HostType::Word:
-        seed(orDefault(getWordDocVariable(g.xMarkingName)), "Word");
+        seed(orDefault(word_.getWordDocVariable(g.xMarkingName)), "Word");
         break;
     case HostType::Excel:
-        seed(orDefault(getExcelDocProperty(g.xMarkingName)), "Excel");
+        seed(orDefault(excel_.getExcelDocProperty(g.xMarkingName)), "Excel");
         break;
     case HostType::PowerPoint: {
-        std::string text = slideInViewMarking(*FPowerPoint, g.xMarkingName);
-        if (text.empty()) text = getPowerPointDocProperty("defaultMarking");
+        std::string text = slideInViewMarking(*host_.FPowerPoint, g.xMarkingName);
+        if (text.empty()) text = powerPoint_.getPowerPointDocProperty("defaultMarking");
         seed(text, "PowerPoint");
         break;
     }
@@ -87,15 +87,16 @@ void TAddInModule::adxRibbonTab1Controls0Controls0Click(framework::TComponent*)
     g.currentMarkingText = form.markingStr;
     g.currentMarkingXJSON = form.xMarkingStr;
     if (item) setEmailUserProp(item, kNextMarkProp, g.currentMarkingXJSON);
-    AddMarker();
+    outlook_.AddMarker();
 }
 
-void TAddInModule::rtMarkwardenOutlookControls0Controls0Controls0Controls1Click(TadxRibbonCustomControl* Sender)
+void ClassificationCommands::rtMarkwardenOutlookControls0Controls0Controls0Controls1Click(
+    TadxRibbonCustomControl* Sender)
 {
     quickSelect(Sender->Description);
 }
 
-void TAddInModule::quickSelect(const std::string& marking)
+void ClassificationCommands::quickSelect(const std::string& marking)
 {
     AddInGlobals& g = globals();
     TRelForm& form = *g.RelForm;
@@ -106,11 +107,11 @@ void TAddInModule::quickSelect(const std::string& marking)
         g.currentMarkingText = form.markingStr;
         g.currentMarkingXJSON = form.xMarkingStr;
     };
-    switch (HostType()) {
+    switch (host_.HostType()) {
     case HostType::Outlook: {
         // The mail's placing composes from the next-marking property itself.
         form.classificationFormat().app = "Outlook";
-        const OutlookItemPtr item = getActiveInspectorItem(FOutlook);
+        const OutlookItemPtr item = getActiveInspectorItem(host_.FOutlook);
         if (!item) return;
         const std::string next = form.getXJSONStrFromRelForm();
         setEmailUserProp(item, kNextMarkProp, next);
@@ -120,25 +121,25 @@ void TAddInModule::quickSelect(const std::string& marking)
                          platform::DialogButton::Abort);
             return;
         }
-        AddMarker2Mail_Word();
+        outlook_.AddMarker2Mail_Word();
         break;
     }
     case HostType::Word:
         composeFor("Word");
-        AddMarker2Doc();
+        word_.AddMarker2Doc();
         break;
     case HostType::Excel:
         composeFor("Excel");
-        AddMarker2Excel();
+        excel_.AddMarker2Excel();
         break;
     case HostType::PowerPoint:
         composeFor("PowerPoint");
-        addMarker2PowerPoint(g.currentMarkingXJSON);
+        powerPoint_.addMarker2PowerPoint(g.currentMarkingXJSON);
         break;
     }
 }
 
-void TAddInModule::adxRibbonTab1Controls0Controls1Change(TadxRibbonCustomControl* Sender)
+void ClassificationCommands::adxRibbonTab1Controls0Controls1Change(TadxRibbonCustomControl* Sender)
 {
     auto* combo = dynamic_cast<framework::TadxRibbonComboBox*>(Sender);
     if (!combo) throw std::bad_cast();
@@ -149,9 +150,9 @@ void TAddInModule::adxRibbonTab1Controls0Controls1Change(TadxRibbonCustomControl
     quickSelect(combo->Items[i].Id);
 }
 
-void TAddInModule::rtMarkwardenOutlookControls0Controls2Click(TadxRibbonCustomControl*)
+void ClassificationCommands::rtMarkwardenOutlookControls0Controls2Click(TadxRibbonCustomControl*)
 {
-    const OutlookItemPtr item = getActiveInspectorItem(FOutlook);
+    const OutlookItemPtr item = getActiveInspectorItem(host_.FOutlook);
     if (!item) return;
     informationBox("The following X-Header Information have been written/detected by Markwarden:\rlast marking: " +
                    getEmailUserProp(item, kLastMarkProp) +
@@ -160,7 +161,7 @@ void TAddInModule::rtMarkwardenOutlookControls0Controls2Click(TadxRibbonCustomCo
                    "\rEmailHandled: " + getEmailUserProp(item, kEmailHandledProp));
 }
 
-void TAddInModule::rtMarkwardenOutlookControls0Controls8Click(TadxRibbonCustomControl*)
+void ClassificationCommands::rtMarkwardenOutlookControls0Controls8Click(TadxRibbonCustomControl*)
 {
     informationBox(std::string("Markwarden user control.") + "\r - Markwarden: Full selection menu" +
                    "\r - Quick Select: Predefined list of classifications" +
@@ -169,13 +170,13 @@ void TAddInModule::rtMarkwardenOutlookControls0Controls8Click(TadxRibbonCustomCo
                    kSupportAddress);
 }
 
-void TAddInModule::adxRibbonContextMenu1Controls0Click(TadxRibbonCustomControl*)
+void ClassificationCommands::adxRibbonContextMenu1Controls0Click(TadxRibbonCustomControl*)
 {
-    if (!FOutlook) return;
+    if (!host_.FOutlook) return;
     std::shared_ptr<platform::outlook::AttachmentSelection> selection;
-    if (auto inspector = FOutlook->ActiveInspector())
+    if (auto inspector = host_.FOutlook->ActiveInspector())
         selection = inspector->AttachmentSelection();
-    else if (auto explorer = FOutlook->ActiveExplorer())
+    else if (auto explorer = host_.FOutlook->ActiveExplorer())
         selection = explorer->AttachmentSelection();
     if (!selection) return;
     // The count is read anew before each item.
@@ -183,9 +184,9 @@ void TAddInModule::adxRibbonContextMenu1Controls0Click(TadxRibbonCustomControl*)
         showPlainMessage("attach name: " + selection->Item(i)->FileName());
 }
 
-void TAddInModule::rtMarkwardenOutlookControls0Controls5Click(TadxRibbonCustomControl*) {}
+void ClassificationCommands::rtMarkwardenOutlookControls0Controls5Click(TadxRibbonCustomControl*) {}
 
-void TAddInModule::rtMarkwardenOutlook_AppointmentControls0Controls1Click(TadxRibbonCustomControl*)
+void ClassificationCommands::rtMarkwardenOutlook_AppointmentControls0Controls1Click(TadxRibbonCustomControl*)
 {
     showPlainMessage("hello test button");
 }

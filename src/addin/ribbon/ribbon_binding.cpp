@@ -86,6 +86,17 @@ std::vector<std::string> buildRibbon(TadxCOMAddInModule& module, const RibbonHan
     return {missing.begin(), missing.end()};
 }
 
+std::vector<std::string> handlersOutsideLayout(const RibbonHandlers& handlers)
+{
+    std::set<std::string, std::less<>> used;
+    for (const auto& item : ribbonLayout())
+        used.insert(item.handler);
+    std::vector<std::string> outside;
+    for (const auto& [name, handler] : handlers)
+        if (!used.contains(name)) outside.push_back(name);
+    return outside;
+}
+
 TadxRibbonCustomControl& ModuleRibbonAccess::control(std::string_view id)
 {
     auto* found = module_.findRibbonControl(std::string(id));

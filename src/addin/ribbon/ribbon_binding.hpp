@@ -7,13 +7,40 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace mkw::addin {
 
 // Click handlers by the names the layout gives them.
 using RibbonHandlers = std::map<std::string, framework::TadxRibbonOnClick, std::less<>>;
+
+// Binds the click handler of that layout name to a method of the concern that owns it. The method takes the whole
+// click (Sender, Control, Pressed) or its Sender alone. Binding one name twice is a programming error and raises
+// std::logic_error.
+template <class Owner, class Method>
+void bindClick(RibbonHandlers& handlers, std::string_view name, Owner& owner, Method method)
+{
+    framework::TadxRibbonOnClick click;
+    if constexpr (std::is_invocable_v<Method, Owner&, framework::TadxRibbonCustomControl*,
+                                      const platform::RibbonControlRef&, bool>) {
+        click = [&owner, method](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef& Control,
+                                 bool Pressed) { (owner.*method)(Sender, Control, Pressed); };
+    } else {
+        click = [&owner, method](framework::TadxRibbonCustomControl* Sender, const platform::RibbonControlRef&, bool) {
+            (owner.*method)(Sender);
+        };
+    }
+    if (!handlers.emplace(name, std::move(click)).second)
+        throw std::logic_error("the ribbon handler " + std::string(name) + " is bound twice");
+}
+
+// The names in `handlers` that no item of the layout uses: a handler bound under a name the layout does not know
+// would never run.
+std::vector<std::string> handlersOutsideLayout(const RibbonHandlers& handlers);
 
 // Fills the module's tab and context-menu components (those of the form, by component name; added when missing)
 // with every group and control of the layout, in layout order.

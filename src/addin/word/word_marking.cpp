@@ -1,15 +1,12 @@
-// The word processor's marking: a locked rich-text content control in every header and footer of every section,
-// filled from the temporary marking RTF file, and the marking JSON text in a document variable. New documents get
-// the default marking; saving and printing an unmarked document is refused when the configuration enforces marking.
-
 #include "addin/word/word_marking.hpp"
 
+#include "addin/core/add_in_form.hpp"
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/add_in_module.hpp"
+#include "addin/core/user_messages.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
+#include "framework/event_binding.hpp"
 #include "platform/com.hpp"
-#include "platform/system.hpp"
 
 namespace mkw::addin {
 
@@ -38,25 +35,27 @@ int paragraphAfterControl(wd::Range& story, wd::ContentControl& cc)
 
 void showWordError(const char* text)
 {
-    platform::MessageBoxRequest box;
-    box.caption = kAddInName;
-    box.text = text;
-    box.icon = platform::MessageIcon::Error;
-    box.buttons = {platform::DialogButton::Abort};
-    platform::system().ui().messageBox(box);
+    showMessageBox(kAddInName, text, platform::MessageIcon::Error, {platform::DialogButton::Abort});
 }
 
 } // namespace
 
-std::shared_ptr<wd::Document> TAddInModule::activeWordDocument()
+WordMarking::WordMarking(const framework::TadxCOMAddInModule& host, framework::TadxWordAppEvents& events) : host_(host)
 {
-    if (!FWord) throw platform::ComError(platform::E_FAIL, "the word processor is not connected");
-    auto doc = FWord->ActiveDocument();
+    events.OnNewDocument = [this](framework::TComponent* Sender, const auto&) { adxWordAppEvents1NewDocument(Sender); };
+    framework::bindEvent(events.OnDocumentBeforePrint, *this, &WordMarking::adxWordAppEvents1DocumentBeforePrint);
+    framework::bindEvent(events.OnDocumentBeforeSave, *this, &WordMarking::adxWordAppEvents1DocumentBeforeSave);
+}
+
+std::shared_ptr<wd::Document> WordMarking::activeWordDocument()
+{
+    if (!host_.FWord) throw platform::ComError(platform::E_FAIL, "the word processor is not connected");
+    auto doc = host_.FWord->ActiveDocument();
     if (!doc) throw platform::ComError(platform::E_FAIL, "no document is active");
     return doc;
 }
 
-void TAddInModule::AddMarker2Doc()
+void WordMarking::AddMarker2Doc()
 {
     const ConfigSettings& config = globals().config;
     auto doc = activeWordDocument();
@@ -69,7 +68,7 @@ void TAddInModule::AddMarker2Doc()
     }
 }
 
-void TAddInModule::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, int section, int hfIndex, bool header)
+void WordMarking::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, int section, int hfIndex, bool header)
 {
     const AddInGlobals& g = globals();
     auto r = storyOf(*objDoc, section, hfIndex, header);
@@ -120,12 +119,12 @@ void TAddInModule::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, 
     setWordDocVariable(g.xMarkingName, g.currentMarkingXJSON);
 }
 
-void TAddInModule::setWordDocVariable(const std::string& name, const std::string& value)
+void WordMarking::setWordDocVariable(const std::string& name, const std::string& value)
 {
     activeWordDocument()->Variables()->Item(name)->SetValue(value);
 }
 
-std::string TAddInModule::getWordDocVariable(const std::string& name)
+std::string WordMarking::getWordDocVariable(const std::string& name)
 {
     try {
         return activeWordDocument()->Variables()->Item(name)->Value();
@@ -134,7 +133,7 @@ std::string TAddInModule::getWordDocVariable(const std::string& name)
     }
 }
 
-void TAddInModule::adxWordAppEvents1NewDocument(framework::TComponent*)
+void WordMarking::adxWordAppEvents1NewDocument(framework::TComponent*)
 {
     AddInGlobals& g = globals();
     selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON);
@@ -146,7 +145,7 @@ void TAddInModule::adxWordAppEvents1NewDocument(framework::TComponent*)
     AddMarker2Doc();
 }
 
-bool TAddInModule::wordDocumentMarked(const std::shared_ptr<wd::Document>& doc)
+bool WordMarking::wordDocumentMarked(const std::shared_ptr<wd::Document>& doc)
 {
     const std::string& name = globals().xMarkingName;
     try {
@@ -157,33 +156,19 @@ bool TAddInModule::wordDocumentMarked(const std::shared_ptr<wd::Document>& doc)
     }
 }
 
-void TAddInModule::adxWordAppEvents1DocumentBeforePrint(framework::TComponent*,
-                                                        const std::shared_ptr<wd::Document>& Doc, bool& Cancel)
+void WordMarking::adxWordAppEvents1DocumentBeforePrint(framework::TComponent*, const std::shared_ptr<wd::Document>& Doc,
+                                                       bool& Cancel)
 {
     // The check decides alone: a cancel set before it is overwritten when the document passes.
     Cancel = globals().config.wordEnforceMarking && !wordDocumentMarked(Doc);
     if (Cancel) showWordError(kWordNotPrintedMessage);
 }
 
-void TAddInModule::adxWordAppEvents1DocumentBeforeSave(framework::TComponent*, const std::shared_ptr<wd::Document>& Doc,
-                                                       bool&, bool& Cancel)
+void WordMarking::adxWordAppEvents1DocumentBeforeSave(framework::TComponent*, const std::shared_ptr<wd::Document>& Doc,
+                                                      bool&, bool& Cancel)
 {
     Cancel = globals().config.wordEnforceMarking && !wordDocumentMarked(Doc);
     if (Cancel) showWordError(kWordNotClassifiedMessage);
-}
-
-void TAddInModule::bindWordMarking()
-{
-    adxWordAppEvents1.OnNewDocument = [this](framework::TComponent* Sender, const auto&) {
-        adxWordAppEvents1NewDocument(Sender);
-    };
-    adxWordAppEvents1.OnDocumentBeforePrint = [this](framework::TComponent* Sender, const auto& Doc, bool& Cancel) {
-        adxWordAppEvents1DocumentBeforePrint(Sender, Doc, Cancel);
-    };
-    adxWordAppEvents1.OnDocumentBeforeSave = [this](framework::TComponent* Sender, const auto& Doc, bool& SaveAsUI,
-                                                    bool& Cancel) {
-        adxWordAppEvents1DocumentBeforeSave(Sender, Doc, SaveAsUI, Cancel);
-    };
 }
 
 } // namespace mkw::addin
