@@ -3,6 +3,7 @@
 #include "crypto/crc32c.hpp"
 #include "crypto/load_store_le.hpp"
 #include "crypto/looks_compressed.hpp"
+#include "text/ascii_case.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -67,10 +68,7 @@ std::string TAlgoCompress::AlgoName() const
 {
     std::string name = ClassName();
     constexpr std::string_view prefix = "talgo";
-    if (name.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin(), [](char a, char b) {
-            return a == std::tolower(static_cast<unsigned char>(b));
-        }))
-        name.erase(0, prefix.size());
+    if (text::startsWithIgnoringAsciiCase(name, prefix)) name.erase(0, prefix.size());
     return name;
 }
 

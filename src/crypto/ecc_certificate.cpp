@@ -5,6 +5,7 @@
 #include "crypto/ecc_file_io.hpp"
 #include "crypto/key_folder.hpp"
 #include "crypto/load_store_le.hpp"
+#include "text/ascii_case.hpp"
 
 #include "json/parser.hpp"
 #include <cctype>
@@ -15,18 +16,6 @@ namespace mkw {
 
 namespace {
 
-bool EqualIgnoringCase(const std::string& a, const char* b)
-{
-    const size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y)) return false;
-    }
-    return true;
-}
-
 // The text of the first member named "Base64" (any letter case) of the outermost object of a ".public" file.
 std::string Base64MemberOf(const Bytes& file)
 {
@@ -35,7 +24,7 @@ std::string Base64MemberOf(const Bytes& file)
             json::parse_file_bytes(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
         if (!doc.is_object()) return {};
         for (const auto& member : doc.members()) {
-            if (EqualIgnoringCase(member.name, "Base64")) return member.value.as_string();
+            if (text::equalsIgnoringAsciiCase(member.name, "Base64")) return member.value.as_string();
         }
     } catch (const std::exception&) {
     }

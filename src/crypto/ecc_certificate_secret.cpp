@@ -6,6 +6,7 @@
 #include "crypto/ecc_random.hpp"
 #include "crypto/p256.hpp"
 #include "crypto/p256_point.hpp"
+#include "text/ascii_case.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -332,10 +333,7 @@ std::string TECCCertificateSecret::SaveToSource(const std::string& ConstName, co
     const Bytes binary = SaveToSecureBinary(PassWord, AFStripes, PBKDF2Rounds, AES, true);
     if (binary.empty()) return {};
     const std::string serial = HexUpper(fContent.Signed.Serial.data(), fContent.Signed.Serial.size());
-    std::string name = ConstName;
-    for (char& ch : name) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
+    std::string name = text::asciiUpperCase(ConstName);
     if (name.empty()) name = "_" + serial.substr(0, 24);
 
     std::string text = "const\r\n";

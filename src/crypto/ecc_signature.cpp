@@ -6,6 +6,7 @@
 #include "crypto/ecc_exception.hpp"
 #include "crypto/ecc_file_io.hpp"
 #include "crypto/p256.hpp"
+#include "text/ascii_case.hpp"
 
 #include "json/parser.hpp"
 #include "json/writer.hpp"
@@ -31,10 +32,7 @@ bool HasSignExtension(const std::string& name)
 {
     const std::string part = FileNamePart(name);
     if (part.size() < 5) return false;
-    std::string ext = part.substr(part.size() - 5);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".sign";
+    return text::equalsIgnoringAsciiCase(std::string_view(part).substr(part.size() - 5), ".sign");
 }
 
 template <class T> T Loaded(T signature, bool ok, bool NoException, const std::string& message)

@@ -1,6 +1,7 @@
 #include "crypto/key_folder.hpp"
 
-#include <algorithm>
+#include "text/ascii_case.hpp"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -32,17 +33,6 @@ fs::path local_app_data()
     return {};
 }
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
 // Plain, visible files of the folder whose names start with the prefix and end with the extension (letter case
 // ignored, as the key files' home platform does), as full paths.
 std::vector<fs::path> matching_files(const fs::path& folder, const std::string& prefix, const std::string& extension)
@@ -57,8 +47,8 @@ std::vector<fs::path> matching_files(const fs::path& folder, const std::string& 
         if (file.empty() || file[0] == '.' || file.size() < prefix.size() + extension.size()) continue;
         std::error_code kind_error;
         if (!it->is_regular_file(kind_error)) continue;
-        if (!equal_ignoring_case(std::string_view(file).substr(0, prefix.size()), prefix) ||
-            !equal_ignoring_case(std::string_view(file).substr(file.size() - extension.size()), extension))
+        if (!text::equalsIgnoringAsciiCase(std::string_view(file).substr(0, prefix.size()), prefix) ||
+            !text::equalsIgnoringAsciiCase(std::string_view(file).substr(file.size() - extension.size()), extension))
             continue;
         found.push_back(where / file);
     }

@@ -1,5 +1,7 @@
 #include "host/office_host.hpp"
 
+#include "text/ascii_case.hpp"
+
 #include <algorithm>
 #include <map>
 
@@ -7,8 +9,7 @@ namespace mkw::host {
 
 std::optional<platform::HostType> parseHostType(const std::string& name)
 {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = text::asciiLowerCase(name);
     if (lower == "outlook") return platform::HostType::Outlook;
     if (lower == "word") return platform::HostType::Word;
     if (lower == "excel") return platform::HostType::Excel;

@@ -1,5 +1,7 @@
 #include "json/value.hpp"
 
+#include "text/ascii_case.hpp"
+
 #include "json/errors.hpp"
 #include "json/file_writer.hpp"
 #include "json/name_hash.hpp"
@@ -78,13 +80,6 @@ bool parse_whole_integer(std::string_view text, std::int64_t& out)
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc{} && ptr == end;
-}
-
-bool equals_ignoring_case(std::string_view text, std::string_view word)
-{
-    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-           });
 }
 
 template <class V> V* walk(V& root, std::string_view path)
@@ -195,7 +190,7 @@ bool Value::as_boolean() const
         return std::get<double>(data_) != 0.0;
     case Kind::String: {
         const auto& s = std::get<std::string>(data_);
-        return !s.empty() && !equals_ignoring_case(s, "false");
+        return !s.empty() && !text::equalsIgnoringAsciiCase(s, "false");
     }
     case Kind::Array:
     case Kind::Object:

@@ -1,9 +1,7 @@
 #include "sim/document_properties.hpp"
 
 #include "platform/com.hpp"
-
-#include <algorithm>
-#include <cctype>
+#include "text/ascii_case.hpp"
 
 namespace mkw::sim {
 
@@ -20,12 +18,6 @@ private:
     std::string name_;
     std::string value_;
 };
-
-bool sameName(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 } // namespace
 
@@ -49,7 +41,7 @@ std::shared_ptr<platform::DocumentProperty> DocumentProperties::Item(int index)
 std::shared_ptr<platform::DocumentProperty> DocumentProperties::Item(const std::string& name)
 {
     for (const auto& property : properties_)
-        if (sameName(property->Name(), name)) return property;
+        if (text::equalsIgnoringAsciiCase(property->Name(), name)) return property;
     throw platform::ComError(platform::E_FAIL, "Invalid document property name.");
 }
 
@@ -66,7 +58,7 @@ std::shared_ptr<platform::DocumentProperty> DocumentProperties::Add(const std::s
 const platform::DocumentProperty* DocumentProperties::find(const std::string& name) const
 {
     for (const auto& property : properties_)
-        if (sameName(property->Name(), name)) return property.get();
+        if (text::equalsIgnoringAsciiCase(property->Name(), name)) return property.get();
     return nullptr;
 }
 

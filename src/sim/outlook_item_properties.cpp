@@ -1,7 +1,6 @@
 #include "sim/outlook_item_properties.hpp"
 
-#include <algorithm>
-#include <cctype>
+#include "text/ascii_case.hpp"
 
 namespace mkw::sim::outlook {
 
@@ -14,13 +13,6 @@ using platform::VarType;
 
 constexpr HResult E_INVALIDARG = static_cast<HResult>(0x80070057u);
 constexpr HResult MAPI_E_NOT_FOUND = static_cast<HResult>(0x8004010Fu);
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 std::string headerPrefix()
 {
@@ -57,7 +49,7 @@ HResult UserProperty::Invoke(platform::DispId member, const platform::Guid& riid
 std::shared_ptr<UserProperty> UserPropertyStore::find(const std::string& name) const
 {
     for (const auto& property : properties_)
-        if (equalsIgnoringCase(property->Name(), name)) return property;
+        if (text::equalsIgnoringAsciiCase(property->Name(), name)) return property;
     return nullptr;
 }
 

@@ -1,19 +1,13 @@
 #include "sim/powerpoint_app.hpp"
 
 #include "platform/com.hpp"
+#include "text/ascii_case.hpp"
 
-#include <algorithm>
 #include <cctype>
 
 namespace mkw::sim::powerpoint {
 
 namespace {
-
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 template <class Item> std::shared_ptr<Item> itemAt(const std::vector<std::shared_ptr<Item>>& items, int index)
 {
@@ -49,7 +43,7 @@ private:
 void Tags::Add(const std::string& name, const std::string& value)
 {
     if (name.empty()) throw platform::ComError(platform::E_FAIL, "A tag needs a name.");
-    const std::string key = upper(name);
+    const std::string key = text::asciiUpperCase(name);
     for (auto& [existing, stored] : entries) {
         if (existing == key) {
             stored = value;
@@ -61,7 +55,7 @@ void Tags::Add(const std::string& name, const std::string& value)
 
 std::string Tags::Item(const std::string& name) const
 {
-    const std::string key = upper(name);
+    const std::string key = text::asciiUpperCase(name);
     for (const auto& [existing, stored] : entries)
         if (existing == key) return stored;
     return {};

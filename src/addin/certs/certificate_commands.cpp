@@ -10,6 +10,7 @@
 #include "addin/marking/text_helpers.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "platform/system.hpp"
+#include "text/ascii_case.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -245,12 +246,13 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls1Controls0Controls
     // A missing folder raises here, before the window is shown.
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string file = entry.path().filename().string();
-        if (file.size() >= 7 && upperAscii(file.substr(file.size() - 7)) == ".PUBLIC" && !entry.is_directory())
+        if (file.size() >= 7 && text::asciiUpperCase(file.substr(file.size() - 7)) == ".PUBLIC" &&
+            !entry.is_directory())
             names.push_back(file.substr(0, file.size() - 7));
     }
     // The file system's listing order, as a case-insensitive one lists the names.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return std::make_pair(upperAscii(a), a) < std::make_pair(upperAscii(b), b);
+        return std::make_pair(text::asciiUpperCase(a), a) < std::make_pair(text::asciiUpperCase(b), b);
     });
     TfrmCertList& list = *globals().frmCertList;
     list.ListBox1.Items = std::move(names);
@@ -273,7 +275,7 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls
                 auto attachment = attachments->Item(i);
                 const std::string name = attachment->FileName();
                 // A name from a mail must stay in the certificate folder.
-                if (upperAscii(extensionOf(name)) != ".PUBLIC" || !IsPlainFileName(name)) continue;
+                if (text::asciiUpperCase(extensionOf(name)) != ".PUBLIC" || !IsPlainFileName(name)) continue;
                 const fs::path target = folder / name;
                 if (fileExists(target.string()) && answer != DialogButton::All) {
                     answer = warningQuestion("WARNING - Certifcate exists already: " + name +

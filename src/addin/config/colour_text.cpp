@@ -1,7 +1,8 @@
 #include "addin/config/colour_text.hpp"
 
+#include "text/ascii_case.hpp"
+
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <utility>
@@ -69,15 +70,6 @@ constexpr std::array<std::pair<std::string_view, Colour>, 54> kNamedColours{{
     {"clMenuBar", kSystemColour | 30},
 }};
 
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::optional<Colour> parseNumber(std::string_view text)
 {
     bool negative = false;
@@ -108,7 +100,7 @@ std::optional<Colour> parseNumber(std::string_view text)
 std::optional<Colour> parseColourText(std::string_view text)
 {
     for (const auto& [name, colour] : kNamedColours)
-        if (equalIgnoringCase(name, text)) return colour;
+        if (text::equalsIgnoringAsciiCase(name, text)) return colour;
     return parseNumber(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include "addin/config/colour_text.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
+#include "text/ascii_case.hpp"
 
 #include "json/parser.hpp"
 #include <algorithm>
@@ -52,13 +53,6 @@ std::int32_t toInt32(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
-}
-
-std::string upperCase(std::string text)
-{
-    for (auto& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 void loadMarkwardenControl(const Value& section, ConfigTargets& t)
@@ -221,7 +215,7 @@ void loadOutlookControl(const Value& section, ConfigTargets& t)
 {
     auto& s = t.settings;
     for (auto& type : stringsOf(requireArray(section, "banned_filetypes")))
-        t.bannedFileTypes.push_back(upperCase(std::move(type)));
+        t.bannedFileTypes.push_back(text::asciiUpperCase(type));
     s.allowLowerClassification = section.get_boolean("allowLowerClassification");
     s.warnLowerClassification = section.get_boolean("warnLowerClassification");
     s.allowLowerAttachmentClassification = section.get_boolean("allowLowerAttachmentClassification");

@@ -1,16 +1,12 @@
 #include "addin/config/location.hpp"
 
-#include <cctype>
+#include "text/ascii_case.hpp"
 
 namespace mkw::addin {
 
 bool isHttpLocation(std::string_view location)
 {
-    static constexpr std::string_view http = "http";
-    if (location.size() < http.size()) return false;
-    for (std::size_t i = 0; i < http.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(location[i])) != http[i]) return false;
-    return true;
+    return text::startsWithIgnoringAsciiCase(location, "http");
 }
 
 std::string redactLocation(std::string_view location)

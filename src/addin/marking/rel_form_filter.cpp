@@ -3,6 +3,7 @@
 
 #include "addin/marking/rel_form.hpp"
 #include "addin/marking/text_helpers.hpp"
+#include "text/ascii_case.hpp"
 
 namespace mkw::addin {
 
@@ -35,12 +36,12 @@ void TRelForm::setFilterText(std::string text)
 
 void TRelForm::eSelectRelToChange()
 {
-    const std::string filter = upperAscii(filterText_);
+    const std::string filter = text::asciiUpperCase(filterText_);
     const auto count = static_cast<int>(releaseMarkings_.size());
     for (int i = 0; i < count; ++i) {
         relEnabled_[static_cast<std::size_t>(i)] =
             filter.empty() ||
-            upperAscii(releaseMarkings_[static_cast<std::size_t>(i)].name).find(filter) != std::string::npos;
+            text::asciiUpperCase(releaseMarkings_[static_cast<std::size_t>(i)].name).find(filter) != std::string::npos;
     }
     // Search after the item at searchIndexRelTo, wrapping to the top and ending with that item.
     relItemIndex_ = -1;

@@ -1,19 +1,16 @@
 #include "addin/marking/text_helpers.hpp"
 
+#include "text/ascii_case.hpp"
+
 #include "json/unicode.hpp"
 
 namespace mkw::addin {
 
 namespace {
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 char32_t foldCase(char32_t c)
 {
-    if (c < 0x80) return static_cast<char32_t>(asciiLower(static_cast<char>(c)));
+    if (c < 0x80) return static_cast<char32_t>(text::asciiLower(static_cast<char>(c)));
     if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20; // Latin-1 capitals
     if (c >= 0x100 && c <= 0x17F) {                             // Latin Extended-A: mostly capital/small pairs
         const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
@@ -35,8 +32,8 @@ std::string replaceLineBreakTags(std::string_view piece)
     std::string out;
     out.reserve(piece.size());
     for (std::size_t i = 0; i < piece.size();) {
-        if (i + 4 <= piece.size() && piece[i] == '<' && asciiLower(piece[i + 1]) == 'b' &&
-            asciiLower(piece[i + 2]) == 'r' && piece[i + 3] == '>') {
+        if (i + 4 <= piece.size() && piece[i] == '<' && text::asciiLower(piece[i + 1]) == 'b' &&
+            text::asciiLower(piece[i + 2]) == 'r' && piece[i + 3] == '>') {
             out += '\r';
             i += 4;
         } else {
@@ -58,15 +55,6 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
         if (foldCase(nextCodePoint(a, i)) != foldCase(nextCodePoint(b, j))) return false;
     }
     return i == a.size() && j == b.size();
-}
-
-std::string upperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
 }
 
 std::size_t utf16Length(std::string_view text)

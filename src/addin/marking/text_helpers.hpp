@@ -15,9 +15,6 @@ std::string replaceLineBreakTags(std::string_view piece);
 // Greek and Cyrillic letters; other characters compare exactly.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
-// Upper case of the letters a to z only; everything else is kept.
-std::string upperAscii(std::string_view text);
-
 // Decodes one code point at `pos` and advances it; a malformed sequence yields U+FFFD and skips one byte.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 
