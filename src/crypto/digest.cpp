@@ -43,6 +43,11 @@ Sha256Digest Sha256(const void* data, size_t size)
     return DigestWith<32>(EVP_sha256(), data, size);
 }
 
+Sha1Digest Sha1(const void* data, size_t size)
+{
+    return DigestWith<20>(EVP_sha1(), data, size);
+}
+
 Md5Digest Md5(const void* data, size_t size)
 {
     return DigestWith<16>(EVP_md5(), data, size);

@@ -8,9 +8,12 @@
 namespace mkw {
 
 using Sha256Digest = std::array<uint8_t, 32>;
+using Sha1Digest = std::array<uint8_t, 20>;
 using Md5Digest = std::array<uint8_t, 16>;
 
 Sha256Digest Sha256(const void* data, size_t size);
+// SHA-1 only where a format fixes it (the configuration's signature); never for new protection.
+Sha1Digest Sha1(const void* data, size_t size);
 Md5Digest Md5(const void* data, size_t size);
 
 // HMAC-SHA256 of data under key.
