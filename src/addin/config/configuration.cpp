@@ -1,6 +1,7 @@
 #include "addin/config/configuration.hpp"
 
 #include "addin/config/fetch.hpp"
+#include "addin/core/user_messages.hpp"
 #include "platform/system.hpp"
 
 #include <stdexcept>
@@ -18,15 +19,10 @@ namespace {
 
 void reportNoConfiguration()
 {
-    auto& ui = platform::system().ui();
-    ui.beep(600, 600);
-    platform::MessageBoxRequest box;
-    box.caption = "Markwarden";
-    box.text = "Markwarden: Error - The configuration file is not available.\r"
-               "Markwarden will not work properly. Please contact directly your administrator";
-    box.icon = platform::MessageIcon::Error;
-    box.buttons = {platform::DialogButton::Abort};
-    ui.messageBox(box);
+    platform::system().ui().beep(600, 600);
+    showErrorBox("Markwarden: Error - The configuration file is not available.\r"
+                 "Markwarden will not work properly. Please contact directly your administrator",
+                 platform::DialogButton::Abort);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The dialog's templates, categories and keywords: each operation reads the per-user data file afresh, changes it
 // and writes it whole at once.
+#include "addin/core/user_messages.hpp"
 #include "addin/docprops/doc_props_form.hpp"
 #include "addin/docprops/support.hpp"
 #include "addin/docprops/user_data_file.hpp"
@@ -23,7 +24,7 @@ std::optional<std::string> confirmChosen(const TControl& combo, const char* none
                                          const char* after)
 {
     if (combo.ItemIndex < 0) {
-        showMessage(noneChosen);
+        showPlainMessage(noneChosen);
         return std::nullopt;
     }
     std::string name = combo.Items.at(static_cast<std::size_t>(combo.ItemIndex));
@@ -53,9 +54,9 @@ std::optional<std::size_t> TWordProp::chosenElement(TControl& combo, const json:
     const std::vector<std::string> entries = userDataEntries(data, member);
     if (position < entries.size() && entries[position] == name) return position;
     // Another host changed the file since the list was filled: the position names another entry, or none.
-    showMessage("ERROR: " + name +
-                " is no longer where the list shows it in the per-user data file, which another program has "
-                "changed; nothing was changed (the list has been refilled, please choose again).");
+    showPlainMessage("ERROR: " + name +
+                     " is no longer where the list shows it in the per-user data file, which another program has "
+                     "changed; nothing was changed (the list has been refilled, please choose again).");
     fillList(combo, member);
     return std::nullopt;
 }
@@ -93,7 +94,7 @@ void TWordProp::btNewTemplateClick()
     if (!name) return;
     for (const std::string& existing : cbSelectTemplate.Items) {
         if (existing == *name) {
-            showMessage("Error - the template " + *name + " exists already. The template names must be unique.");
+            showPlainMessage("Error - the template " + *name + " exists already. The template names must be unique.");
             return;
         }
     }
@@ -103,7 +104,7 @@ void TWordProp::btNewTemplateClick()
     templateFromFields(entry);
     userDataArray(data, userdata::templates).append(std::move(entry));
     writeUserData(userDataFile(), data);
-    showMessage("New Template with name " + *name + " has been created");
+    showPlainMessage("New Template with name " + *name + " has been created");
     initialiseCbSelectTemplate();
 }
 
@@ -124,14 +125,14 @@ void TWordProp::btEditTemplateClick()
     }
     if (!found) {
         // Gone from the file since the list was filled: nothing was updated, so say so rather than succeed.
-        showMessage("ERROR: The template " + name +
-                    " is no longer in the per-user data file, which another program has changed; nothing was "
-                    "changed (the list has been refilled, please choose again).");
+        showPlainMessage("ERROR: The template " + name +
+                         " is no longer in the per-user data file, which another program has changed; nothing was "
+                         "changed (the list has been refilled, please choose again).");
         initialiseCbSelectTemplate();
         return;
     }
     writeUserData(userDataFile(), data);
-    showMessage("Template with name " + name + " has been updated.");
+    showPlainMessage("Template with name " + name + " has been updated.");
     initialiseCbSelectTemplate();
 }
 
@@ -148,7 +149,7 @@ void TWordProp::btDeleteTemplateClick()
     if (!position) return;
     templates.erase_at(*position);
     writeUserData(userDataFile(), data);
-    showMessage("Template with name " + name + " has been deleted.");
+    showPlainMessage("Template with name " + name + " has been deleted.");
     initialiseCbSelectTemplate();
 }
 
@@ -192,7 +193,7 @@ void TWordProp::deleteEntry(const TEntryList& list)
     if (!position) return;
     entries.erase_at(*position);
     writeUserData(userDataFile(), data);
-    showMessage(list.deletedPrefix + name + " has been deleted.");
+    showPlainMessage(list.deletedPrefix + name + " has been deleted.");
     fillList(list.combo, list.member);
 }
 

@@ -1,17 +1,13 @@
 #include "addin/docprops/support.hpp"
 
+#include "addin/core/user_messages.hpp"
 #include "platform/system.hpp"
 
 namespace mkw::addin::docprops {
 
-void showMessage(const std::string& text)
-{
-    platform::system().ui().messageBox({"Markwarden", text, platform::MessageIcon::None, {platform::DialogButton::Ok}});
-}
-
 platform::DialogButton confirm(const std::string& text, std::vector<platform::DialogButton> buttons)
 {
-    return platform::system().ui().messageBox({"Confirm", text, platform::MessageIcon::Question, std::move(buttons)});
+    return showMessageBox("Confirm", text, platform::MessageIcon::Question, std::move(buttons));
 }
 
 std::optional<std::string> askText(const std::string& caption, const std::string& prompt)

@@ -1,5 +1,5 @@
 #pragma once
-// The document-properties dialog's message, confirmation and input boxes.
+// The document-properties dialog's confirmation and input boxes; its plain messages are the add-in's plain boxes.
 
 #include "platform/message_box.hpp"
 
@@ -9,8 +9,6 @@
 
 namespace mkw::addin::docprops {
 
-// A plain box with the text and one OK button.
-void showMessage(const std::string& text);
 // A confirmation with the question icon; the button pressed.
 platform::DialogButton confirm(const std::string& text, std::vector<platform::DialogButton> buttons);
 // An input box with an empty default; nothing when it was cancelled or left empty.

@@ -1,5 +1,6 @@
 // The classification dialog as a model of its window: the handlers of its controls and the steps a user takes.
 
+#include "addin/core/user_messages.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/marking/text_helpers.hpp"
 #include "platform/system.hpp"
@@ -42,13 +43,10 @@ void TRelForm::setCompactLayout()
 void TRelForm::message(TMessageKind kind, const std::string& text)
 {
     if (kind == TMessageKind::informationOkCancel) {
-        platform::system().ui().messageBox({"Information",
-                                            text,
-                                            platform::MessageIcon::Information,
-                                            {platform::DialogButton::Ok, platform::DialogButton::Cancel}});
+        showMessageBox("Information", text, platform::MessageIcon::Information,
+                       {platform::DialogButton::Ok, platform::DialogButton::Cancel});
     } else {
-        platform::system().ui().messageBox(
-            {"Markwarden", text, platform::MessageIcon::None, {platform::DialogButton::Ok}});
+        showPlainMessage(text);
     }
 }
 
