@@ -8,6 +8,7 @@
 #include "platform/office/outlook.hpp"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ struct AddInGlobals {
 };
 
 AddInGlobals& globals();
+
+// A shared instance that the initialisation handler makes; raises std::logic_error before it has.
+template <class Instance> Instance& initialised(const std::unique_ptr<Instance>& instance)
+{
+    if (!instance) throw std::logic_error("the add-in is not initialised");
+    return *instance;
+}
 // Back to the state of a freshly loaded library (instances freed, strings empty).
 void resetGlobals();
 

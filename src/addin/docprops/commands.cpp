@@ -9,17 +9,6 @@
 
 namespace mkw::addin {
 
-namespace {
-
-TWordProp& wordProp()
-{
-    AddInGlobals& g = globals();
-    if (!g.WordProp) throw std::logic_error("the add-in is not initialised");
-    return *g.WordProp;
-}
-
-} // namespace
-
 DocumentPropertiesCommands::DocumentPropertiesCommands(const framework::TadxCOMAddInModule& host,
                                                        RibbonHandlers& ribbon)
     : host_(host)
@@ -33,7 +22,7 @@ DocumentPropertiesCommands::DocumentPropertiesCommands(const framework::TadxCOMA
 void DocumentPropertiesCommands::rtMarkwardenWordControls0Controls3Click(framework::TComponent*)
 {
     if (host_.FWord == nullptr) throw std::logic_error("the Properties button of the word processor runs outside it");
-    TWordProp& dialog = wordProp();
+    TWordProp& dialog = initialised(globals().WordProp);
     dialog.activeDoc = host_.FWord->ActiveDocument();
     dialog.ShowModal();
 }
@@ -41,7 +30,7 @@ void DocumentPropertiesCommands::rtMarkwardenWordControls0Controls3Click(framewo
 void DocumentPropertiesCommands::rtMarkwardenExcelControls0Controls3Click(framework::TComponent*)
 {
     if (host_.FExcel == nullptr) throw std::logic_error("the Properties button of the spreadsheet runs outside it");
-    TWordProp& dialog = wordProp();
+    TWordProp& dialog = initialised(globals().WordProp);
     dialog.activeDoc = host_.FExcel->ActiveWorkbook();
     dialog.ShowModal();
 }

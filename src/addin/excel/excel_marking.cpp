@@ -43,13 +43,6 @@ std::string getWorkbookProperty(Workbook* workbook, const std::string& name) noe
 
 constexpr const char* kBoxCaption = "Markwarden";
 
-TRelForm& relForm()
-{
-    AddInGlobals& g = globals();
-    if (!g.RelForm) throw std::logic_error("the add-in is not initialised");
-    return *g.RelForm;
-}
-
 platform::excel::Application& excelApplication(const framework::TadxCOMAddInModule& module)
 {
     if (!module.FExcel) throw std::logic_error("the add-in is not running in Excel");
@@ -68,7 +61,7 @@ void reapplyStoredMarking(Workbook& workbook)
 {
     AddInGlobals& g = globals();
     const std::string stored = getWorkbookProperty(&workbook, g.xMarkingName);
-    buildMarkingFromXJSON(relForm(), stored, g.currentMarkingText, g.currentMarkingXJSON);
+    buildMarkingFromXJSON(initialised(g.RelForm), stored, g.currentMarkingText, g.currentMarkingXJSON);
     writeWorksheetMarking(workbook, g.currentMarkingText, g.config.excelAddToHeader, g.config.excelAddToFooter);
 }
 
@@ -155,7 +148,7 @@ std::string ExcelMarking::getExcelDocProperty(const std::string& name)
 void ExcelMarking::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const std::shared_ptr<Workbook>&)
 {
     AddInGlobals& g = globals();
-    TRelForm& form = relForm();
+    TRelForm& form = initialised(g.RelForm);
     selectMarkingFromXJSON(form, g.defaultMarkingXJSON);
     g.classificationFormat.app = "Excel";
     g.currentMarkingText = form.buildMarking();

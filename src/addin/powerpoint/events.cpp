@@ -37,11 +37,11 @@ PowerPointMarking::PowerPointMarking(const framework::TadxCOMAddInModule& host,
 void PowerPointMarking::rtMarkwardenPowerPointControls0Controls3Click(TComponent*)
 {
     AddInGlobals& g = globals();
-    if (!g.RelForm) throw std::logic_error("the add-in is not initialised");
+    TRelForm& form = initialised(g.RelForm);
     g.classificationFormat.app = "PowerPoint";
-    if (g.RelForm->ShowModal() != platform::ModalResult::Ok) return;
-    g.currentMarkingText = g.RelForm->markingStr;
-    g.currentMarkingXJSON = g.RelForm->xMarkingStr;
+    if (form.ShowModal() != platform::ModalResult::Ok) return;
+    g.currentMarkingText = form.markingStr;
+    g.currentMarkingXJSON = form.xMarkingStr;
     setPowerPointDocProperty(kDefaultMarkingProperty, g.currentMarkingXJSON);
 }
 

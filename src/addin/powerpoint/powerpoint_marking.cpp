@@ -32,13 +32,6 @@ MarkerSize markerSize(const TRelForm& form)
     return {static_cast<float>(form.reOutputWidth()), static_cast<float>(form.reOutputHeight())};
 }
 
-TRelForm& relForm()
-{
-    AddInGlobals& g = globals();
-    if (!g.RelForm) throw std::logic_error("the add-in is not initialised");
-    return *g.RelForm;
-}
-
 // Writes the marking just composed into the slide's marker box. Every box of the marker's name loses its text; the
 // one with the lowest index shows the marking. Without one, a new box sits centred at the bottom of the slide.
 void refreshMarker(pp::Slide& slide, pp::Presentation& presentation, const TRelForm& form, MarkerSize size)
@@ -92,7 +85,7 @@ void showMarkingErrors(const std::string& errors)
 void PowerPointMarking::addMarker2PowerPoint(const std::string& xMarking)
 {
     AddInGlobals& g = globals();
-    TRelForm& form = relForm();
+    TRelForm& form = initialised(g.RelForm);
     // Composed before any slide is touched: a marking that cannot be composed changes nothing.
     buildMarkingFromXJSON(form, xMarking, g.currentMarkingText, g.currentMarkingXJSON);
     const MarkerSize size = markerSize(form);
@@ -108,7 +101,7 @@ void PowerPointMarking::addMarker2PowerPoint(const std::string& xMarking)
 bool PowerPointMarking::powerPointEnsureMarkings()
 {
     AddInGlobals& g = globals();
-    TRelForm& form = relForm();
+    TRelForm& form = initialised(g.RelForm);
     pp::Application& app = powerPointApplication(host_);
     auto presentation = activePresentation(host_);
     auto slides = presentation->Slides();
@@ -119,8 +112,7 @@ bool PowerPointMarking::powerPointEnsureMarkings()
         return false;
     }
 
-    if (!g.ProgressForm) throw std::logic_error("the add-in is not initialised");
-    TProgressForm& progress = *g.ProgressForm;
+    TProgressForm& progress = initialised(g.ProgressForm);
     auto window = activeWindow(host_);
     progress.Top = roundHalfEven(static_cast<double>(window->Top()) + static_cast<double>(app.Height()) / 2);
     progress.Left = roundHalfEven(static_cast<double>(window->Left()) + static_cast<double>(app.Width()) / 2);
