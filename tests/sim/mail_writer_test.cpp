@@ -45,6 +45,17 @@ void clearTnef(Item& item)
     item.mapiProperties.set(mkw::sim::mail::kUseTnefProperty, Variant::fromBool(false));
 }
 
+std::size_t longestLine(const std::string& bytes)
+{
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const auto end = std::min(bytes.find("\r\n", start), bytes.size());
+        longest = std::max(longest, end - start);
+        start = end + 2;
+    }
+    return longest;
+}
+
 std::vector<const Item*> pointers(const std::vector<std::unique_ptr<Item>>& items)
 {
     std::vector<const Item*> all;
@@ -65,7 +76,7 @@ TEST_F(MailWriter, AMailLeavesWithItsHeadersBodyAndAttachments)
 {
     Item item(ol::olMail);
     item.setSubject("[VERTRAULICH] Grüße aus Köln");
-    item.setBody("Classification: VERTRAULICH\r\nZeile zwei – ü\r\n.\r\nEnde");
+    item.setBody("Classification: VERTRAULICH\r\nZeile zwei – ü\r\n.\r\n" + std::string(3000, 'x') + "\r\nEnde");
     item.setSensitivity(ol::olConfidential);
     item.to = {{"Bob Empfänger", "bob@example.org"}, {"", "carol@example.net"}};
     item.cc = {{"", "dave@example.com"}};
@@ -81,6 +92,7 @@ TEST_F(MailWriter, AMailLeavesWithItsHeadersBodyAndAttachments)
               (std::vector<std::string>{"bob@example.org", "carol@example.net", "dave@example.com"}));
     EXPECT_TRUE(rendered.skippedHeaders.empty());
     EXPECT_EQ(rendered.bytes.find("\n"), rendered.bytes.find("\r\n") + 1) << "CR LF line ends";
+    EXPECT_LE(longestLine(rendered.bytes), 998u) << "a body line of 3000 characters is folded";
 
     const PeerMail mail = mkw::test::pythonReads(folder.write("mail.eml", rendered.bytes));
     EXPECT_TRUE(mail.defects.empty()) << mail.defects.front();
@@ -166,6 +178,7 @@ TEST_F(MailWriter, HeaderValuesAndSubjectsReadBackExactlyAndNeverStartAnotherHea
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"Content-Type", "Date", "From", "MIME-Version", "Message-Id",
                                                    "Subject", "X-Test"}));
+        EXPECT_LE(longestLine(mkw::test::readFile(folder / (std::to_string(i) + ".eml"))), 998u);
         EXPECT_EQ(mail.value("X-Test"), cases[i].value);
         EXPECT_EQ(mail.value("Subject"), cases[i].value);
         ASSERT_EQ(mail.parts.size(), 1u);
@@ -322,6 +335,8 @@ TEST_F(MailWriter, AFormattedBodyAlsoLeavesAsHtml)
     item->editor->setRich({{1, {{"SECRET <&> \"x\"", marking}}}, {0, {{"Dear all", {}}}}});
     clearTnef(*item);
     const PeerMail mail = sendAndRead(*item);
+    item->editor->setRich({{0, {{std::string(3000, 'y'), marking}}}});
+    EXPECT_LE(longestLine(renderMail(*item, kEnvelope).bytes), 998u) << "a long paragraph is folded";
     EXPECT_TRUE(mail.defects.empty()) << mail.defects.front();
     ASSERT_EQ(mail.parts.size(), 2u);
     EXPECT_EQ(mkw::test::lfLines(mail.parts[0].content), "SECRET <&> \"x\"\nDear all");
