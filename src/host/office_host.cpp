@@ -22,6 +22,7 @@ OfficeHost::OfficeHost(platform::HostType type, sim::Machine& machine) : type_(t
     switch (type) {
     case platform::HostType::Outlook:
         outlook_ = std::make_unique<sim::outlook::Application>();
+        outlook_->connectMailAccount(&machine_.mail());
         break;
     case platform::HostType::Word:
         word_ = std::make_unique<sim::word::Application>();

@@ -3,10 +3,11 @@
 #include "host/scenario_certs.hpp"
 #include "host/scenario_docprops.hpp"
 #include "host/scenario_excel.hpp"
+#include "host/scenario_mail.hpp"
 #include "host/scenario_outlook.hpp"
+#include "host/scenario_pdf.hpp"
 #include "host/scenario_powerpoint.hpp"
 #include "host/scenario_word.hpp"
-#include "host/scenario_pdf.hpp"
 
 #include <charconv>
 
@@ -174,6 +175,10 @@ void ScenarioRunner::execute(const ScenarioCommand& command)
     if (runExcelScenarioCommand(machine_, host_.get(), command)) return;
     if (runOutlookScenarioCommand(command, host_.get(), machine_.transcript())) return;
     if (runPdfScenarioCommand(machine_, host_.get(), command)) return;
+    if (auto mail = runMailScenarioCommand(machine_, host_.get(), command); mail != MailCommandOutcome::notMine) {
+        if (mail == MailCommandOutcome::expectationFailed) ++failures_;
+        return;
+    }
     if (verb == "echo") {
         noMoreWords(command, 2);
         machine_.transcript().add("note", {{"text", word(command, 1, "text")}});
@@ -375,7 +380,7 @@ void ScenarioRunner::outlookCommand(const ScenarioCommand& command)
         auto inspector = outlook->ActiveInspector();
         if (!inspector || !inspector->CurrentItem()) throw CommandError("no mail is open");
         transcript.add("event", {{"event", "ItemSend"}, {"subject", inspector->CurrentItem()->Subject()}});
-        lastResult_ = outlook->send(inspector->CurrentItem()) ? "sent" : "cancelled";
+        lastResult_ = mailSendResult(machine_, outlook->send(inspector->CurrentItem()));
         transcript.add("result", {{"send", lastResult_}});
     } else if (verb == "options") {
         noMoreWords(command, 1);

@@ -2,6 +2,7 @@
 
 #include "platform/system.hpp"
 #include "sim/curl_http_client.hpp"
+#include "sim/mail_account.hpp"
 #include "sim/profile.hpp"
 #include "sim/scripted_user.hpp"
 #include "sim/transcript.hpp"
@@ -12,7 +13,8 @@
 
 namespace mkw::sim {
 
-// One simulated user session: a profile, the virtual clock, the UI loop, the scripted user and the transcript.
+// One simulated user session: a profile, the virtual clock, the UI loop, the scripted user, the transcript and the
+// profile's mail account.
 // An exception that escapes a timer handler is shown in a plain error box, as a host's loop does.
 class Machine : public platform::System {
 public:
@@ -33,6 +35,7 @@ public:
     UiLoop& loop() { return loop_; }
     ScriptedUser& user() { return user_; }
     Transcript& transcript() { return transcript_; }
+    mail::MailAccount& mail() { return mail_; }
 
 private:
     std::unique_ptr<Profile> profile_;
@@ -41,6 +44,7 @@ private:
     ScriptedUser user_{transcript_};
     UiLoop loop_{clock_};
     CurlHttpClient http_;
+    mail::MailAccount mail_{profile_->outboxFolder(), clock_, transcript_};
 };
 
 // Installs a machine as the process's system services for the lifetime of this object.

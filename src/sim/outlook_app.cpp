@@ -1,6 +1,7 @@
 #include "sim/outlook_app.hpp"
 
 #include "platform/com.hpp"
+#include "sim/mail_account.hpp"
 
 #include <algorithm>
 
@@ -123,7 +124,10 @@ bool Application::send(const std::shared_ptr<ol::Item>& item)
     bool cancel = false;
     sinks_.raise([&](ol::ApplicationEvents& sink) { sink.ItemSend(item, cancel); });
     if (cancel) return false;
-    if (auto* simItem = dynamic_cast<Item*>(item.get())) simItem->sent = true;
+    auto* simItem = dynamic_cast<Item*>(item.get());
+    if (!simItem) return true;
+    if (mailAccount_) mailAccount_->send(*simItem);
+    simItem->sent = true;
     return true;
 }
 

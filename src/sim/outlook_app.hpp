@@ -2,6 +2,7 @@
 
 #include "platform/office/outlook.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/mail_address.hpp"
 #include "sim/outlook_attachments.hpp"
 #include "sim/outlook_item_properties.hpp"
 #include "sim/word_document.hpp"
@@ -9,6 +10,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace mkw::sim::mail {
+class MailAccount;
+}
 
 namespace mkw::sim::outlook {
 
@@ -49,6 +54,9 @@ public:
     std::shared_ptr<ol::Attachments> Attachments() override { return attachments; }
     std::shared_ptr<AttachmentList> attachments = std::make_shared<AttachmentList>();
     int saves = 0; // how often Save ran
+    // The recipients, as the mail goes out with them.
+    std::vector<mail::MailAddress> to;
+    std::vector<mail::MailAddress> cc;
 
 private:
     int class_;
@@ -116,8 +124,11 @@ public:
     void activate(const std::shared_ptr<Inspector>& inspector); // raises InspectorActivate
     void closeInspector(const std::shared_ptr<Inspector>& inspector);
     void select(std::vector<std::shared_ptr<ol::Item>> items); // raises ExplorerSelectionChange
-    // Raises ItemSend; true when the item was sent (no handler cancelled).
+    // Raises ItemSend; true when the item was sent (no handler cancelled). With a mail account connected, a sent
+    // item leaves through it (see mail::MailAccount::send, which may raise mail::MailError).
     bool send(const std::shared_ptr<ol::Item>& item);
+    // The account that sent items leave through; null (the start) keeps them in memory only.
+    void connectMailAccount(mail::MailAccount* account) { mailAccount_ = account; }
     // Opens the options dialog: raises OptionsPagesAdd and gives the pages added.
     std::vector<std::pair<std::string, std::string>> openOptions();
 
@@ -130,6 +141,7 @@ private:
     std::vector<std::shared_ptr<Inspector>> inspectors_;
     std::shared_ptr<Inspector> active_;
     std::shared_ptr<Explorer> explorer_;
+    mail::MailAccount* mailAccount_ = nullptr;
 };
 
 } // namespace mkw::sim::outlook

@@ -1,0 +1,14 @@
+#pragma once
+// The formatted body of a mail as the HTML alternative of its plain text: one paragraph per paragraph of the editor,
+// one span per run with the run's font, size, colour and styles. Text and font names are escaped, never markup.
+
+#include "sim/rich_text.hpp"
+
+#include <string>
+#include <vector>
+
+namespace mkw::sim::mail {
+
+std::string htmlBody(const std::vector<RichParagraph>& paragraphs);
+
+} // namespace mkw::sim::mail

@@ -1,0 +1,197 @@
+#include "sim/mail_reader.hpp"
+
+#include "sim/gmime_support.hpp"
+#include "text/ascii_case.hpp"
+
+#include <cstdio>
+
+namespace mkw::sim::mail {
+
+namespace {
+
+struct SensitivityName {
+    const char* name;
+    int value;
+};
+constexpr SensitivityName kSensitivityNames[] = {{"Personal", 1}, {"Private", 2}, {"Company-Confidential", 3}};
+
+std::size_t contentTypeLines(std::string_view bytes)
+{
+    constexpr std::string_view kName = "content-type";
+    std::size_t count = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        if (text::equalsIgnoringAsciiCase(bytes.substr(start, kName.size()), kName)) ++count;
+        const auto end = bytes.find('\n', start);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return count;
+}
+
+std::string trimmed(const char* text)
+{
+    std::string_view value = text ? text : "";
+    const auto first = value.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = value.find_last_not_of(" \t");
+    return std::string(value.substr(first, last - first + 1));
+}
+
+std::string crlfLines(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string withoutControlCharacters(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
+}
+
+std::vector<MailAddress> mailboxes(GMimeMessage* message, GMimeAddressType field)
+{
+    std::vector<MailAddress> found;
+    InternetAddressList* list = g_mime_message_get_addresses(message, field);
+    for (int i = 0; list && i < internet_address_list_length(list); ++i) {
+        InternetAddress* address = internet_address_list_get_address(list, i);
+        if (!INTERNET_ADDRESS_IS_MAILBOX(address)) continue;
+        const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+        const char* name = internet_address_get_name(address);
+        if (addr && isPlainAddress(addr)) found.push_back({withoutControlCharacters(name ? name : ""), addr});
+    }
+    return found;
+}
+
+std::vector<MailHeader> headersOf(GMimeObject* object)
+{
+    std::vector<MailHeader> headers;
+    GMimeHeaderList* list = g_mime_object_get_header_list(object);
+    for (int i = 0; list && i < g_mime_header_list_get_count(list); ++i) {
+        GMimeHeader* header = g_mime_header_list_get_header_at(list, i);
+        const char* name = g_mime_header_get_name(header);
+        headers.push_back({name ? name : "", trimmed(g_mime_header_get_value(header))});
+    }
+    return headers;
+}
+
+std::string contentTypeText(GMimeObject* object)
+{
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    GText text(type ? g_mime_content_type_get_mime_type(type) : nullptr);
+    return text ? text.get() : "application/octet-stream";
+}
+
+std::string decodedContent(GMimePart* part)
+{
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (!content) return {};
+    GPtr<GMimeStream> stream(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(content, stream.get());
+    return memoryBytes(stream.get());
+}
+
+// Walks the parts depth first, keeping the leaves.
+class PartWalk {
+public:
+    explicit PartWalk(ReadMail& mail) : mail_(mail) {}
+
+    bool walk(GMimeObject* object, std::size_t depth)
+    {
+        if (depth > kMaxContentTypeLines * 2 + 1) return false;
+        if (GMIME_IS_MULTIPART(object)) {
+            GMimeMultipart* multipart = GMIME_MULTIPART(object);
+            for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i)
+                if (!walk(g_mime_multipart_get_part(multipart, i), depth + 1)) return false;
+            return true;
+        }
+        if (mail_.parts.size() == kMaxParts) return false;
+        if (GMIME_IS_MESSAGE_PART(object)) {
+            GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+            attach(object, inner ? wireBytes(GMIME_OBJECT(inner)) : std::string(), ".eml");
+        } else if (GMIME_IS_PART(object)) {
+            leaf(GMIME_PART(object));
+        }
+        return true;
+    }
+
+private:
+    void leaf(GMimePart* part)
+    {
+        GMimeObject* object = GMIME_OBJECT(part);
+        const bool text = GMIME_IS_TEXT_PART(part);
+        const bool named = g_mime_part_get_filename(part) != nullptr;
+        if (text && !named && !g_mime_part_is_attachment(part)) {
+            const bool plain = g_mime_content_type_is_type(g_mime_object_get_content_type(object), "text", "plain");
+            GText content(g_mime_text_part_get_text(GMIME_TEXT_PART(part)));
+            const std::string_view decoded = content ? content.get() : "";
+            if (plain && !bodyFound_) {
+                mail_.body = crlfLines(decoded);
+                bodyFound_ = true;
+            }
+            mail_.parts.push_back({contentTypeText(object), "", decoded.size(), false});
+            return;
+        }
+        attach(object, decodedContent(part), ".bin");
+    }
+
+    void attach(GMimeObject* object, std::string content, const char* defaultExtension)
+    {
+        const char* given = GMIME_IS_PART(object) ? g_mime_part_get_filename(GMIME_PART(object)) : nullptr;
+        std::string fileName = given ? given : "";
+        if (fileName.empty()) {
+            char made[32];
+            std::snprintf(made, sizeof made, "ATT%05zu%s", mail_.attachments.size() + 1, defaultExtension);
+            fileName = made;
+        }
+        mail_.parts.push_back({contentTypeText(object), given ? given : "", content.size(), true});
+        mail_.attachments.push_back({std::move(fileName), std::move(content)});
+    }
+
+    ReadMail& mail_;
+    bool bodyFound_ = false;
+};
+
+} // namespace
+
+std::optional<std::string> ReadMail::header(std::string_view name) const
+{
+    for (const MailHeader& candidate : headers)
+        if (text::equalsIgnoringAsciiCase(candidate.name, name)) return candidate.value;
+    return std::nullopt;
+}
+
+MailReadResult readMail(std::string_view bytes)
+{
+    if (bytes.size() > kMaxMailBytes) return {std::nullopt, "the message is larger than 32 MiB"};
+    if (contentTypeLines(bytes) > kMaxContentTypeLines) return {std::nullopt, "the message has too many parts"};
+    auto stream = memoryStream(bytes);
+    GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
+    GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    if (!message) return {std::nullopt, "not a mail message"};
+
+    ReadMail mail;
+    mail.headers = headersOf(GMIME_OBJECT(message.get()));
+    if (mail.headers.empty()) return {std::nullopt, "not a mail message"};
+    mail.subject = trimmed(g_mime_message_get_subject(message.get()));
+    mail.to = mailboxes(message.get(), GMIME_ADDRESS_TYPE_TO);
+    mail.cc = mailboxes(message.get(), GMIME_ADDRESS_TYPE_CC);
+    if (auto sensitivity = mail.header("Sensitivity"))
+        for (const SensitivityName& known : kSensitivityNames)
+            if (text::equalsIgnoringAsciiCase(*sensitivity, known.name)) mail.sensitivity = known.value;
+    GMimeObject* content = g_mime_message_get_mime_part(message.get());
+    if (content && !PartWalk(mail).walk(content, 0)) return {std::nullopt, "the message has too many parts"};
+    return {std::move(mail), {}};
+}
+
+} // namespace mkw::sim::mail

@@ -1,0 +1,59 @@
+#pragma once
+// Reads an Internet message (an .eml file) as the simulated mail host receives it. The input is outside data: its
+// size, its number of parts and their nesting are bounded, and file names are kept as text, never used as paths.
+
+#include "sim/mail_address.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mkw::sim::mail {
+
+inline constexpr std::size_t kMaxMailBytes = 32u << 20;
+// Lines that start with "Content-Type" (each MIME container needs one), and leaf parts.
+inline constexpr std::size_t kMaxContentTypeLines = 256;
+inline constexpr std::size_t kMaxParts = 256;
+
+struct MailHeader {
+    std::string name;
+    std::string value; // unfolded, RFC 2047 decoded to UTF-8, without the blanks around it
+};
+
+struct MailPart {
+    std::string contentType; // "type/subtype"
+    std::string fileName;    // empty when the part names none
+    std::size_t size = 0;    // decoded bytes
+    bool attachment = false; // false for the body text parts
+};
+
+struct MailAttachment {
+    std::string fileName; // as the message names it; "ATT00001.bin" (".eml" for a message) when it names none
+    std::string content;  // decoded
+};
+
+struct ReadMail {
+    std::vector<MailHeader> headers; // the message's own headers, in order
+    std::string subject;
+    std::vector<MailAddress> to;
+    std::vector<MailAddress> cc;
+    int sensitivity = 0;         // from the RFC 2156 header: 1 Personal, 2 Private, 3 Company-Confidential
+    std::string body;            // the first text/plain part that is no attachment, with CR LF line ends
+    std::vector<MailPart> parts; // every leaf part, in order
+    std::vector<MailAttachment> attachments;
+
+    // The value of the first header of that name (ignoring letter case), or nullopt.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+struct MailReadResult {
+    std::optional<ReadMail> mail;
+    std::string problem; // why there is no mail
+};
+
+// Never raises for any input.
+MailReadResult readMail(std::string_view bytes);
+
+} // namespace mkw::sim::mail

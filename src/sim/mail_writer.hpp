@@ -1,0 +1,41 @@
+#pragma once
+// Renders an item of the simulated mail host as the Internet message (RFC 5322 and MIME) that leaves the machine:
+//   From (the sender), To and Cc (the item's recipients), Subject, Date, Message-ID, MIME-Version;
+//   Sensitivity as RFC 2156 names it (1 "Personal", 2 "Private", 3 "Company-Confidential"; none for normal);
+//   every Internet header set on the item through its property accessor (see mail_item_headers.hpp);
+//   the body as text/plain in UTF-8, with an HTML alternative of the editor's formatted text while one edits it;
+//   each attachment as a base64 part carrying its file name (RFC 2231 when not ASCII; control characters, which no
+//   file name may hold, become "_");
+//   and, unless the item's TNEF switch was set to false, the "winmail.dat" part of tnef_listing.hpp.
+// Appointments and meetings are rendered the same way, as messages with their subject and body.
+
+#include "sim/mail_address.hpp"
+#include "sim/outlook_app.hpp"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace mkw::sim::mail {
+
+struct Envelope {
+    MailAddress from;
+    std::chrono::system_clock::time_point date;
+};
+
+// An Internet header of the item that does not go out, and why.
+struct SkippedHeader {
+    std::string name;
+    std::string reason;
+};
+
+struct RenderedMail {
+    std::string bytes;                   // the message with CR LF line ends
+    std::string messageId;               // without the angle brackets
+    std::vector<std::string> recipients; // the To and Cc addresses, for the SMTP envelope
+    std::vector<SkippedHeader> skippedHeaders;
+};
+
+RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope);
+
+} // namespace mkw::sim::mail

@@ -1,0 +1,122 @@
+#include "sim/smtp_client.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace mkw::sim::mail {
+
+namespace {
+
+constexpr long kConnectTimeoutMs = 10000;
+constexpr long kTotalTimeoutMs = 60000;
+
+bool isHostName(std::string_view host)
+{
+    return !host.empty() && host.size() <= 253 && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    });
+}
+
+bool isBracketedIPv6(std::string_view host)
+{
+    return host.size() > 2 && host.front() == '[' && host.back() == ']' &&
+           std::all_of(host.begin() + 1, host.end() - 1, [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
+                      c == '.';
+           });
+}
+
+struct Upload {
+    std::string_view remaining;
+};
+
+std::size_t supply(char* buffer, std::size_t size, std::size_t count, void* user)
+{
+    auto* upload = static_cast<Upload*>(user);
+    const std::size_t bytes = std::min(size * count, upload->remaining.size());
+    std::memcpy(buffer, upload->remaining.data(), bytes);
+    upload->remaining.remove_prefix(bytes);
+    return bytes;
+}
+
+void initialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlRelease {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct ListRelease {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+std::string angled(const std::string& address)
+{
+    return "<" + address + ">";
+}
+
+} // namespace
+
+std::optional<SmtpServer> parseSmtpServer(std::string_view text)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::string_view host = text.substr(0, colon);
+    const std::string_view port = text.substr(colon + 1);
+    unsigned number = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (port.empty() || error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535)
+        return std::nullopt;
+    if (!isHostName(host) && !isBracketedIPv6(host)) return std::nullopt;
+    return SmtpServer{std::string(host), static_cast<std::uint16_t>(number)};
+}
+
+std::string serverText(const SmtpServer& server)
+{
+    return server.host + ":" + std::to_string(server.port);
+}
+
+SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
+                         std::string_view message)
+{
+    if (recipients.empty()) return {false, "the mail has no recipients"};
+    initialiseOnce();
+    std::unique_ptr<CURL, CurlRelease> curl(curl_easy_init());
+    if (!curl) return {false, "the SMTP client could not be created"};
+    std::unique_ptr<curl_slist, ListRelease> rcpt;
+    for (const std::string& recipient : recipients) {
+        curl_slist* longer = curl_slist_append(rcpt.get(), angled(recipient).c_str());
+        if (!longer) return {false, "out of memory"};
+        rcpt.release();
+        rcpt.reset(longer);
+    }
+    const std::string url = "smtp://" + serverText(server);
+    const std::string mailFrom = angled(from);
+    Upload upload{message};
+    char detail[CURL_ERROR_SIZE] = {};
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, mailFrom.c_str());
+    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, rcpt.get());
+    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, supply);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
+    const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_OK) return {true, {}};
+    return {false, detail[0] != '\0' ? detail : curl_easy_strerror(code)};
+}
+
+} // namespace mkw::sim::mail

@@ -1,0 +1,126 @@
+#include "../sim/mail_test_support.hpp"
+#include "host/scenario.hpp"
+#include "host/scenario_runner.hpp"
+#include "host_fixture.hpp"
+
+namespace {
+
+using namespace mkw::host;
+
+using MailScenario = HostTest;
+
+std::string fieldOf(const std::vector<mkw::sim::Transcript::Entry>& entries, const std::string& key,
+                    const std::string& value, const std::string& wanted)
+{
+    for (const auto& entry : entries)
+        if (entry.field(key) == value) return entry.field(wanted);
+    return "(absent)";
+}
+
+TEST_F(MailScenario, AMailIsSentShownDeliveredAndReceived)
+{
+    mkw::test::TempFolder folder;
+    std::filesystem::create_directory(folder / "spool");
+    mkw::test::SmtpPeer peer(folder / "spool");
+    const auto report = folder.write("report.docx", std::string("PK\x03\x04 report bytes \x00\xff", 20));
+    const auto junk = folder.write("junk.eml", "no mail at all");
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(R"(
+start outlook
+sender "Ann Example <ann@example.org>"
+smtp 127.0.0.1:)" + std::to_string(peer.server().port) +
+                                                  R"(
+new-mail "Grüße aus Köln" "Dear all"
+to bob@example.org "Carol <carol@example.net>"
+cc dave@example.com
+attach ")" + report.string() + R"(" "Bericht März.docx"
+send
+expect result sent
+show sent
+expect header subject "Grüße aus Köln"
+expect header From "Ann Example <ann@example.org>"
+expect header X-Not-There "anything"
+receive sent
+receive ")" + junk.string() + R"("
+open-mail "Grüße aus Köln"
+attachments
+)"));
+    EXPECT_EQ(failures, 1) << "the one header that is not there";
+    const auto& transcript = machine.transcript();
+    EXPECT_EQ(transcript.entries("scenario-error").size(), 0u);
+
+    const auto received = peer.waitFor(1);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->mailFrom, "ann@example.org");
+    EXPECT_EQ(received->rcptTos,
+              (std::vector<std::string>{"bob@example.org", "carol@example.net", "dave@example.com"}));
+    EXPECT_EQ(received->bytes, machine.mail().lastSent()->bytes);
+
+    const auto headers = transcript.entries("sent-header");
+    EXPECT_EQ(fieldOf(headers, "name", "To", "value"), "bob@example.org, Carol <carol@example.net>");
+    EXPECT_EQ(fieldOf(headers, "name", "Cc", "value"), "dave@example.com");
+    const auto parts = transcript.entries("sent-part");
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].field("type"), "text/plain");
+    EXPECT_EQ(parts[0].field("size"), "8");
+    EXPECT_EQ(parts[1].field("type"), "text/html") << "the compose window's formatted body";
+    EXPECT_EQ(parts[2].field("file"), "Bericht März.docx");
+    EXPECT_EQ(parts[2].field("size"), "20");
+    EXPECT_EQ(parts[3].field("file"), "winmail.dat") << "no add-in cleared the TNEF switch";
+    EXPECT_EQ(transcript.entries("mail-delivery").at(0).field("result"), "delivered");
+    EXPECT_EQ(transcript.entries("mail-received").at(0).field("attachments"), "2");
+    EXPECT_EQ(transcript.entries("mail-refused").at(0).field("reason"), "not a mail message");
+    EXPECT_EQ(fieldOf(transcript.entries("attachment"), "index", "1", "file"), "Bericht März.docx");
+}
+
+TEST_F(MailScenario, AnUndeliveredMailIsNotReportedAsSent)
+{
+    mkw::test::TempFolder folder;
+    mkw::test::SmtpPeer refusing(folder.path(), true);
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(R"(
+start outlook
+smtp 127.0.0.1:)" + std::to_string(refusing.server().port) +
+                                                  R"(
+new-mail "Refused"
+to nobody@example.org
+send
+expect result undelivered
+show sent
+)"));
+    EXPECT_EQ(failures, 0);
+    const auto sent = machine.transcript().entries("sent-mail");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("delivery"), "failed");
+    EXPECT_NE(sent[0].field("error"), "");
+}
+
+TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
+{
+    const struct {
+        const char* what;
+        const char* commands;
+        const char* message;
+    } cases[] = {
+        {"no host", "to bob@example.org", "to needs outlook"},
+        {"no open item", "start outlook\nto bob@example.org", "no item is open"},
+        {"not an address", "start outlook\nnew-mail\nto \"bob at example\"", "not a mail address: bob at example"},
+        {"two addresses in one", "start outlook\nnew-mail\ncc \"a@b.c, d@e.f\"", "not a mail address: a@b.c, d@e.f"},
+        {"bad sender", "sender \"Ann <ann@>\"", "not a mail address: Ann <ann@>"},
+        {"bad server", "smtp example.org", "not HOST:PORT: example.org"},
+        {"port out of range", "smtp example.org:70000", "not HOST:PORT: example.org:70000"},
+        {"nothing sent yet", "show sent", "no mail was sent yet"},
+        {"missing file", "start outlook\nreceive /no/such/file.eml", "cannot read /no/such/file.eml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mkw::sim::Machine fresh;
+        ScenarioRunner runner(fresh, library);
+        EXPECT_EQ(runner.run(parseScenario(c.commands)), 1);
+        const auto errors = fresh.transcript().entries("scenario-error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].field("message"), c.message);
+    }
+}
+
+} // namespace

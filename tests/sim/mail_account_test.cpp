@@ -1,0 +1,236 @@
+// What leaves the simulated mail host when an item is sent: the outbox file, the SMTP delivery, and the message a
+// second profile receives.
+#include "mail_test_support.hpp"
+#include "sim/machine.hpp"
+#include "sim/mail_outbox.hpp"
+#include "sim/outlook_app.hpp"
+#include "sim/outlook_received_mail.hpp"
+#include "sim/tnef_listing.hpp"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using mkw::platform::Variant;
+using mkw::sim::mail::MailAccount;
+using mkw::sim::outlook::Item;
+using mkw::sim::outlook::MapiPropertyStore;
+namespace ol = mkw::platform::outlook;
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What the add-in's send handler does to an item that may go: headers through the property accessor, the TNEF
+// switch off, the user properties removed.
+class SendHandler : public ol::ApplicationEvents {
+public:
+    bool cancel = false;
+    bool clearTnef = true;
+    void ItemSend(const std::shared_ptr<ol::Item>& item, bool& cancelSend) override
+    {
+        cancelSend = cancel;
+        if (cancel) return;
+        auto accessor = item->QueryMailItem()->PropertyAccessor();
+        const auto mark = item->UserProperties()->Find("X-MarkwardenCurrentMark", true)->Value();
+        accessor->SetProperty(MapiPropertyStore::headerName("X-Markwarden-Marking"), mark);
+        accessor->SetProperty(MapiPropertyStore::headerName("xMarkwardenVersion"),
+                              Variant::fromText(" Markwarden v6.1"));
+        if (!clearTnef) return;
+        accessor->SetProperty(mkw::sim::mail::kUseTnefProperty, Variant::fromBool(false));
+        while (item->UserProperties()->Count() > 0)
+            item->UserProperties()->Remove(1);
+    }
+};
+
+// A port of 127.0.0.1 held by a socket that never listens, so every connection to it is refused.
+class BoundPort {
+public:
+    BoundPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("cannot hold a port");
+        port_ = ntohs(address.sin_port);
+    }
+    ~BoundPort() { ::close(fd_); }
+    BoundPort(const BoundPort&) = delete;
+    BoundPort& operator=(const BoundPort&) = delete;
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_;
+    std::uint16_t port_ = 0;
+};
+
+class MailAccountTest : public ::testing::Test {
+protected:
+    mkw::sim::Machine machine;
+    mkw::sim::outlook::Application outlook;
+    SendHandler handler;
+    const std::string marking = R"({"type":"Normal","x-class":"SECRET","x-rel":["DEU"],"app":"email"})";
+
+    MailAccountTest()
+    {
+        outlook.connectMailAccount(&machine.mail());
+        outlook.advise(&handler);
+    }
+    ~MailAccountTest() override { outlook.unadvise(&handler); }
+
+    std::shared_ptr<Item> markedMail(const std::string& subject)
+    {
+        auto item = std::make_shared<Item>(ol::olMail);
+        item->setSubject(subject);
+        item->setBody("Body of " + subject);
+        item->to = {{"Bob", "bob@example.org"}, {"", "carol@example.net"}};
+        item->userProperties.add("X-MarkwardenCurrentMark", ol::olText)->setValue(Variant::fromText(marking));
+        return item;
+    }
+};
+
+TEST_F(MailAccountTest, ASentMailGoesIntoTheOutboxUnderANameOfItsOwn)
+{
+    const auto outbox = machine.profile().outboxFolder();
+    EXPECT_TRUE(std::filesystem::is_directory(outbox));
+    auto first = markedMail("First");
+    ASSERT_TRUE(outlook.send(first));
+    EXPECT_TRUE(first->sent);
+    ASSERT_TRUE(outlook.send(markedMail("Second")));
+    handler.cancel = true;
+    EXPECT_FALSE(outlook.send(markedMail("Held back")));
+    EXPECT_EQ(filesIn(outbox), (std::vector<std::string>{"20260302-090000-1.eml", "20260302-090000-2.eml"}));
+
+    const auto& sent = *machine.mail().lastSent();
+    EXPECT_EQ(sent.file, outbox / "20260302-090000-2.eml");
+    EXPECT_EQ(mkw::test::readFile(sent.file), sent.bytes);
+    EXPECT_EQ(sent.delivery, MailAccount::Delivery::none);
+    struct stat status {};
+    ASSERT_EQ(::stat(sent.file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    const auto mail = mkw::test::pythonReads(sent.file);
+    EXPECT_EQ(mail.value("From"), MailAccount::kDefaultSender);
+    EXPECT_EQ(mail.value("Subject"), "Second");
+    EXPECT_EQ(mail.value("X-Markwarden-Marking"), marking);
+    ASSERT_EQ(mail.parts.size(), 1u) << "no winmail.dat once the switch is off";
+
+    auto entries = machine.transcript().entries("mail-sent");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].field("file"), "20260302-090000-2.eml");
+    EXPECT_EQ(entries[1].field("recipients"), "2");
+}
+
+TEST_F(MailAccountTest, TheAddInsWorkingStateLeavesWhenTheSwitchStaysOn)
+{
+    handler.clearTnef = false;
+    ASSERT_TRUE(outlook.send(markedMail("Leaky")));
+    const auto mail = mkw::test::pythonReads(machine.mail().lastSent()->file);
+    ASSERT_EQ(mail.parts.size(), 2u);
+    EXPECT_EQ(mail.parts[1].filename, "winmail.dat");
+    EXPECT_EQ(mail.parts[1].content, "MKW-TNEF-LISTING 1\r\nX-MarkwardenCurrentMark\t" + marking + "\r\n");
+}
+
+TEST_F(MailAccountTest, AnOutboxThatCannotBeWrittenStopsTheSend)
+{
+    std::filesystem::remove_all(machine.profile().outboxFolder());
+    mkw::test::writeFile(machine.profile().outboxFolder(), "a file where the folder belongs");
+    auto item = markedMail("Nowhere");
+    EXPECT_THROW(outlook.send(item), mkw::sim::mail::MailError);
+    EXPECT_FALSE(item->sent);
+}
+
+TEST_F(MailAccountTest, AnSmtpServerReceivesTheMessageAsWritten)
+{
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer peer(spool.path());
+    machine.mail().setSender({"Ann", "ann@example.org"});
+    machine.mail().setSmtpServer(peer.server());
+    auto item = markedMail("Over the wire");
+    item->cc = {{"", "dave@example.com"}};
+    item->setBody("A line\r\n.\r\n.. two dots\r\nend");
+    ASSERT_TRUE(outlook.send(item));
+
+    const auto& sent = *machine.mail().lastSent();
+    EXPECT_EQ(sent.delivery, MailAccount::Delivery::delivered) << sent.error;
+    const auto received = peer.waitFor(1);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->mailFrom, "ann@example.org");
+    EXPECT_EQ(received->rcptTos,
+              (std::vector<std::string>{"bob@example.org", "carol@example.net", "dave@example.com"}));
+    EXPECT_EQ(received->bytes, sent.bytes);
+    const auto delivery = machine.transcript().entries("mail-delivery");
+    ASSERT_EQ(delivery.size(), 1u);
+    EXPECT_EQ(delivery[0].field("result"), "delivered");
+}
+
+TEST_F(MailAccountTest, AFailedDeliveryIsToldAndNeverCountsAsDelivered)
+{
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer refusing(spool.path(), true);
+    BoundPort silent;
+    const struct {
+        const char* what;
+        std::optional<mkw::sim::mail::SmtpServer> server;
+        bool recipients;
+    } cases[] = {
+        {"recipients refused", refusing.server(), true},
+        {"no recipients", refusing.server(), false},
+        {"nothing listens", mkw::sim::mail::SmtpServer{"127.0.0.1", silent.port()}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine.mail().setSmtpServer(c.server);
+        auto item = markedMail(c.what);
+        if (!c.recipients) item->to.clear();
+        ASSERT_TRUE(outlook.send(item));
+        const auto& sent = *machine.mail().lastSent();
+        EXPECT_EQ(sent.delivery, MailAccount::Delivery::failed);
+        EXPECT_FALSE(sent.error.empty());
+        EXPECT_TRUE(std::filesystem::exists(sent.file)) << "the message stays in the outbox";
+        const auto delivery = machine.transcript().entries("mail-delivery").back();
+        EXPECT_EQ(delivery.field("result"), "failed");
+        EXPECT_EQ(delivery.field("error"), sent.error);
+    }
+}
+
+TEST_F(MailAccountTest, AnotherProfileReceivesTheMailAndOpensItsAttachment)
+{
+    auto item = markedMail("Report");
+    std::string report;
+    for (int i = 0; i < 100000; ++i)
+        report += static_cast<char>(i * 7 % 256);
+    item->attachments->attach("Bericht Q1 – vertraulich.docx", report);
+    ASSERT_TRUE(outlook.send(item));
+    const auto file = machine.mail().lastSent()->file;
+
+    mkw::sim::Machine recipient;
+    const auto read = mkw::sim::mail::readMail(mkw::test::readFile(file));
+    ASSERT_TRUE(read.mail) << read.problem;
+    auto received = mkw::sim::outlook::receivedItem(*read.mail);
+    EXPECT_EQ(received->Subject(), "Report");
+    auto accessor = received->QueryMailItem()->PropertyAccessor();
+    EXPECT_EQ(mkw::platform::variantText(accessor->GetProperty(MapiPropertyStore::headerName("X-Markwarden-Marking"))),
+              marking);
+    ASSERT_EQ(received->Attachments()->Count(), 1);
+    auto attachment = received->Attachments()->Item(1);
+    EXPECT_EQ(attachment->FileName(), "Bericht Q1 – vertraulich.docx");
+    const auto opened = recipient.profile().root() / "opened.docx";
+    attachment->SaveAsFile(opened.string());
+    EXPECT_EQ(mkw::test::readFile(opened), report);
+}
+
+} // namespace

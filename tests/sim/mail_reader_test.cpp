@@ -1,0 +1,158 @@
+// Reading received messages: what the reader takes from a message, and what it refuses.
+#include "sim/mail_reader.hpp"
+#include "sim/mail_writer.hpp"
+#include "sim/outlook_received_mail.hpp"
+#include "sim/tnef_listing.hpp"
+#include "support/test_files.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mkw::platform::Variant;
+using mkw::sim::mail::readMail;
+using mkw::sim::outlook::Item;
+using mkw::sim::outlook::MapiPropertyStore;
+namespace ol = mkw::platform::outlook;
+
+std::string message(const std::string& headersAndBody)
+{
+    std::string out;
+    for (char c : headersAndBody) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST(MailReader, ASentItemReadsBackWholeAndBecomesAReceivedItem)
+{
+    Item sent(ol::olMail);
+    sent.setSubject("Grüße – [SECRET]");
+    sent.setBody("Line one\r\nZeile zwei\r\n");
+    sent.setSensitivity(ol::olPrivate);
+    sent.to = {{"Bob Empfänger", "bob@example.org"}};
+    sent.cc = {{"", "carol@example.net"}};
+    const std::string marking = R"({"type":"Normal","x-class":"SECRET","x-rel":[],"app":"email"})";
+    sent.mapiProperties.set(MapiPropertyStore::headerName("X-Markwarden-Marking"), Variant::fromText(marking));
+    sent.mapiProperties.set(MapiPropertyStore::headerName("X-Injected"), Variant::fromText("a\r\nBcc: x@y.z"));
+    sent.mapiProperties.set(mkw::sim::mail::kUseTnefProperty, Variant::fromBool(false));
+    std::string binary;
+    for (int i = 0; i < 256; ++i)
+        binary += static_cast<char>(255 - i);
+    sent.attachments->attach("Bericht März.docx", binary);
+    sent.attachments->attach("../../evil.pdf", "%PDF-1.4\r\n");
+    const auto rendered =
+        mkw::sim::mail::renderMail(sent, {{"", "ann@example.org"}, std::chrono::system_clock::from_time_t(1772442000)});
+
+    const auto read = readMail(rendered.bytes);
+    ASSERT_TRUE(read.mail) << read.problem;
+    const auto& mail = *read.mail;
+    EXPECT_EQ(mail.subject, sent.Subject());
+    EXPECT_EQ(mail.body, sent.Body());
+    EXPECT_EQ(mail.sensitivity, ol::olPrivate);
+    EXPECT_EQ(mail.to, sent.to);
+    EXPECT_EQ(mail.cc, sent.cc);
+    EXPECT_EQ(mail.header("x-markwarden-marking"), marking);
+    EXPECT_EQ(mail.header("X-Injected"), "a\r\nBcc: x@y.z");
+    EXPECT_EQ(mail.header("Bcc"), std::nullopt);
+    EXPECT_EQ(mail.header("Date"), "Mon, 02 Mar 2026 09:00:00 +0000");
+    ASSERT_EQ(mail.parts.size(), 3u);
+    EXPECT_EQ(mail.parts[0].contentType, "text/plain");
+    EXPECT_FALSE(mail.parts[0].attachment);
+    EXPECT_EQ(mail.parts[1].fileName, "Bericht März.docx");
+    EXPECT_EQ(mail.parts[1].size, 256u);
+    ASSERT_EQ(mail.attachments.size(), 2u);
+    EXPECT_EQ(mail.attachments[0].content, binary);
+    EXPECT_EQ(mail.attachments[1].fileName, "../../evil.pdf");
+
+    // The received item: its headers through the property accessor, its attachments saved with their exact bytes.
+    auto item = mkw::sim::outlook::receivedItem(mail);
+    EXPECT_FALSE(item->EntryID().empty());
+    EXPECT_EQ(item->Subject(), sent.Subject());
+    EXPECT_EQ(item->Body(), sent.Body());
+    EXPECT_EQ(item->Sensitivity(), ol::olPrivate);
+    auto accessor = item->QueryMailItem()->PropertyAccessor();
+    EXPECT_EQ(mkw::platform::variantText(accessor->GetProperty(MapiPropertyStore::headerName("X-Markwarden-Marking"))),
+              marking);
+    mkw::test::TempFolder folder;
+    auto attachments = item->Attachments();
+    ASSERT_EQ(attachments->Count(), 2);
+    EXPECT_EQ(attachments->Item(2)->FileName(), "../../evil.pdf");
+    attachments->Item(1)->SaveAsFile((folder / "copy").string());
+    EXPECT_EQ(mkw::test::readFile(folder / "copy"), binary);
+}
+
+TEST(MailReader, ReadsWhatMailersSendAndRefusesWhatIsNoMail)
+{
+    std::string manyParts = "Subject: many\nContent-Type: multipart/mixed; boundary=b\n\n";
+    for (std::size_t i = 0; i <= mkw::sim::mail::kMaxParts; ++i)
+        manyParts += "--b\n\npart\n";
+    manyParts += "--b--\n";
+    std::string deep = "Subject: deep\n";
+    for (std::size_t i = 0; i <= mkw::sim::mail::kMaxContentTypeLines; ++i)
+        deep += "Content-Type: multipart/mixed; boundary=b" + std::to_string(i) + "\n\n--b" + std::to_string(i) + "\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* problem; // nullptr: read
+        const char* subject;
+        const char* body;
+        std::size_t attachments;
+    } cases[] = {
+        {"empty", "", "not a mail message", "", "", 0},
+        {"text without headers", "just some words\nand more\n", "not a mail message", "", "", 0},
+        {"headers only", message("Subject: only\n"), nullptr, "only", "", 0},
+        {"bare LF line ends", "Subject: lf\n\nline\nnext\n", nullptr, "lf", "line\r\nnext\r\n", 0},
+        {"no MIME at all", message("From: a@b.c\nSubject: old\n\nplain body\n"), nullptr, "old", "plain body\r\n", 0},
+        {"RFC 2047 in an unknown charset", message("Subject: =?x-unknown?q?abc?=\n\nb\n"), nullptr, "abc", "b\r\n", 0},
+        {"Latin-1 body", message("Subject: l\nContent-Type: text/plain; charset=iso-8859-1\n\nK\xF6ln\n"), nullptr, "l",
+         "K\xC3\xB6ln\r\n", 0},
+        {"unterminated multipart",
+         message("Subject: cut\nContent-Type: multipart/mixed; boundary=x\n\n--x\nContent-Type: text/plain\n\nhello\n"
+                 "--x\nContent-Type: application/pdf\nContent-Disposition: attachment; filename=a.pdf\n"
+                 "Content-Transfer-Encoding: base64\n\nJVBE"),
+         nullptr, "cut", "hello", 1},
+        {"broken base64",
+         message("Subject: b64\nContent-Type: application/octet-stream; name=x.bin\n"
+                 "Content-Transfer-Encoding: base64\n\n!!!!@@@@====\n"),
+         nullptr, "b64", "", 1},
+        {"nameless attachment", message("Subject: n\nContent-Type: image/png\n\n\x89PNG\n"), nullptr, "n", "", 1},
+        {"attached message",
+         message("Subject: outer\nContent-Type: multipart/mixed; boundary=o\n\n--o\n\nouter body\n--o\n"
+                 "Content-Type: message/rfc822\n\nSubject: inner\n\ninner body\n--o--\n"),
+         nullptr, "outer", "outer body", 1},
+        {"too many parts", message(manyParts), "the message has too many parts", "", "", 0},
+        {"nested too deeply", message(deep), "the message has too many parts", "", "", 0},
+        {"larger than 32 MiB", "Subject: big\n\n" + std::string(mkw::sim::mail::kMaxMailBytes, 'a'),
+         "the message is larger than 32 MiB", "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = readMail(c.bytes);
+        if (c.problem) {
+            EXPECT_FALSE(read.mail);
+            EXPECT_EQ(read.problem, c.problem);
+            continue;
+        }
+        ASSERT_TRUE(read.mail) << read.problem;
+        EXPECT_EQ(read.mail->subject, c.subject);
+        EXPECT_EQ(read.mail->body, c.body);
+        EXPECT_EQ(read.mail->attachments.size(), c.attachments);
+    }
+}
+
+TEST(MailReader, NamelessAttachmentsGetNumberedNames)
+{
+    const auto read = readMail(message("Subject: n\nContent-Type: multipart/mixed; boundary=o\n\n--o\n\nbody\n--o\n"
+                                       "Content-Type: image/png\n\nPNG\n--o\nContent-Type: message/rfc822\n\n"
+                                       "Subject: inner\n\ninner\n--o--\n"));
+    ASSERT_TRUE(read.mail) << read.problem;
+    ASSERT_EQ(read.mail->attachments.size(), 2u);
+    EXPECT_EQ(read.mail->attachments[0].fileName, "ATT00001.bin");
+    EXPECT_EQ(read.mail->attachments[0].content, "PNG");
+    EXPECT_EQ(read.mail->attachments[1].fileName, "ATT00002.eml");
+    EXPECT_NE(read.mail->attachments[1].content.find("Subject: inner"), std::string::npos);
+}
+
+} // namespace

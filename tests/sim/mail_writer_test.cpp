@@ -1,0 +1,353 @@
+// The message a sent item becomes, as python3's email package reads it.
+#include "mail_test_support.hpp"
+#include "sim/mail_writer.hpp"
+#include "sim/tnef_listing.hpp"
+#include "sim/virtual_clock.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mkw::platform::Variant;
+using mkw::sim::mail::Envelope;
+using mkw::sim::mail::renderMail;
+using mkw::sim::outlook::Item;
+using mkw::sim::outlook::MapiPropertyStore;
+using mkw::test::PeerMail;
+namespace ol = mkw::platform::outlook;
+
+const Envelope kEnvelope{{"Ann Sender", "ann@example.org"},
+                         std::chrono::system_clock::from_time_t(mkw::sim::VirtualClock::kStartUnixSeconds)};
+
+class MailWriter : public ::testing::Test {
+protected:
+    mkw::test::TempFolder folder;
+
+    PeerMail sendAndRead(const Item& item) { return sendAndReadAll({&item}).at(0); }
+
+    // The items rendered, then read by one run of the peer.
+    std::vector<PeerMail> sendAndReadAll(const std::vector<const Item*>& items)
+    {
+        std::vector<std::filesystem::path> files;
+        for (const Item* item : items)
+            files.push_back(folder.write(std::to_string(files.size()) + ".eml", renderMail(*item, kEnvelope).bytes));
+        return mkw::test::pythonReads(files);
+    }
+};
+
+void setHeader(Item& item, const std::string& name, const std::string& value)
+{
+    item.mapiProperties.set(MapiPropertyStore::headerName(name), Variant::fromText(value));
+}
+
+void clearTnef(Item& item)
+{
+    item.mapiProperties.set(mkw::sim::mail::kUseTnefProperty, Variant::fromBool(false));
+}
+
+std::size_t longestLine(const std::string& bytes)
+{
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const auto end = std::min(bytes.find("\r\n", start), bytes.size());
+        longest = std::max(longest, end - start);
+        start = end + 2;
+    }
+    return longest;
+}
+
+std::vector<const Item*> pointers(const std::vector<std::unique_ptr<Item>>& items)
+{
+    std::vector<const Item*> all;
+    for (const auto& item : items)
+        all.push_back(item.get());
+    return all;
+}
+
+std::string allBytes()
+{
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += static_cast<char>(i);
+    return bytes + "\r\n.\r\n\n.\r" + bytes;
+}
+
+TEST_F(MailWriter, AMailLeavesWithItsHeadersBodyAndAttachments)
+{
+    Item item(ol::olMail);
+    item.setSubject("[VERTRAULICH] Grüße aus Köln");
+    item.setBody("Classification: VERTRAULICH\r\nZeile zwei – ü\r\n.\r\n" + std::string(3000, 'x') + "\r\nEnde");
+    item.setSensitivity(ol::olConfidential);
+    item.to = {{"Bob Empfänger", "bob@example.org"}, {"", "carol@example.net"}};
+    item.cc = {{"", "dave@example.com"}};
+    const std::string marking = R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":["DEU","FRA"],"app":"email"})";
+    setHeader(item, "X-Markwarden-Marking", marking);
+    setHeader(item, "xMarkwardenVersion", " Markwarden v6.1");
+    item.attachments->attach("Bericht Q1.docx", allBytes());
+    item.attachments->attach("empty.pdf", "");
+    clearTnef(item);
+
+    const auto rendered = renderMail(item, kEnvelope);
+    EXPECT_EQ(rendered.recipients,
+              (std::vector<std::string>{"bob@example.org", "carol@example.net", "dave@example.com"}));
+    EXPECT_TRUE(rendered.skippedHeaders.empty());
+    EXPECT_EQ(rendered.bytes.find("\n"), rendered.bytes.find("\r\n") + 1) << "CR LF line ends";
+    EXPECT_LE(longestLine(rendered.bytes), 998u) << "a body line of 3000 characters is folded";
+
+    const PeerMail mail = mkw::test::pythonReads(folder.write("mail.eml", rendered.bytes));
+    EXPECT_TRUE(mail.defects.empty()) << mail.defects.front();
+    EXPECT_EQ(mail.value("From"), "Ann Sender <ann@example.org>");
+    EXPECT_EQ(mail.value("To"), "Bob Empfänger <bob@example.org>, carol@example.net");
+    EXPECT_EQ(mail.value("Cc"), "dave@example.com");
+    EXPECT_EQ(mail.value("Subject"), "[VERTRAULICH] Grüße aus Köln");
+    EXPECT_EQ(mail.value("Date"), "Mon, 02 Mar 2026 09:00:00 +0000");
+    EXPECT_EQ(mail.value("Message-Id"), "<" + rendered.messageId + ">");
+    EXPECT_TRUE(rendered.messageId.ends_with("@example.org")) << rendered.messageId;
+    EXPECT_EQ(mail.value("MIME-Version"), "1.0");
+    EXPECT_EQ(mail.value("Sensitivity"), "Company-Confidential");
+    EXPECT_EQ(mail.value("X-Markwarden-Marking"), marking);
+    // Readers drop the blank that separates a value from its colon, so the leading blank of this value reads back
+    // without it; the bytes carry it.
+    EXPECT_EQ(mail.value("xMarkwardenVersion"), "Markwarden v6.1");
+    EXPECT_NE(rendered.bytes.find("\r\nxMarkwardenVersion:  Markwarden v6.1\r\n"), std::string::npos);
+    EXPECT_NE(rendered.bytes.find("\r\nX-Markwarden-Marking: " + marking + "\r\n"), std::string::npos)
+        << "an ASCII value goes as it is";
+
+    ASSERT_EQ(mail.parts.size(), 3u);
+    EXPECT_EQ(mail.parts[0].type, "text/plain");
+    EXPECT_EQ(mail.parts[0].charset, "utf-8");
+    EXPECT_EQ(mkw::test::lfLines(mail.parts[0].content), mkw::test::lfLines(item.Body()));
+    EXPECT_EQ(mail.parts[1].type, "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    EXPECT_EQ(mail.parts[1].filename, "Bericht Q1.docx");
+    EXPECT_EQ(mail.parts[1].disposition, "attachment");
+    EXPECT_EQ(mail.parts[1].content, allBytes());
+    EXPECT_EQ(mail.parts[2].type, "application/pdf");
+    EXPECT_EQ(mail.parts[2].filename, "empty.pdf");
+    EXPECT_EQ(mail.parts[2].content, "");
+}
+
+TEST_F(MailWriter, HeaderValuesAndSubjectsReadBackExactlyAndNeverStartAnotherHeader)
+{
+    const std::string longWords = [] {
+        std::string text;
+        for (int i = 0; i < 60; ++i)
+            text += "word" + std::to_string(i) + " ";
+        return text + "end";
+    }();
+    const std::string longToken(1500, 'x');
+    const std::string longUmlauts = [] {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += "Ü";
+        return text;
+    }();
+    const struct {
+        const char* what;
+        std::string value;
+    } cases[] = {
+        {"ASCII", "plain text"},
+        {"marking JSON",
+         R"({"type":"Normal","x-class":"SECRET","x-rel":["DEU","FRA","GBR","USA","NLD"],"app":"email"})"},
+        {"non-ASCII", "Vertraulich – nur für den Dienstgebrauch ✓"},
+        {"long with blanks", longWords},
+        {"one long token", longToken},
+        {"long non-ASCII", longUmlauts},
+        {"CR LF injection", "harmless\r\nBcc: evil@example.org"},
+        {"LF injection", "harmless\nX-Evil: 1"},
+        {"CR injection", "harmless\rX-Evil: 2"},
+        {"CR LF and a blank line", "harmless\r\n\r\nbody text"},
+        {"an encoded word as plain text", "=?utf-8?q?not_decoded?="},
+        {"a tab", "before\tafter"},
+        {"quotes and brackets", "\"quoted\" <angle> (comment) ;,:"},
+    };
+    std::vector<std::unique_ptr<Item>> items;
+    for (const auto& c : cases) {
+        items.push_back(std::make_unique<Item>(ol::olMail));
+        items.back()->setSubject(c.value);
+        setHeader(*items.back(), "X-Test", c.value);
+        clearTnef(*items.back());
+    }
+    const auto mails = sendAndReadAll(pointers(items));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const PeerMail& mail = mails[i];
+        EXPECT_TRUE(mail.defects.empty()) << mail.defects.front();
+        std::vector<std::string> names;
+        for (const auto& header : mail.headers)
+            names.push_back(header.first);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Content-Type", "Date", "From", "MIME-Version", "Message-Id",
+                                                   "Subject", "X-Test"}));
+        EXPECT_LE(longestLine(mkw::test::readFile(folder / (std::to_string(i) + ".eml"))), 998u);
+        EXPECT_EQ(mail.value("X-Test"), cases[i].value);
+        EXPECT_EQ(mail.value("Subject"), cases[i].value);
+        ASSERT_EQ(mail.parts.size(), 1u);
+        EXPECT_EQ(mail.parts[0].content, "");
+    }
+}
+
+TEST_F(MailWriter, AttachmentNamesTravelAsData)
+{
+    const struct {
+        const char* what;
+        std::string name;
+        std::string read; // as a reader sees it
+    } cases[] = {
+        {"non-ASCII", "Übersicht März.xlsx", "Übersicht März.xlsx"},
+        {"path parts", "../../etc/passwd", "../../etc/passwd"},
+        {"Windows path", "C:\\Users\\ann\\report.docx", "C:\\Users\\ann\\report.docx"},
+        {"quotes", "a \"quoted\" name.txt", "a \"quoted\" name.txt"},
+        {"parameter syntax", "x.pdf\"; filename=\"evil.exe", "x.pdf\"; filename=\"evil.exe"},
+        {"semicolons and equals", "a;b=c.pdf", "a;b=c.pdf"},
+        {"CR LF", "evil\r\nContent-Type: text/html.txt", "evil__Content-Type: text/html.txt"},
+        {"long non-ASCII", std::string(100, 'a') + "ä" + std::string(100, 'b') + ".pdf",
+         std::string(100, 'a') + "ä" + std::string(100, 'b') + ".pdf"},
+    };
+    Item item(ol::olMail);
+    for (const auto& c : cases)
+        item.attachments->attach(c.name, std::string("content of ") + c.what);
+    clearTnef(item);
+    const PeerMail mail = sendAndRead(item);
+    EXPECT_TRUE(mail.defects.empty()) << mail.defects.front();
+    ASSERT_EQ(mail.parts.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto& part = mail.parts[i + 1];
+        EXPECT_EQ(part.filename, cases[i].read);
+        EXPECT_EQ(part.disposition, "attachment");
+        EXPECT_EQ(part.content, std::string("content of ") + cases[i].what);
+    }
+}
+
+TEST_F(MailWriter, SensitivityGoesByItsRfc2156Name)
+{
+    const struct {
+        int sensitivity;
+        const char* header; // nullptr: none
+    } cases[] = {{ol::olNormal, nullptr},
+                 {ol::olPersonal, "Personal"},
+                 {ol::olPrivate, "Private"},
+                 {ol::olConfidential, "Company-Confidential"},
+                 {7, nullptr}};
+    std::vector<std::unique_ptr<Item>> items;
+    for (const auto& c : cases) {
+        items.push_back(std::make_unique<Item>(ol::olMail));
+        items.back()->setSensitivity(c.sensitivity);
+    }
+    const auto mails = sendAndReadAll(pointers(items));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].sensitivity);
+        EXPECT_EQ(mails[i].values("Sensitivity"),
+                  cases[i].header ? std::vector<std::string>{cases[i].header} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(MailWriter, AnItemWhoseTnefSwitchIsOnCarriesItsUserPropertiesInWinmailDat)
+{
+    const struct {
+        const char* what;
+        std::optional<Variant> tnef;
+        bool winmail;
+    } cases[] = {
+        {"switch never set", std::nullopt, true},
+        {"switch on", Variant::fromBool(true), true},
+        {"switch off", Variant::fromBool(false), false},
+        {"switch off as a number", Variant::fromI4(0), false},
+    };
+    std::vector<std::unique_ptr<Item>> items;
+    for (const auto& c : cases) {
+        items.push_back(std::make_unique<Item>(ol::olMail));
+        items.back()
+            ->userProperties.add("X-MarkwardenCurrentMark", ol::olText)
+            ->setValue(Variant::fromText("{\"x-class\":\"SECRET\"}"));
+        items.back()->userProperties.add("SealboxPin", ol::olText)->setValue(Variant::fromText("12\t34\r\n\\"));
+        if (c.tnef) items.back()->mapiProperties.set(mkw::sim::mail::kUseTnefProperty, *c.tnef);
+    }
+    const auto mails = sendAndReadAll(pointers(items));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const PeerMail& mail = mails[i];
+        ASSERT_EQ(mail.parts.size(), cases[i].winmail ? 2u : 1u);
+        if (!cases[i].winmail) continue;
+        EXPECT_EQ(mail.parts[1].type, "application/ms-tnef");
+        EXPECT_EQ(mail.parts[1].filename, "winmail.dat");
+        EXPECT_EQ(mail.parts[1].content, "MKW-TNEF-LISTING 1\r\n"
+                                         "X-MarkwardenCurrentMark\t{\"x-class\":\"SECRET\"}\r\n"
+                                         "SealboxPin\t12\\t34\\r\\n\\\\\r\n");
+    }
+}
+
+TEST_F(MailWriter, HeadersThatAreNoneOrTheHostsOwnStayBehind)
+{
+    Item item(ol::olMail);
+    item.setSubject("Real subject");
+    item.to = {{"", "bob@example.org"}};
+    setHeader(item, "Subject", "Forged subject");
+    setHeader(item, "bcc-less", "kept");
+    setHeader(item, "content-type", "text/html");
+    setHeader(item, "To", "eve@example.org");
+    setHeader(item, "Bad Name", "x");
+    setHeader(item, "Colon:Name", "x");
+    setHeader(item, "", "x");
+    clearTnef(item);
+    const auto rendered = renderMail(item, kEnvelope);
+    std::vector<std::string> skipped;
+    for (const auto& header : rendered.skippedHeaders)
+        skipped.push_back(header.name + ": " + header.reason);
+    EXPECT_EQ(skipped, (std::vector<std::string>{
+                           ": not a header name", "Bad Name: not a header name", "Colon:Name: not a header name",
+                           "Subject: the host writes this header itself", "To: the host writes this header itself",
+                           "content-type: the host writes this header itself"}));
+    const PeerMail mail = mkw::test::pythonReads(folder.write("mail.eml", rendered.bytes));
+    EXPECT_EQ(mail.value("Subject"), "Real subject");
+    EXPECT_EQ(mail.value("To"), "bob@example.org");
+    EXPECT_EQ(mail.value("Content-Type"), "text/plain; charset=\"utf-8\"");
+    EXPECT_EQ(mail.value("bcc-less"), "kept");
+}
+
+TEST_F(MailWriter, AppointmentsAndMeetingsLeaveAsMessages)
+{
+    std::vector<std::unique_ptr<Item>> items;
+    for (int itemClass : {ol::olAppointment, ol::olMeetingRequest}) {
+        items.push_back(std::make_unique<Item>(itemClass));
+        items.back()->setSubject("Planning");
+        items.back()->setBody("Room 4");
+        setHeader(*items.back(), "X-Markwarden-Marking", "{}");
+        clearTnef(*items.back());
+    }
+    for (const PeerMail& mail : sendAndReadAll(pointers(items))) {
+        EXPECT_EQ(mail.value("Subject"), "Planning");
+        EXPECT_EQ(mail.value("X-Markwarden-Marking"), "{}");
+        ASSERT_EQ(mail.parts.size(), 1u);
+        EXPECT_EQ(mail.parts[0].content, "Room 4\n");
+    }
+}
+
+TEST_F(MailWriter, AFormattedBodyAlsoLeavesAsHtml)
+{
+    auto item = std::make_shared<Item>(ol::olMail);
+    item->editor = std::make_shared<mkw::sim::word::Document>("Message");
+    mkw::sim::CharFormat marking;
+    marking.font = "Ar'ial;}<x>";
+    marking.bold = true;
+    marking.color = 0x0000FF; // red
+    marking.halfPoints = 21;
+    item->editor->setRich({{1, {{"SECRET <&> \"x\"", marking}}}, {0, {{"Dear all", {}}}}});
+    clearTnef(*item);
+    const PeerMail mail = sendAndRead(*item);
+    item->editor->setRich({{0, {{std::string(3000, 'y'), marking}}}});
+    EXPECT_LE(longestLine(renderMail(*item, kEnvelope).bytes), 998u) << "a long paragraph is folded";
+    EXPECT_TRUE(mail.defects.empty()) << mail.defects.front();
+    ASSERT_EQ(mail.parts.size(), 2u);
+    EXPECT_EQ(mkw::test::lfLines(mail.parts[0].content), "SECRET <&> \"x\"\nDear all");
+    EXPECT_EQ(mail.parts[1].type, "text/html");
+    const std::string& html = mail.parts[1].content;
+    EXPECT_NE(html.find("<p style=\"margin:0;text-align:center\"><span style=\"font-family:&#39;Ar\\27 ial\\3B "
+                        "}&lt;x&gt;&#39;;font-size:10.5pt;color:#FF0000;font-weight:bold\">SECRET &lt;&amp;&gt; "
+                        "&quot;x&quot;</span></p>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find(">Dear all</span></p>"), std::string::npos) << html;
+}
+
+} // namespace
