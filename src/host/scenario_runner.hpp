@@ -2,10 +2,12 @@
 
 #include "host/office_host.hpp"
 #include "host/scenario.hpp"
+#include "host/scenario_context.hpp"
 #include "sim/machine.hpp"
 
 #include <filesystem>
-#include <memory>
+#include <map>
+#include <string>
 
 namespace mkw::host {
 
@@ -21,25 +23,14 @@ public:
     // The number of failures: 0 when every command ran and every expectation held.
     int run(const std::vector<ScenarioCommand>& commands);
 
-    OfficeHost* host() { return host_.get(); }
+    OfficeHost* host() { return context_.host.get(); }
 
 private:
-    void execute(const ScenarioCommand& command);
+    ScenarioHandler handlerFor(const ScenarioCommand& command) const;
     void fail(const ScenarioCommand& command, const std::string& message);
-    void registryCommand(const ScenarioCommand& command);
-    void answerCommand(const ScenarioCommand& command);
-    void showCommand(const ScenarioCommand& command);
-    void outlookCommand(const ScenarioCommand& command);
-    void documentCommand(const ScenarioCommand& command);
-    void expect(const ScenarioCommand& command);
-    OfficeHost& currentHost(const ScenarioCommand& command);
-    void registerLibrary(const ScenarioCommand& command, bool doRegister);
 
-    sim::Machine& machine_;
-    std::filesystem::path library_;
-    std::unique_ptr<OfficeHost> host_;
-    std::string lastResult_;
-    int failures_ = 0;
+    ScenarioContext context_;
+    std::map<std::string, ScenarioHandler> handlers_; // by ScenarioVerb::name
 };
 
 // Registers or unregisters an add-in library in the machine's registry, as a registration tool does: loads it and
