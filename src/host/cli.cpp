@@ -1,5 +1,6 @@
 #include "host/cli.hpp"
 
+#include "host/interrupt_cleanup.hpp"
 #include "host/scenario_runner.hpp"
 #include "sim/file_registry.hpp"
 
@@ -44,10 +45,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
     return options;
 }
 
-std::unique_ptr<sim::Machine> makeMachine(const Options& options)
+// A profile that cannot be opened: a file in its place, a damaged registry file, a folder that cannot be made.
+class ProfileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::unique_ptr<sim::Machine> makeMachine(const std::optional<std::filesystem::path>& profile)
 {
-    if (options.profile) return std::make_unique<sim::Machine>(std::make_unique<sim::Profile>(*options.profile));
-    return std::make_unique<sim::Machine>();
+    try {
+        if (profile) return std::make_unique<sim::Machine>(std::make_unique<sim::Profile>(*profile));
+        return std::make_unique<sim::Machine>();
+    } catch (const std::exception& e) {
+        throw ProfileError("cannot open the profile " + (profile ? profile->string() : "(temporary)") + ": " +
+                           e.what());
+    }
 }
 
 int playScenario(const std::filesystem::path& file, const Options& options, std::ostream& out, std::ostream& err)
@@ -55,8 +67,11 @@ int playScenario(const std::filesystem::path& file, const Options& options, std:
     std::vector<ScenarioCommand> commands;
     try {
         commands = parseScenario(sim::readFileBytes(file));
-    } catch (const std::exception& e) {
+    } catch (const ScenarioError& e) {
         err << file.string() << ": " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
         return 2;
     }
     // A scenario names its files relative to its own folder, so it plays the same from wherever it is started.
@@ -68,19 +83,30 @@ int playScenario(const std::filesystem::path& file, const Options& options, std:
         err << file.string() << ": cannot enter its folder: " << error.message() << "\n";
         return 2;
     }
-    auto machine = makeMachine(played);
-    sim::ScopedSystem installed(*machine);
+    std::unique_ptr<sim::Machine> machine;
+    try {
+        machine = makeMachine(played.profile);
+    } catch (const ProfileError& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    // A temporary profile goes with the run, also when the run is stopped by a signal.
+    std::optional<RemoveOnInterrupt> removeOnInterrupt;
+    if (!played.profile) removeOnInterrupt.emplace(machine->profile().root());
     machine->transcript().setListener([&](const sim::Transcript::Entry& entry) {
-        out << (options.json ? sim::Transcript::formatJson(entry) : sim::Transcript::formatText(entry)) << "\n";
+        // Each entry is flushed, so that a reader of a running or stopped run sees all that happened so far.
+        out << (options.json ? sim::Transcript::formatJson(entry) : sim::Transcript::formatText(entry)) << std::endl;
     });
     if (!options.json)
         out << "Markwarden host: " << file.filename().string() << " in profile " << machine->profile().root().string()
-            << "\n";
+            << std::endl;
     int failures;
     {
+        sim::ScopedSystem installed(*machine);
         ScenarioRunner runner(*machine, defaultAddInLibrary());
         failures = runner.run(commands);
     }
+    machine.reset();
     out.flush();
     if (failures) {
         err << file.string() << ": " << failures << " failure(s)\n";
@@ -114,11 +140,14 @@ int runHostCommand(const std::vector<std::string>& arguments, std::ostream& out,
             return 2;
         }
         try {
-            sim::Machine machine(std::make_unique<sim::Profile>(*options->profile));
-            sim::ScopedSystem installed(machine);
-            registerServer(machine, options->positional[1], command == "register");
+            auto machine = makeMachine(options->profile);
+            sim::ScopedSystem installed(*machine);
+            registerServer(*machine, options->positional[1], command == "register");
             out << command << "ed " << options->positional[1] << " in " << options->profile->string() << "\n";
             return 0;
+        } catch (const ProfileError& e) {
+            err << e.what() << "\n";
+            return 2;
         } catch (const std::exception& e) {
             err << e.what() << "\n";
             return 1;

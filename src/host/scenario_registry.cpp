@@ -1,5 +1,7 @@
 #include "host/scenario_registry.hpp"
 
+#include <limits>
+
 namespace mkw::host {
 
 namespace {
@@ -11,6 +13,14 @@ RootKey parseRoot(const std::string& text)
     if (text == "HKCU" || text == "HKEY_CURRENT_USER") return RootKey::CurrentUser;
     if (text == "HKLM" || text == "HKEY_LOCAL_MACHINE") return RootKey::LocalMachine;
     throw ScenarioCommandError("not a root key: " + text + " (HKCU or HKLM)");
+}
+
+std::uint32_t parseDword(const std::string& text)
+{
+    const std::uint64_t value = parseNumber(text, "DWORD");
+    if (value > std::numeric_limits<std::uint32_t>::max())
+        throw ScenarioCommandError("not a DWORD: " + text + " (0 to 4294967295)");
+    return static_cast<std::uint32_t>(value);
 }
 
 // A string as it is, a DWORD in decimal; "" when there is no such value.
@@ -43,13 +53,14 @@ void registryCommand(ScenarioContext& context, const ScenarioCommand& command)
         const std::string& name = commandWord(command, 4, "value name");
         const std::string& kind = commandWord(command, 5, "string or dword");
         const std::string& value = commandWord(command, 6, "value");
-        auto key = registry.openKey(root, path, true);
-        if (kind == "string")
-            key->writeString(name, value);
-        else if (kind == "dword")
-            key->writeDword(name, static_cast<std::uint32_t>(parseNumber(value, "DWORD")));
-        else
+        if (kind == "string") {
+            registry.openKey(root, path, true)->writeString(name, value);
+        } else if (kind == "dword") {
+            const std::uint32_t number = parseDword(value);
+            registry.openKey(root, path, true)->writeDword(name, number);
+        } else {
             throw ScenarioCommandError("registry set: the kind is string or dword");
+        }
     } else {
         throw ScenarioCommandError("registry set|create|delete");
     }

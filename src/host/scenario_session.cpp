@@ -6,11 +6,18 @@ namespace mkw::host {
 
 namespace {
 
-// "500", "500ms", "2s".
+// The virtual clock runs for at most a hundred years, so that the date it shows stays a valid date.
+constexpr std::uint64_t kMaxVirtualMilliseconds = 36525ull * 24 * 3600 * 1000;
+
+// "500", "500ms", "2s", in milliseconds.
 std::uint64_t parseDuration(const std::string& text)
 {
     if (text.size() > 2 && text.ends_with("ms")) return parseNumber(text.substr(0, text.size() - 2), "duration");
-    if (text.size() > 1 && text.ends_with("s")) return parseNumber(text.substr(0, text.size() - 1), "duration") * 1000;
+    if (text.size() > 1 && text.ends_with("s")) {
+        const std::uint64_t seconds = parseNumber(text.substr(0, text.size() - 1), "duration");
+        if (seconds > kMaxVirtualMilliseconds / 1000) throw ScenarioCommandError("the duration is too long: " + text);
+        return seconds * 1000;
+    }
     return parseNumber(text, "duration");
 }
 
@@ -57,7 +64,11 @@ void quit(ScenarioContext& context, const ScenarioCommand& command)
 void advance(ScenarioContext& context, const ScenarioCommand& command)
 {
     noMoreWords(command, 2);
-    context.machine.loop().advance(parseDuration(commandWord(command, 1, "duration")));
+    const std::string& text = commandWord(command, 1, "duration");
+    const std::uint64_t duration = parseDuration(text);
+    if (duration > kMaxVirtualMilliseconds - context.machine.virtualClock().tickMilliseconds())
+        throw ScenarioCommandError("the duration is too long: " + text + " (the virtual clock runs at most 100 years)");
+    context.machine.loop().advance(duration);
 }
 
 void folder(ScenarioContext& context, const ScenarioCommand& command)

@@ -101,4 +101,87 @@ TEST(HostCommandLine, JsonTranscriptLinesAreJsonObjects)
     EXPECT_GT(std::stoi(report), 10);
 }
 
+// The program itself, so that an abort shows as an exit without a status.
+Outcome runProgram(const std::string& arguments, const std::filesystem::path& folder)
+{
+    const auto errors = folder / "stderr.txt";
+    auto [code, out] = shell("'" MKW_HOST_PROGRAM "' " + arguments + " 2>'" + errors.string() + "'");
+    return {code, out, mkw::sim::readFileBytes(errors)};
+}
+
+TEST(HostCommandLine, ADamagedProfileEndsInAMessageAndStatusTwo)
+{
+    TemporaryFolder folder;
+    const auto scenario = folder.path() / "echo.scenario";
+    mkw::sim::writeFileAtomically(scenario, "echo hello\n");
+    const std::pair<const char*, std::string> damaged[] = {
+        {"empty", ""},
+        {"CRLF header", "MKW-REGISTRY 1\r\n"},
+        {"garbage", "\x7f\x45LF\x02\x01\n"},
+        {"bad escape", "MKW-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"\\q\"\n"},
+        {"bad DWORD", "MKW-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:0000zz00\n"},
+    };
+    for (const auto& [what, registry] : damaged) {
+        SCOPED_TRACE(what);
+        const auto profile = folder.path() / what;
+        std::filesystem::create_directory(profile);
+        mkw::sim::writeFileAtomically(profile / "registry.txt", registry);
+        Outcome result =
+            runProgram("run '" + scenario.string() + "' --profile '" + profile.string() + "'", folder.path());
+        EXPECT_EQ(result.code, 2) << result.err;
+        EXPECT_NE(result.err.find("cannot open the profile " + profile.string() + ": "), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("registry file, line "), std::string::npos) << result.err;
+    }
+    // A profile that is a file.
+    Outcome file = runProgram("run '" + scenario.string() + "' --profile '" + scenario.string() + "'", folder.path());
+    EXPECT_EQ(file.code, 2) << file.err;
+    EXPECT_NE(file.err.find("cannot open the profile " + scenario.string() + ": "), std::string::npos) << file.err;
+    // register and unregister open the profile too.
+    Outcome registered =
+        runProgram("register '" MKW_ADDIN_LIBRARY "' --profile '" + scenario.string() + "'", folder.path());
+    EXPECT_EQ(registered.code, 2) << registered.err;
+    EXPECT_NE(registered.err.find("cannot open the profile "), std::string::npos) << registered.err;
+}
+
+TEST(HostCommandLine, AScenarioThatCannotBeReadIsNamedWithTheReason)
+{
+    TemporaryFolder folder;
+    Outcome directory = runProgram("run '" + folder.path().string() + "'", folder.path());
+    EXPECT_EQ(directory.code, 2) << directory.out;
+    EXPECT_NE(directory.err.find("cannot read " + folder.path().string() + ": Is a directory"), std::string::npos)
+        << directory.err;
+    EXPECT_EQ(directory.out.find("command"), std::string::npos) << directory.out;
+
+    const auto missing = folder.path() / "none.scenario";
+    Outcome absent = runProgram("run '" + missing.string() + "'", folder.path());
+    EXPECT_EQ(absent.code, 2);
+    EXPECT_NE(absent.err.find(missing.string() + ": No such file or directory"), std::string::npos) << absent.err;
+}
+// A run stopped by SIGTERM while the add-in waits for a configuration server that never answers: the temporary
+// profile goes, and the program ends as the signal ends it.
+TEST(HostCommandLine, ARunStoppedBySigtermRemovesItsTemporaryProfile)
+{
+    TemporaryFolder folder;
+    const auto script = folder.path() / "stop.sh";
+    mkw::sim::writeFileAtomically(script, R"sh(folder=$1; program=$2
+python3 -c 'import socket, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True); time.sleep(60)' > "$folder/port" & server=$!
+for i in $(seq 100); do [ -s "$folder/port" ] && break; sleep 0.05; done
+printf '%s\n' 'registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string "http://127.0.0.1:'"$(cat "$folder/port")"'/m.json"' \
+  register "start outlook" "advance 600ms" > "$folder/stuck.scenario"
+"$program" run "$folder/stuck.scenario" > "$folder/out" 2>&1 & host=$!
+for i in $(seq 200); do grep -q 'text="advance 600ms"' "$folder/out" && break; sleep 0.05; done
+sleep 0.5
+kill -TERM $host; wait $host; echo "status $?"
+kill $server
+profile=$(sed -n 's/^Markwarden host: .* in profile //p' "$folder/out")
+[ -n "$profile" ] && [ ! -e "$profile" ] && echo removed
+)sh");
+    auto [code, output] =
+        shell("bash '" + script.string() + "' '" + folder.path().string() + "' '" MKW_HOST_PROGRAM "'");
+    EXPECT_EQ(output, "status 143\nremoved\n") << mkw::sim::readFileBytes(folder.path() / "out");
+}
+
 } // namespace
