@@ -7,6 +7,7 @@ namespace mkw::host {
 ScenarioContext::ScenarioContext(sim::Machine& machine, std::filesystem::path library)
     : machine(machine), transcript(machine.transcript()), library(std::move(library))
 {
+    if (auto appData = machine.profile().folderPath(platform::CSIDL_APPDATA)) addInLog = *appData / "Markwarden.log";
 }
 
 OfficeHost& ScenarioContext::runningHost()

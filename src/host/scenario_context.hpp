@@ -26,7 +26,8 @@ struct ScenarioContext {
 
     sim::Machine& machine;
     sim::Transcript& transcript;
-    std::filesystem::path library; // the add-in library "register" and "unregister" use when a command names none
+    std::filesystem::path library;  // the add-in library "register" and "unregister" use when a command names none
+    std::filesystem::path addInLog; // "Markwarden.log" in the profile's application-data folder
     std::unique_ptr<OfficeHost> host;
     std::string lastResult;
     int failures = 0;

@@ -151,6 +151,18 @@ void showHeaders(ScenarioContext& context, const ScenarioCommand& command)
         context.transcript.add("item-header", {{"name", name}, {"value", value}});
 }
 
+// expect subject TEXT and expect body TEXT: the active item's subject or body contains TEXT.
+void expectItemText(ScenarioContext& context, const ScenarioCommand& command)
+{
+    noMoreWords(command, 3);
+    const std::string& what = command.words[1];
+    const std::string& wanted = commandWord(command, 2, "text");
+    auto inspector = context.outlook("expect " + what).ActiveInspector();
+    auto item = inspector ? inspector->CurrentItem() : nullptr;
+    const std::string actual = !item ? "(no item is open)" : what == "subject" ? item->Subject() : item->Body();
+    context.expectation(command, item && actual.find(wanted) != std::string::npos, wanted, actual);
+}
+
 constexpr ScenarioVerb kVerbs[] = {
     {"new-mail", newMail},
     {"send", send},
@@ -166,6 +178,8 @@ constexpr ScenarioVerb kVerbs[] = {
     {"edit-body", editItem},
     {"show item-properties", showItemProperties},
     {"show headers", showHeaders},
+    {"expect subject", expectItemText},
+    {"expect body", expectItemText},
 };
 
 } // namespace

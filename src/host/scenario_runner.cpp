@@ -12,6 +12,8 @@
 #include "host/scenario_session.hpp"
 #include "host/scenario_word.hpp"
 
+#include <optional>
+
 namespace mkw::host {
 
 void registerServer(sim::Machine& machine, const std::filesystem::path& library, bool doRegister)
@@ -25,12 +27,12 @@ void registerServer(sim::Machine& machine, const std::filesystem::path& library,
 }
 
 ScenarioRunner::ScenarioRunner(sim::Machine& machine, std::filesystem::path library)
-    : context_(machine, std::move(library))
+    : context_(machine, std::move(library)), addInLog_(context_.addInLog)
 {
     for (ScenarioVerbs verbs :
          {sessionScenarioVerbs(), registryScenarioVerbs(), answerScenarioVerbs(), documentScenarioVerbs(),
           outlookScenarioVerbs(), certsScenarioVerbs(), wordScenarioVerbs(), excelScenarioVerbs(),
-          powerpointScenarioVerbs(), pdfScenarioVerbs(), docPropsScenarioVerbs()})
+          powerpointScenarioVerbs(), pdfScenarioVerbs(), docPropsScenarioVerbs(), noticeScenarioVerbs()})
         for (const ScenarioVerb& verb : verbs)
             if (!handlers_.emplace(verb.name, verb.handler).second)
                 throw std::logic_error(std::string("two scenario commands are named ") + verb.name);
@@ -47,15 +49,21 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands)
         for (const std::string& w : command.words)
             text += (text.empty() ? "" : " ") + w;
         context_.transcript.add("command", {{"line", std::to_string(command.line)}, {"text", text}});
+        std::optional<std::string> error;
         try {
             handlerFor(command)(context_, command);
         } catch (const std::exception& e) {
-            fail(command, e.what());
+            error = e.what();
+        }
+        showNewLogLines();
+        if (error) {
+            fail(command, *error);
             context_.transcript.add("scenario-stopped", {{"line", std::to_string(command.line)}});
             break;
         }
     }
     if (context_.host) context_.host->quit();
+    showNewLogLines();
     if (machine.user().pendingAnswers() > 0) {
         ++context_.failures;
         context_.transcript.add("script-problem", {{"problem", std::to_string(machine.user().pendingAnswers()) +
@@ -77,6 +85,12 @@ ScenarioHandler ScenarioRunner::handlerFor(const ScenarioCommand& command) const
         if (name.starts_with(verb + " ")) choices += (choices.empty() ? "" : "|") + name.substr(verb.size() + 1);
     if (!choices.empty()) throw ScenarioCommandError(verb + " " + choices);
     throw ScenarioCommandError("unknown command " + verb);
+}
+
+void ScenarioRunner::showNewLogLines()
+{
+    for (std::string& line : addInLog_.newLines())
+        context_.transcript.add("log", {{"line", std::move(line)}});
 }
 
 void ScenarioRunner::fail(const ScenarioCommand& command, const std::string& message)

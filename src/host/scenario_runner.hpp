@@ -3,6 +3,7 @@
 #include "host/office_host.hpp"
 #include "host/scenario.hpp"
 #include "host/scenario_context.hpp"
+#include "host/scenario_notices.hpp"
 #include "sim/machine.hpp"
 
 #include <filesystem>
@@ -12,8 +13,9 @@
 namespace mkw::host {
 
 // Plays scenario commands against a simulated machine (see docs/scenarios.md). Everything that happens goes to the
-// machine's transcript. A command that cannot be carried out ends the run; a failed expectation and a scripted
-// answer that did not fit are counted and the run goes on.
+// machine's transcript, the lines the add-in writes to its log after each command. A command that cannot be carried
+// out ends the run; a failed expectation and a scripted answer that did not fit are counted and the run goes on, and
+// scripted answers left unused at the end count as one failure.
 class ScenarioRunner {
 public:
     // library: the add-in library that "register" and "unregister" use when the command names none.
@@ -28,9 +30,12 @@ public:
 private:
     ScenarioHandler handlerFor(const ScenarioCommand& command) const;
     void fail(const ScenarioCommand& command, const std::string& message);
+    // The add-in's new log lines as "log" entries.
+    void showNewLogLines();
 
     ScenarioContext context_;
     std::map<std::string, ScenarioHandler> handlers_; // by ScenarioVerb::name
+    LogTail addInLog_;
 };
 
 // Registers or unregisters an add-in library in the machine's registry, as a registration tool does: loads it and
