@@ -1,134 +1,107 @@
 #include "host/cli.hpp"
 
-#include "host/scenario_runner.hpp"
-#include "sim/file_registry.hpp"
+#include "host/host_program.hpp"
+#include "host/program_files.hpp"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <ostream>
-#include <unistd.h>
 
 namespace mkw::host {
 
 namespace {
 
-constexpr const char* kUsage = "usage: markwarden-host register LIB --profile DIR\n"
-                               "       markwarden-host unregister LIB --profile DIR\n"
-                               "       markwarden-host run SCENARIO [--profile DIR] [--json]\n"
-                               "       markwarden-host demo [--json]\n";
+constexpr const char* kFooter = "Options may stand before the command or after it and its arguments.\n"
+                                "Exit status: 0 success; 1 a failed expectation, an unanswered scripted dialog or a "
+                                "command that could not run;\n2 a usage error, a file that cannot be read or a "
+                                "profile that cannot be opened.";
 
-struct Options {
-    std::vector<std::string> positional;
-    std::optional<std::filesystem::path> profile;
+// The reader takes a command's options after the command's name: options given before it move behind it.
+std::vector<std::string> optionsAfterTheCommand(std::vector<std::string> arguments)
+{
+    std::vector<std::string> leading;
+    auto next = arguments.begin();
+    while (next != arguments.end() && next->starts_with("--") && *next != "--help" && *next != "--version") {
+        const bool takesValue = *next == "--profile";
+        leading.push_back(*next++);
+        if (takesValue && next != arguments.end()) leading.push_back(*next++);
+    }
+    if (next == arguments.end()) return arguments; // no command: the options stay for the reader to judge
+    arguments.erase(arguments.begin(), next);
+    arguments.insert(arguments.end(), leading.begin(), leading.end());
+    return arguments;
+}
+
+struct CommandLine {
+    std::string library;
+    std::string scenario;
+    std::string profile;
     bool json = false;
 };
 
-std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::ostream& err)
+CLI::App* addRegistration(CLI::App& app, const char* name, const char* description, CommandLine& line)
 {
-    Options options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--profile") {
-            if (i + 1 >= arguments.size()) {
-                err << "--profile needs a folder\n";
-                return std::nullopt;
-            }
-            options.profile = arguments[++i];
-        } else if (argument.starts_with("--")) {
-            err << "unknown option " << argument << "\n";
-            return std::nullopt;
-        } else {
-            options.positional.push_back(argument);
-        }
-    }
-    return options;
+    CLI::App* command = app.add_subcommand(name, description);
+    command->add_option("LIB", line.library, "the add-in library, e.g. libmarkwarden.so")->required();
+    command->add_option("--profile", line.profile, "the profile folder whose registry is changed")
+        ->type_name("DIR")
+        ->required();
+    command->footer(kFooter);
+    return command;
 }
 
-std::unique_ptr<sim::Machine> makeMachine(const Options& options)
+CLI::Option* addJson(CLI::App& command, CommandLine& line)
 {
-    if (options.profile) return std::make_unique<sim::Machine>(std::make_unique<sim::Profile>(*options.profile));
-    return std::make_unique<sim::Machine>();
-}
-
-int playScenario(const std::filesystem::path& file, const Options& options, std::ostream& out, std::ostream& err)
-{
-    std::vector<ScenarioCommand> commands;
-    try {
-        commands = parseScenario(sim::readFileBytes(file));
-    } catch (const std::exception& e) {
-        err << file.string() << ": " << e.what() << "\n";
-        return 2;
-    }
-    // A scenario names its files relative to its own folder, so it plays the same from wherever it is started.
-    Options played = options;
-    std::error_code error;
-    if (played.profile) played.profile = std::filesystem::absolute(*played.profile, error);
-    std::filesystem::current_path(std::filesystem::absolute(file, error).parent_path(), error);
-    if (error) {
-        err << file.string() << ": cannot enter its folder: " << error.message() << "\n";
-        return 2;
-    }
-    auto machine = makeMachine(played);
-    sim::ScopedSystem installed(*machine);
-    machine->transcript().setListener([&](const sim::Transcript::Entry& entry) {
-        out << (options.json ? sim::Transcript::formatJson(entry) : sim::Transcript::formatText(entry)) << "\n";
-    });
-    if (!options.json)
-        out << "Markwarden host: " << file.filename().string() << " in profile " << machine->profile().root().string()
-            << "\n";
-    int failures;
-    {
-        ScenarioRunner runner(*machine, defaultAddInLibrary());
-        failures = runner.run(commands);
-    }
-    out.flush();
-    if (failures) {
-        err << file.string() << ": " << failures << " failure(s)\n";
-        return 1;
-    }
-    return 0;
+    return command.add_flag("--json", line.json, "write the transcript as JSON lines instead of plain text");
 }
 
 } // namespace
 
-std::filesystem::path defaultAddInLibrary()
-{
-    std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "libmarkwarden.so";
-    return program.parent_path() / "libmarkwarden.so";
-}
-
 int runHostCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    auto options = parseOptions(arguments, err);
-    if (!options || options->positional.empty()) {
-        err << kUsage;
-        return 2;
+    CLI::App app("Plays an office host with a scripted user: registers the add-in library in a profile and plays "
+                 "scenario files (see docs/scenarios.md).",
+                 "markwarden-host");
+    app.set_version_flag("--version", std::string("markwarden-host ") + MKW_VERSION);
+    app.require_subcommand(1);
+    app.footer(kFooter);
+    CommandLine line;
+    CLI::App* registration = addRegistration(app, "register", "DllRegisterServer of LIB into the profile", line);
+    CLI::App* unregistration = addRegistration(app, "unregister", "DllUnregisterServer of LIB", line);
+    CLI::App* run = app.add_subcommand("run", "play a scenario file, in a fresh temporary profile without --profile");
+    run->add_option("SCENARIO", line.scenario, "the scenario file")->required();
+    run->add_option("--profile", line.profile, "play in this profile folder (made when missing) and keep it")
+        ->type_name("DIR");
+    addJson(*run, line);
+    run->footer(kFooter);
+    CLI::App* demo = app.add_subcommand("demo", "play the demo scenario in a fresh temporary profile");
+    addJson(*demo, line);
+    demo->footer(kFooter);
+
+    std::vector<std::string> reversed = optionsAfterTheCommand(arguments);
+    std::reverse(reversed.begin(), reversed.end()); // the reader takes the arguments last first
+    try {
+        app.parse(reversed);
+    } catch (const CLI::Success& e) { // --help or --version
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e, out, err);
+        return kExitUsage;
     }
-    const std::string& command = options->positional[0];
-    const std::size_t count = options->positional.size();
-    if (command == "register" || command == "unregister") {
-        if (count != 2 || !options->profile) {
-            err << kUsage;
-            return 2;
-        }
-        try {
-            sim::Machine machine(std::make_unique<sim::Profile>(*options->profile));
-            sim::ScopedSystem installed(machine);
-            registerServer(machine, options->positional[1], command == "register");
-            out << command << "ed " << options->positional[1] << " in " << options->profile->string() << "\n";
-            return 0;
-        } catch (const std::exception& e) {
-            err << e.what() << "\n";
-            return 1;
-        }
+
+    const std::optional<std::filesystem::path> profile =
+        line.profile.empty() ? std::nullopt : std::optional<std::filesystem::path>(line.profile);
+    if (registration->parsed() || unregistration->parsed())
+        return registerLibrary(line.library, line.profile, registration->parsed(), out, err);
+    if (run->parsed()) return playScenario(line.scenario, {profile, line.json}, out, err);
+    std::filesystem::path demoScenario;
+    try {
+        demoScenario = findDemoScenario(demoScenarioPlaces(programFolder()));
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return kExitUsage;
     }
-    if (command == "run" && count == 2) return playScenario(options->positional[1], *options, out, err);
-    if (command == "demo" && count == 1 && !options->profile)
-        return playScenario(MKW_DEMO_SCENARIO, *options, out, err);
-    err << kUsage;
-    return 2;
+    return playScenario(demoScenario, {std::nullopt, line.json}, out, err);
 }
 
 } // namespace mkw::host

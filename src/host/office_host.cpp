@@ -7,6 +7,52 @@
 
 namespace mkw::host {
 
+namespace {
+
+// The ribbons a host shows add-in tabs and context menus in, by the start of their names ("msrWordDocument").
+struct HostRibbons {
+    platform::HostType host;
+    const char* prefix;
+};
+constexpr HostRibbons kHostRibbons[] = {{platform::HostType::Outlook, "msrOutlook"},
+                                        {platform::HostType::Word, "msrWord"},
+                                        {platform::HostType::Excel, "msrExcel"},
+                                        {platform::HostType::PowerPoint, "msrPowerPoint"}};
+
+bool shownIn(platform::HostType host, const std::vector<std::string>& ribbons)
+{
+    for (const HostRibbons& entry : kHostRibbons)
+        if (entry.host == host)
+            for (const std::string& ribbon : ribbons)
+                if (ribbon.starts_with(entry.prefix)) return true;
+    return false;
+}
+
+// The controls of an add-in's ribbon that the host shows: those under a tab or context menu made for one of its
+// ribbons.
+std::vector<platform::RibbonControlInfo> shownControls(platform::HostType host,
+                                                       std::vector<platform::RibbonControlInfo> controls)
+{
+    std::map<std::string, const platform::RibbonControlInfo*> byId;
+    for (const auto& control : controls)
+        byId[control.id] = &control;
+    auto shown = [&](const platform::RibbonControlInfo& control) {
+        const platform::RibbonControlInfo* top = &control;
+        // A parent that is missing, or a loop, leaves the control out; no depth exceeds the number of controls.
+        for (std::size_t depth = 0; top && !top->parentId.empty() && depth < controls.size(); ++depth) {
+            auto parent = byId.find(top->parentId);
+            top = parent == byId.end() ? nullptr : parent->second;
+        }
+        return top && top->parentId.empty() && shownIn(host, top->ribbons);
+    };
+    std::vector<platform::RibbonControlInfo> kept;
+    for (const auto& control : controls)
+        if (shown(control)) kept.push_back(control);
+    return kept;
+}
+
+} // namespace
+
 std::optional<platform::HostType> parseHostType(const std::string& name)
 {
     const std::string lower = text::asciiLowerCase(name);
@@ -101,7 +147,7 @@ std::vector<platform::RibbonControlInfo> OfficeHost::ribbonControls() const
     std::vector<platform::RibbonControlInfo> controls;
     for (const LoadedAddIn& loaded : addIns_) {
         if (platform::RibbonExtensibility* ribbon = loaded.addIn->ribbon()) {
-            auto more = ribbon->ribbonControls();
+            auto more = shownControls(type_, ribbon->ribbonControls());
             controls.insert(controls.end(), more.begin(), more.end());
         }
     }
@@ -113,7 +159,7 @@ bool OfficeHost::click(const std::string& idOrCaption)
     for (const LoadedAddIn& loaded : addIns_) {
         platform::RibbonExtensibility* ribbon = loaded.addIn->ribbon();
         if (!ribbon) continue;
-        auto controls = ribbon->ribbonControls();
+        auto controls = shownControls(type_, ribbon->ribbonControls());
         std::map<std::string, const platform::RibbonControlInfo*> byId;
         for (const auto& control : controls)
             byId[control.id] = &control;

@@ -46,10 +46,11 @@ public:
     };
     const std::vector<LoadedAddIn>& addIns() const { return addIns_; }
 
-    // The ribbon controls of every loaded add-in, in load order.
+    // The ribbon controls of every loaded add-in that this host shows, in load order: those under the tabs and
+    // context menus made for this host's ribbons (a word-processor tab does not show in the spreadsheet).
     std::vector<platform::RibbonControlInfo> ribbonControls() const;
-    // Clicks the control with that id, or else the first visible one with that caption; false when there is none,
-    // or when it (or a control above it) is hidden or disabled.
+    // Clicks the shown control with that id, or else the first usable one with that caption; false when there is
+    // none, or when it (or a control above it) is hidden or disabled.
     bool click(const std::string& idOrCaption);
 
 private:

@@ -4,52 +4,54 @@
 #include "sim/outlook_app.hpp"
 
 #include <filesystem>
-#include <stdexcept>
 
 namespace mkw::host {
 
 namespace {
 
-std::shared_ptr<platform::outlook::Item> activeItem(OfficeHost& host, const std::string& verb)
+std::shared_ptr<platform::outlook::Item> activeItem(ScenarioContext& context, const std::string& verb)
 {
-    auto* outlook = host.outlook();
-    if (!outlook) throw std::runtime_error(verb + " needs outlook");
-    auto inspector = outlook->ActiveInspector();
+    auto inspector = context.outlook(verb).ActiveInspector();
     auto item = inspector ? inspector->CurrentItem() : nullptr;
-    if (!item) throw std::runtime_error("no mail is open");
+    if (!item) throw ScenarioCommandError("no mail is open");
     return item;
 }
 
-} // namespace
-
-bool isCertsCommand(const std::string& verb)
+void attach(ScenarioContext& context, const ScenarioCommand& command)
 {
-    return verb == "attach" || verb == "attachments";
+    if (command.words.size() < 2 || command.words.size() > 3) throw ScenarioCommandError("attach FILE [NAME]");
+    const std::filesystem::path file = command.words[1];
+    if (!std::filesystem::is_regular_file(file)) throw ScenarioCommandError("no file " + file.string());
+    auto item = std::dynamic_pointer_cast<sim::outlook::Item>(activeItem(context, "attach"));
+    if (!item) throw ScenarioCommandError("attach needs a simulated item");
+    const std::string name = command.words.size() > 2 ? command.words[2] : file.filename().string();
+    item->attachments->attach(name, sim::readFileBytes(file));
+    context.transcript.add("attached", {{"name", name}});
 }
 
-void certsCommand(const ScenarioCommand& command, OfficeHost& host, sim::Transcript& transcript)
+void attachments(ScenarioContext& context, const ScenarioCommand& command)
 {
-    const std::string& verb = command.words[0];
-    if (verb == "attach") {
-        if (command.words.size() < 2 || command.words.size() > 3) throw std::runtime_error("attach FILE [NAME]");
-        const std::filesystem::path file = command.words[1];
-        if (!std::filesystem::is_regular_file(file)) throw std::runtime_error("no file " + file.string());
-        auto item = std::dynamic_pointer_cast<sim::outlook::Item>(activeItem(host, verb));
-        if (!item) throw std::runtime_error("attach needs a simulated item");
-        const std::string name = command.words.size() > 2 ? command.words[2] : file.filename().string();
-        item->attachments->attach(name, sim::readFileBytes(file));
-        transcript.add("attached", {{"name", name}});
-    } else {
-        if (command.words.size() > 1) throw std::runtime_error("unexpected \"" + command.words[1] + "\"");
-        auto attachments = activeItem(host, verb)->Attachments();
-        transcript.add("attachments", {{"count", std::to_string(attachments->Count())}});
-        for (int i = 1; i <= attachments->Count(); ++i) {
-            auto attachment = attachments->Item(i);
-            transcript.add("attachment", {{"index", std::to_string(i)},
-                                          {"file", attachment->FileName()},
-                                          {"display", attachment->DisplayName()}});
-        }
+    noMoreWords(command, 1);
+    auto attachments = activeItem(context, "attachments")->Attachments();
+    context.transcript.add("attachments", {{"count", std::to_string(attachments->Count())}});
+    for (int i = 1; i <= attachments->Count(); ++i) {
+        auto attachment = attachments->Item(i);
+        context.transcript.add(
+            "attachment",
+            {{"index", std::to_string(i)}, {"file", attachment->FileName()}, {"display", attachment->DisplayName()}});
     }
+}
+
+constexpr ScenarioVerb kVerbs[] = {
+    {"attach", attach},
+    {"attachments", attachments},
+};
+
+} // namespace
+
+ScenarioVerbs certsScenarioVerbs()
+{
+    return kVerbs;
 }
 
 } // namespace mkw::host

@@ -1,7 +1,5 @@
 #include "host/scenario_docprops.hpp"
 
-#include <stdexcept>
-
 namespace mkw::host {
 
 namespace {
@@ -10,39 +8,41 @@ std::shared_ptr<platform::DocumentProperties> activeBuiltInProperties(OfficeHost
 {
     if (auto* word = host.word()) {
         if (auto document = word->ActiveDocument()) return document->BuiltInDocumentProperties();
-        throw std::runtime_error("no document is open");
+        throw ScenarioCommandError("no document is open");
     }
     if (auto* excel = host.excel()) {
         if (auto workbook = excel->ActiveWorkbook()) return workbook->BuiltInDocumentProperties();
-        throw std::runtime_error("no workbook is open");
+        throw ScenarioCommandError("no workbook is open");
     }
-    throw std::runtime_error("property needs word or excel");
+    throw ScenarioCommandError("property needs word or excel");
 }
 
-} // namespace
-
-bool propertyCommand(sim::Machine& machine, OfficeHost& host, const ScenarioCommand& command)
+void property(ScenarioContext& context, const ScenarioCommand& command)
 {
     const auto& words = command.words;
     if (words.size() != 4 || (words[1] != "set" && words[1] != "expect"))
-        throw std::runtime_error("property set|expect NAME VALUE");
+        throw ScenarioCommandError("property set|expect NAME VALUE");
     const std::string& name = words[2];
     const std::string& value = words[3];
-    auto property = activeBuiltInProperties(host)->Item(name);
-    auto& transcript = machine.transcript();
-    const std::string line = std::to_string(command.line);
+    auto property = activeBuiltInProperties(context.runningHost())->Item(name);
     if (words[1] == "set") {
         property->SetValue(value);
-        transcript.add("property", {{"name", property->Name()}, {"value", value}});
-        return true;
+        context.transcript.add("property", {{"name", property->Name()}, {"value", value}});
+        return;
     }
     const std::string actual = property->Value();
-    if (actual == value) {
-        transcript.add("expect-held", {{"line", line}});
-        return true;
-    }
-    transcript.add("expect-failed", {{"line", line}, {"wanted", value}, {"actual", actual}});
-    return false;
+    context.expectation(command, actual == value, value, actual);
+}
+
+constexpr ScenarioVerb kVerbs[] = {
+    {"property", property},
+};
+
+} // namespace
+
+ScenarioVerbs docPropsScenarioVerbs()
+{
+    return kVerbs;
 }
 
 } // namespace mkw::host

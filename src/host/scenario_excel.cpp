@@ -1,23 +1,26 @@
 #include "host/scenario_excel.hpp"
 
-#include <stdexcept>
-
 namespace mkw::host {
 
 namespace {
 
-sim::excel::Application& runningExcel(OfficeHost* host, const std::string& verb)
+void newSheet(ScenarioContext& context, const ScenarioCommand& command)
 {
-    if (!host || !host->running() || !host->excel()) throw std::runtime_error(verb + " needs excel");
-    return *host->excel();
+    noMoreWords(command, 2);
+    auto* excel = context.runningHost().excel();
+    if (!excel || !excel->ActiveWorkbook()) throw ScenarioCommandError("new-sheet needs an open workbook in excel");
+    const std::string& name = commandWord(command, 1, "sheet name");
+    context.transcript.add("event", {{"event", "WorkbookNewSheet"}, {"name", name}});
+    excel->newSheet(excel->workbooks().back(), name);
 }
 
 // The active workbook: its name, each worksheet's and chart sheet's centre header and footer, and its custom
 // properties.
-void showWorkbook(sim::Machine& machine, sim::excel::Application& excel)
+void showWorkbook(ScenarioContext& context, const ScenarioCommand& command)
 {
-    auto& transcript = machine.transcript();
-    const auto* active = dynamic_cast<sim::excel::Workbook*>(excel.ActiveWorkbook().get());
+    noMoreWords(command, 2);
+    auto& transcript = context.transcript;
+    const auto* active = dynamic_cast<sim::excel::Workbook*>(context.excel("show workbook").ActiveWorkbook().get());
     if (!active) {
         transcript.add("workbook", {{"workbook", "none"}});
         return;
@@ -39,25 +42,28 @@ void showWorkbook(sim::Machine& machine, sim::excel::Application& excel)
     }
 }
 
-} // namespace
-
-bool runExcelScenarioCommand(sim::Machine& machine, OfficeHost* host, const ScenarioCommand& command)
+void editCell(ScenarioContext& context, const ScenarioCommand& command)
 {
     const auto& words = command.words;
-    if (words.size() == 2 && words[0] == "show" && words[1] == "workbook") {
-        showWorkbook(machine, runningExcel(host, "show workbook"));
-        return true;
-    }
-    if (!words.empty() && words[0] == "edit-cell") {
-        if (words.size() != 2 || (words[1] != "start" && words[1] != "end"))
-            throw std::runtime_error("edit-cell start|end");
-        auto& excel = runningExcel(host, "edit-cell");
-        if (excel.workbooks().empty()) throw std::runtime_error("no workbook is open");
-        excel.setEditingCell(words[1] == "start");
-        machine.transcript().add("note", {{"text", words[1] == "start" ? "editing a cell" : "cell edit ended"}});
-        return true;
-    }
-    return false;
+    if (words.size() != 2 || (words[1] != "start" && words[1] != "end"))
+        throw ScenarioCommandError("edit-cell start|end");
+    auto& excel = context.excel("edit-cell");
+    if (excel.workbooks().empty()) throw ScenarioCommandError("no workbook is open");
+    excel.setEditingCell(words[1] == "start");
+    context.transcript.add("note", {{"text", words[1] == "start" ? "editing a cell" : "cell edit ended"}});
+}
+
+constexpr ScenarioVerb kVerbs[] = {
+    {"new-sheet", newSheet},
+    {"show workbook", showWorkbook},
+    {"edit-cell", editCell},
+};
+
+} // namespace
+
+ScenarioVerbs excelScenarioVerbs()
+{
+    return kVerbs;
 }
 
 } // namespace mkw::host

@@ -3,6 +3,8 @@
 #include "sim/mail_reader.hpp"
 #include "sim/outlook_received_mail.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,34 +16,23 @@ namespace {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 using sim::mail::MailAccount;
 
-class MailCommandError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 void requireWords(const ScenarioCommand& command, std::size_t least, std::size_t most, const char* usage)
 {
     if (command.words.size() < least || command.words.size() > most)
-        throw MailCommandError(std::string("usage: ") + usage);
-}
-
-sim::outlook::Application& mailHost(OfficeHost* host, const std::string& verb)
-{
-    if (!host || !host->running() || !host->outlook()) throw MailCommandError(verb + " needs outlook");
-    return *host->outlook();
+        throw ScenarioCommandError(std::string("usage: ") + usage);
 }
 
 sim::mail::MailAddress address(const std::string& text)
 {
     auto parsed = sim::mail::parseMailAddress(text);
-    if (!parsed) throw MailCommandError("not a mail address: " + text);
+    if (!parsed) throw ScenarioCommandError("not a mail address: " + text);
     return *parsed;
 }
 
 const MailAccount::SentMail& lastSent(sim::Machine& machine)
 {
     const auto& sent = machine.mail().lastSent();
-    if (!sent) throw MailCommandError("no mail was sent yet");
+    if (!sent) throw ScenarioCommandError("no mail was sent yet");
     return *sent;
 }
 
@@ -58,30 +49,34 @@ const char* deliveryName(MailAccount::Delivery delivery)
     return "";
 }
 
-void addRecipients(sim::outlook::Application& outlook, const ScenarioCommand& command, sim::Transcript& transcript)
+void addRecipients(ScenarioContext& context, const ScenarioCommand& command)
 {
+    if (command.words.size() < 2) throw ScenarioCommandError("usage: " + command.words[0] + " ADDRESS...");
+    auto& outlook = context.outlook(command.words[0]);
     auto inspector = outlook.ActiveInspector();
     auto item = inspector ? std::dynamic_pointer_cast<sim::outlook::Item>(inspector->CurrentItem()) : nullptr;
-    if (!item) throw MailCommandError("no item is open");
+    if (!item) throw ScenarioCommandError("no item is open");
     std::vector<sim::mail::MailAddress> added;
     for (std::size_t i = 1; i < command.words.size(); ++i)
         added.push_back(address(command.words[i]));
     auto& field = command.words[0] == "to" ? item->to : item->cc;
     for (auto& mailbox : added) {
-        transcript.add("recipient", {{"field", command.words[0]}, {"address", sim::mail::addressText(mailbox)}});
+        context.transcript.add("recipient",
+                               {{"field", command.words[0]}, {"address", sim::mail::addressText(mailbox)}});
         field.push_back(std::move(mailbox));
     }
 }
 
-void showSent(sim::Machine& machine)
+void showSent(ScenarioContext& context, const ScenarioCommand& command)
 {
-    const auto& sent = lastSent(machine);
-    auto& transcript = machine.transcript();
+    requireWords(command, 2, 2, "show sent");
+    const auto& sent = lastSent(context.machine);
+    auto& transcript = context.transcript;
     Fields fields{{"file", sent.file.filename().string()}, {"delivery", deliveryName(sent.delivery)}};
     if (!sent.error.empty()) fields.emplace_back("error", sent.error);
     transcript.add("sent-mail", std::move(fields));
     const auto read = sim::mail::readMail(sent.bytes);
-    if (!read.mail) throw MailCommandError("the sent mail cannot be read back: " + read.problem);
+    if (!read.mail) throw ScenarioCommandError("the sent mail cannot be read back: " + read.problem);
     for (const auto& header : read.mail->headers)
         transcript.add("sent-header", {{"name", header.name}, {"value", header.value}});
     for (const auto& part : read.mail->parts)
@@ -91,25 +86,19 @@ void showSent(sim::Machine& machine)
                                      {"attachment", part.attachment ? "yes" : "no"}});
 }
 
-bool expectHeader(sim::Machine& machine, const ScenarioCommand& command)
+void expectHeader(ScenarioContext& context, const ScenarioCommand& command)
 {
     requireWords(command, 4, 4, "expect header NAME VALUE");
     const std::string& name = command.words[2];
     const std::string& wanted = command.words[3];
-    const auto& sent = machine.mail().lastSent();
+    const auto& sent = context.machine.mail().lastSent();
     std::string actual = "(no mail sent)";
     if (sent) {
         const auto read = sim::mail::readMail(sent->bytes);
         const auto value = read.mail ? read.mail->header(name) : std::nullopt;
         actual = value ? *value : "(no header " + name + ")";
     }
-    const std::string line = std::to_string(command.line);
-    if (actual == wanted) {
-        machine.transcript().add("expect-held", {{"line", line}});
-        return true;
-    }
-    machine.transcript().add("expect-failed", {{"line", line}, {"wanted", wanted}, {"actual", actual}});
-    return false;
+    context.expectation(command, actual == wanted, wanted, actual);
 }
 
 // The message the command names. Of a file little more is read than the largest mail, so that an oversized file
@@ -117,8 +106,10 @@ bool expectHeader(sim::Machine& machine, const ScenarioCommand& command)
 std::string messageBytes(sim::Machine& machine, const std::string& source)
 {
     if (source == "sent") return lastSent(machine).bytes;
+    std::error_code kind;
+    if (std::filesystem::is_directory(source, kind)) throw ScenarioCommandError("cannot read " + source + ": a folder");
     std::ifstream in(source, std::ios::binary);
-    if (!in || std::filesystem::is_directory(source)) throw MailCommandError("cannot read " + source);
+    if (!in) throw ScenarioCommandError("cannot read " + source + ": " + std::strerror(errno));
     std::string bytes;
     std::vector<char> buffer(1 << 16);
     while (bytes.size() <= sim::mail::kMaxMailBytes) {
@@ -126,14 +117,15 @@ std::string messageBytes(sim::Machine& machine, const std::string& source)
         bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
         if (!in) break;
     }
-    if (in.bad()) throw MailCommandError("cannot read " + source);
+    if (in.bad()) throw ScenarioCommandError("cannot read " + source + ": " + std::strerror(errno));
     return bytes;
 }
 
-void receive(sim::Machine& machine, OfficeHost* host, const ScenarioCommand& command)
+void receive(ScenarioContext& context, const ScenarioCommand& command)
 {
     requireWords(command, 2, 2, "receive FILE|sent");
-    auto& outlook = mailHost(host, "receive");
+    sim::Machine& machine = context.machine;
+    auto& outlook = context.outlook("receive");
     const std::string& source = command.words[1];
     const auto read = sim::mail::readMail(messageBytes(machine, source));
     if (!read.mail) {
@@ -146,37 +138,33 @@ void receive(sim::Machine& machine, OfficeHost* host, const ScenarioCommand& com
         "mail-received", {{"subject", item->Subject()}, {"attachments", std::to_string(item->attachments->Count())}});
 }
 
+void sender(ScenarioContext& context, const ScenarioCommand& command)
+{
+    requireWords(command, 2, 2, "sender ADDRESS");
+    context.machine.mail().setSender(address(command.words[1]));
+    context.transcript.add("mail-sender", {{"address", sim::mail::addressText(context.machine.mail().sender())}});
+}
+
+void smtp(ScenarioContext& context, const ScenarioCommand& command)
+{
+    requireWords(command, 2, 2, "smtp HOST:PORT");
+    auto server = sim::mail::parseSmtpServer(command.words[1]);
+    if (!server) throw ScenarioCommandError("not HOST:PORT: " + command.words[1]);
+    context.machine.mail().setSmtpServer(*server);
+    context.transcript.add("mail-server", {{"server", sim::mail::serverText(*server)}});
+}
+
+constexpr ScenarioVerb kVerbs[] = {
+    {"sender", sender},    {"smtp", smtp},          {"to", addRecipients},
+    {"cc", addRecipients}, {"show sent", showSent}, {"expect header", expectHeader},
+    {"receive", receive},
+};
+
 } // namespace
 
-MailCommandOutcome runMailScenarioCommand(sim::Machine& machine, OfficeHost* host, const ScenarioCommand& command)
+ScenarioVerbs mailScenarioVerbs()
 {
-    const auto& words = command.words;
-    const std::string& verb = words.at(0);
-    const std::string second = words.size() > 1 ? words[1] : "";
-    if (verb == "sender") {
-        requireWords(command, 2, 2, "sender ADDRESS");
-        machine.mail().setSender(address(words[1]));
-        machine.transcript().add("mail-sender", {{"address", sim::mail::addressText(machine.mail().sender())}});
-    } else if (verb == "smtp") {
-        requireWords(command, 2, 2, "smtp HOST:PORT");
-        auto server = sim::mail::parseSmtpServer(words[1]);
-        if (!server) throw MailCommandError("not HOST:PORT: " + words[1]);
-        machine.mail().setSmtpServer(*server);
-        machine.transcript().add("mail-server", {{"server", sim::mail::serverText(*server)}});
-    } else if (verb == "to" || verb == "cc") {
-        if (words.size() < 2) throw MailCommandError("usage: " + verb + " ADDRESS...");
-        addRecipients(mailHost(host, verb), command, machine.transcript());
-    } else if (verb == "show" && second == "sent") {
-        requireWords(command, 2, 2, "show sent");
-        showSent(machine);
-    } else if (verb == "expect" && second == "header") {
-        if (!expectHeader(machine, command)) return MailCommandOutcome::expectationFailed;
-    } else if (verb == "receive") {
-        receive(machine, host, command);
-    } else {
-        return MailCommandOutcome::notMine;
-    }
-    return MailCommandOutcome::done;
+    return kVerbs;
 }
 
 std::string mailSendResult(sim::Machine& machine, bool sent)

@@ -1,14 +1,14 @@
 #pragma once
+// The mail host's scenario commands: new mails, sending, the options dialog, received mails and the explorer's
+// selection, answers, appointments and meetings, edits of the open item, its properties and headers, and what its
+// subject and body hold.
 
-#include "host/office_host.hpp"
-#include "host/scenario.hpp"
-#include "sim/transcript.hpp"
+#include "host/scenario_context.hpp"
 
 namespace mkw::host {
 
-// The mail host's scenario commands for received mails, answers, appointments and meetings, edits of the open item,
-// and its properties and headers (see docs/scenarios.md). False when the command is none of them; raises
-// std::runtime_error for one that cannot run.
-bool runOutlookScenarioCommand(const ScenarioCommand& command, OfficeHost* host, sim::Transcript& transcript);
+// new-mail, send, options, received-mail, select, reply, forward, open-mail, new-appointment, new-meeting,
+// edit-subject, edit-body, show item-properties, show headers, expect subject, expect body.
+ScenarioVerbs outlookScenarioVerbs();
 
 } // namespace mkw::host

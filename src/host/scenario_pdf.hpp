@@ -1,14 +1,11 @@
 #pragma once
 // Scenario commands around PDF export: saving the active document as a file, and showing a PDF's metadata text.
 
-#include "host/office_host.hpp"
-#include "host/scenario.hpp"
-#include "sim/machine.hpp"
+#include "host/scenario_context.hpp"
 
 namespace mkw::host {
 
-// Runs `save-as FILE` or `show pdf FILE` and returns true; returns false, doing nothing, for any other command.
-// Raises std::runtime_error when the command cannot run (no document host running, nothing open, no PDF).
-bool runPdfScenarioCommand(sim::Machine& machine, OfficeHost* host, const ScenarioCommand& command);
+// save-as FILE, show pdf FILE.
+ScenarioVerbs pdfScenarioVerbs();
 
 } // namespace mkw::host

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <sstream>
-#include <stdexcept>
 
 namespace mkw::host {
 
@@ -10,24 +9,17 @@ namespace {
 
 namespace ppsim = sim::powerpoint;
 
-ppsim::Application& presentationHost(OfficeHost& host)
+std::shared_ptr<ppsim::DocumentWindow> activeWindow(ScenarioContext& context, const std::string& verb)
 {
-    auto* app = host.powerpoint();
-    if (!app) throw std::runtime_error("this command needs powerpoint");
-    return *app;
-}
-
-std::shared_ptr<ppsim::DocumentWindow> activeWindow(OfficeHost& host)
-{
-    auto window = presentationHost(host).window();
-    if (!window) throw std::runtime_error("no presentation is open");
+    auto window = context.powerpoint(verb).window();
+    if (!window) throw ScenarioCommandError("no presentation is open");
     return window;
 }
 
 std::shared_ptr<ppsim::Presentation> shownPresentation(ppsim::DocumentWindow& window)
 {
     auto presentation = std::dynamic_pointer_cast<ppsim::Presentation>(window.Presentation());
-    if (!presentation) throw std::runtime_error("no presentation is open");
+    if (!presentation) throw ScenarioCommandError("no presentation is open");
     return presentation;
 }
 
@@ -58,14 +50,22 @@ void showMaster(sim::Transcript& transcript, const char* kind, const ppsim::Mast
                               {"footer", hf.footer->text}});
 }
 
-} // namespace
-
-void selectSlides(OfficeHost& host, const std::vector<std::string>& numbers)
+void newSlide(ScenarioContext& context, const ScenarioCommand& command)
 {
-    auto window = activeWindow(host);
+    noMoreWords(command, 1);
+    auto* powerpoint = context.runningHost().powerpoint();
+    if (!powerpoint || powerpoint->presentations().empty())
+        throw ScenarioCommandError("new-slide needs an open presentation in powerpoint");
+    context.transcript.add("event", {{"event", "PresentationNewSlide"}});
+    powerpoint->newSlide(powerpoint->presentations().back());
+}
+
+void selectSlides(ScenarioContext& context, const ScenarioCommand& command)
+{
+    auto window = activeWindow(context, "select-slides");
     auto presentation = shownPresentation(*window);
     std::vector<std::shared_ptr<ppsim::Slide>> chosen;
-    for (const std::string& text : numbers) {
+    for (const std::string& text : std::span(command.words).subspan(1)) {
         std::size_t used = 0;
         int n = 0;
         try {
@@ -74,16 +74,18 @@ void selectSlides(OfficeHost& host, const std::vector<std::string>& numbers)
             used = 0;
         }
         if (used != text.size() || n < 1 || n > static_cast<int>(presentation->slides.size()))
-            throw std::runtime_error("no slide " + text + " in the presentation");
+            throw ScenarioCommandError("no slide " + text + " in the presentation");
         chosen.push_back(presentation->slides[static_cast<std::size_t>(n - 1)]);
     }
     window->selected = chosen;
     window->viewed = chosen.empty() ? nullptr : chosen.front();
 }
 
-void showPresentation(OfficeHost& host, sim::Transcript& transcript)
+void showPresentation(ScenarioContext& context, const ScenarioCommand& command)
 {
-    auto window = activeWindow(host);
+    noMoreWords(command, 2);
+    auto& transcript = context.transcript;
+    auto window = activeWindow(context, "show presentation");
     auto presentation = shownPresentation(*window);
     transcript.add("presentation",
                    {{"name", presentation->Name()}, {"slides", std::to_string(presentation->slides.size())}});
@@ -126,6 +128,19 @@ void showPresentation(OfficeHost& host, sim::Transcript& transcript)
             }
         }
     }
+}
+
+constexpr ScenarioVerb kVerbs[] = {
+    {"new-slide", newSlide},
+    {"select-slides", selectSlides},
+    {"show presentation", showPresentation},
+};
+
+} // namespace
+
+ScenarioVerbs powerpointScenarioVerbs()
+{
+    return kVerbs;
 }
 
 } // namespace mkw::host

@@ -2,16 +2,20 @@
 
 #include "host/office_host.hpp"
 #include "host/scenario.hpp"
+#include "host/scenario_context.hpp"
+#include "host/scenario_notices.hpp"
 #include "sim/machine.hpp"
 
 #include <filesystem>
-#include <memory>
+#include <map>
+#include <string>
 
 namespace mkw::host {
 
 // Plays scenario commands against a simulated machine (see docs/scenarios.md). Everything that happens goes to the
-// machine's transcript. A command that cannot be carried out ends the run; a failed expectation and a scripted
-// answer that did not fit are counted and the run goes on.
+// machine's transcript, the lines the add-in writes to its log after each command. A command that cannot be carried
+// out ends the run; a failed expectation and a scripted answer that did not fit are counted and the run goes on, and
+// scripted answers left unused at the end count as one failure.
 class ScenarioRunner {
 public:
     // library: the add-in library that "register" and "unregister" use when the command names none.
@@ -21,25 +25,17 @@ public:
     // The number of failures: 0 when every command ran and every expectation held.
     int run(const std::vector<ScenarioCommand>& commands);
 
-    OfficeHost* host() { return host_.get(); }
+    OfficeHost* host() { return context_.host.get(); }
 
 private:
-    void execute(const ScenarioCommand& command);
+    ScenarioHandler handlerFor(const ScenarioCommand& command) const;
     void fail(const ScenarioCommand& command, const std::string& message);
-    void registryCommand(const ScenarioCommand& command);
-    void answerCommand(const ScenarioCommand& command);
-    void showCommand(const ScenarioCommand& command);
-    void outlookCommand(const ScenarioCommand& command);
-    void documentCommand(const ScenarioCommand& command);
-    void expect(const ScenarioCommand& command);
-    OfficeHost& currentHost(const ScenarioCommand& command);
-    void registerLibrary(const ScenarioCommand& command, bool doRegister);
+    // The add-in's new log lines as "log" entries.
+    void showNewLogLines();
 
-    sim::Machine& machine_;
-    std::filesystem::path library_;
-    std::unique_ptr<OfficeHost> host_;
-    std::string lastResult_;
-    int failures_ = 0;
+    ScenarioContext context_;
+    std::map<std::string, ScenarioHandler> handlers_; // by ScenarioVerb::name
+    LogTail addInLog_;
 };
 
 // Registers or unregisters an add-in library in the machine's registry, as a registration tool does: loads it and

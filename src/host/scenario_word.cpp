@@ -12,11 +12,11 @@ void showStory(sim::Transcript& transcript, const std::string& where, const sim:
     transcript.add("word-story", {{"story", where}, {"content", story.dump()}});
 }
 
-} // namespace
-
-void showWordDocument(sim::Transcript& transcript, sim::word::Application& word)
+void showDocument(ScenarioContext& context, const ScenarioCommand& command)
 {
-    const auto doc = word.active();
+    noMoreWords(command, 2);
+    auto& transcript = context.transcript;
+    const auto doc = context.word("show document").active();
     if (!doc) {
         transcript.add("document", {{"document", "none"}});
         return;
@@ -32,6 +32,17 @@ void showWordDocument(sim::Transcript& transcript, sim::word::Application& word)
     }
     for (const auto& [name, value] : doc->variables())
         transcript.add("word-variable", {{"name", name}, {"value", value}});
+}
+
+constexpr ScenarioVerb kVerbs[] = {
+    {"show document", showDocument},
+};
+
+} // namespace
+
+ScenarioVerbs wordScenarioVerbs()
+{
+    return kVerbs;
 }
 
 } // namespace mkw::host

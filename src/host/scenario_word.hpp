@@ -1,13 +1,12 @@
 #pragma once
 // Scenario commands of the word processor.
 
-#include "sim/transcript.hpp"
-#include "sim/word_app.hpp"
+#include "host/scenario_context.hpp"
 
 namespace mkw::host {
 
-// "show document": the active document's name, every header and footer that holds something (paragraph by
+// show document: the active document's name, every header and footer that holds something (paragraph by
 // paragraph, with alignment, run formats and content controls), and its variables.
-void showWordDocument(sim::Transcript& transcript, sim::word::Application& word);
+ScenarioVerbs wordScenarioVerbs();
 
 } // namespace mkw::host

@@ -1,8 +1,11 @@
 #include "sim/file_registry.hpp"
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include "json/errors.hpp"
+#include "json/text_decoding.hpp"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace mkw::sim {
 
@@ -12,29 +15,30 @@ using platform::RootKey;
 
 std::string readFileBytes(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("cannot read " + file.string());
-    return std::move(bytes).str();
+    return json::read_file_bytes(file);
 }
 
 void writeFileAtomically(const std::filesystem::path& file, const std::string& bytes)
 {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw std::runtime_error("cannot write " + file.string());
-        }
+    // The temporary file has a name of its own, as two runs may share a profile. It is not flushed to disk: the
+    // registry is written after every change, and a simulated profile needs a file that is never half-written, not
+    // one that survives a power cut.
+    std::string temporary = file.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) throw json::FileError("cannot write " + file.string() + ": " + std::strerror(errno));
+    std::string_view rest = bytes;
+    int error = 0;
+    while (!rest.empty() && error == 0) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno != EINTR) error = errno;
+        if (written > 0) rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    std::filesystem::rename(temporary, file);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throw json::FileError("cannot write " + file.string() + ": " + std::strerror(error));
+    }
 }
 
 namespace {

@@ -28,9 +28,11 @@ private:
     RegistryStore store_;
 };
 
-// Reads a whole file as bytes; raises std::runtime_error when it cannot be read.
+// Reads a whole file as bytes; raises json::FileError (a std::runtime_error) naming the reason when it cannot be
+// read.
 std::string readFileBytes(const std::filesystem::path& file);
-// Writes through a temporary file in the same folder, renamed into place.
+// Writes through a new temporary file of a name of its own in the same folder, renamed into place (owner-only, and
+// not flushed to disk); raises json::FileError naming the reason.
 void writeFileAtomically(const std::filesystem::path& file, const std::string& bytes);
 
 } // namespace mkw::sim

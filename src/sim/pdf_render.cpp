@@ -1,7 +1,9 @@
 #include "sim/pdf_render.hpp"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -84,13 +86,38 @@ std::string latin1HexString(const std::string& utf8)
     return out + ">";
 }
 
-std::string pageContent(const std::vector<std::string>& lines)
+// Lines of 14 points from the top margin down to the bottom one of an A4 page.
+constexpr std::size_t kLinesPerPage = 50;
+
+// The page showing lines [first, first + count).
+std::string pageContent(const std::vector<std::string>& lines, std::size_t first, std::size_t count)
 {
     std::string content = "BT /F1 12 Tf 14 TL 72 760 Td\n";
-    for (const std::string& line : lines)
-        content += latin1HexString(line) + " Tj T*\n";
+    for (std::size_t i = first; i < first + count; ++i)
+        content += latin1HexString(lines[i]) + " Tj T*\n";
     return content + "ET\n";
 }
+
+// The most of a metadata stream's decoded text that is read, as the add-in's reader caps it: a stream that inflates
+// beyond it is refused rather than filling the memory.
+constexpr std::size_t kMaxMetadataText = 8u << 20;
+
+// Collects a stream's decoded bytes up to the cap; beyond it the decoding stops.
+class CappedText final : public Pipeline {
+public:
+    CappedText() : Pipeline("metadata text", nullptr) {}
+    void write(const unsigned char* data, size_t len) override
+    {
+        if (len > kMaxMetadataText - text.size()) {
+            tooLarge = true;
+            throw std::runtime_error("the metadata text is too large");
+        }
+        text.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+    std::string text;
+    bool tooLarge = false;
+};
 
 } // namespace
 
@@ -131,11 +158,17 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
-        QPDFObjectHandle page =
-            doc.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", doc.newStream(pageContent(pdf.lines)));
-        QPDFPageDocumentHelper(doc).addPage(page, false);
+        const std::vector<std::string>& lines = pdf.lines;
+        std::size_t first = 0;
+        do { // one page at least, however few lines
+            const std::size_t count = std::min(kLinesPerPage, lines.size() - first);
+            QPDFObjectHandle page =
+                doc.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+            page.replaceKey("/Resources", resources);
+            page.replaceKey("/Contents", doc.newStream(pageContent(lines, first, count)));
+            QPDFPageDocumentHelper(doc).addPage(page, false);
+            first += count;
+        } while (first < lines.size());
 
         QPDFObjectHandle metadata = doc.newStream(simulatedXmpPacket(pdf));
         metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
@@ -166,10 +199,17 @@ std::string simulatedPdfMetadata(const std::filesystem::path& file)
         doc.processFile(file.string().c_str());
         QPDFObjectHandle metadata = doc.getRoot().getKey("/Metadata");
         if (!metadata.isStream()) return {};
-        const auto data = metadata.getStreamData(qpdf_dl_generalized);
-        return {reinterpret_cast<const char*>(data->getBuffer()), data->getSize()};
+        CappedText text;
+        bool filtered = false;
+        // The library reports a failed decoding, the cap's included, as a stream it could not decode.
+        const bool decoded = metadata.pipeStreamData(&text, &filtered, 0, qpdf_dl_generalized, true);
+        if (text.tooLarge)
+            throw std::runtime_error("its metadata text is larger than " + std::to_string(kMaxMetadataText >> 20) +
+                                     " MiB");
+        if (!decoded) throw std::runtime_error("its metadata stream cannot be decoded");
+        return std::move(text.text);
     } catch (const std::exception& e) {
-        throw std::runtime_error("the PDF " + file.string() + " cannot be read: " + e.what());
+        throw std::runtime_error("cannot read " + file.string() + ": " + e.what());
     }
 }
 

@@ -10,13 +10,14 @@ namespace mkw::sim {
 
 struct SimulatedPdf {
     std::string creator;            // the host's name, as the Info dictionary's /Creator and the XMP's CreatorTool
-    std::vector<std::string> lines; // the page's text, one line each (UTF-8; shown in the font's Latin-1 range)
+    std::vector<std::string> lines; // the text, one line each (UTF-8; shown in the font's Latin-1 range), 50 a page
     // Document properties by their built-in names (Title, Subject, Author, Keywords); empty when the export does not
     // include them. Other names are left out.
     std::vector<std::pair<std::string, std::string>> properties;
 };
 
-// Writes a one-page PDF with an XMP metadata packet, as an office host's export does. An existing file is replaced.
+// Writes a PDF of the lines with an XMP metadata packet, as an office host's export does. An existing file is
+// replaced.
 // Raises std::runtime_error when the file cannot be written.
 void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pdf);
 
@@ -24,7 +25,8 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
 std::string simulatedXmpPacket(const SimulatedPdf& pdf);
 
 // The text of a PDF's metadata stream as it is stored (decoded when compressed), for inspecting exported files; empty
-// when it has none. Raises std::runtime_error when the file cannot be read as a PDF.
+// when it has none. Raises std::runtime_error ("cannot read FILE: REASON") when the file cannot be read as a PDF or
+// its metadata text decodes to more than 8 MiB.
 std::string simulatedPdfMetadata(const std::filesystem::path& file);
 
 } // namespace mkw::sim

@@ -29,12 +29,12 @@ std::string SavedFile::fullName(const std::string& documentName) const
     return folder.empty() ? documentName : (folder / fileName).string();
 }
 
-void SavedFile::exportPdf(const std::filesystem::path& file, const std::string& creator,
-                          const std::string& documentName, bool includeProperties)
+void SavedFile::exportPdf(const std::filesystem::path& file, const std::string& creator, std::vector<std::string> lines,
+                          bool includeProperties)
 {
     SimulatedPdf pdf;
     pdf.creator = creator;
-    pdf.lines = {documentName};
+    pdf.lines = std::move(lines);
     if (includeProperties && properties) {
         for (int i = 1; i <= properties->Count(); ++i) {
             auto property = properties->Item(i);

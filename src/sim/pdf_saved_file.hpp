@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mkw::sim {
 
@@ -28,9 +29,9 @@ public:
     void saveAs(const std::filesystem::path& file);
     // The saved file's full path, or the document's name until it was saved.
     std::string fullName(const std::string& documentName) const;
-    // Renders the document into a PDF (its name as the page's text, its properties when asked). Raises
+    // Renders the document into a PDF (the lines its printout shows, its properties when asked). Raises
     // platform::ComError when the file cannot be written, e.g. into a folder that does not exist.
-    void exportPdf(const std::filesystem::path& file, const std::string& creator, const std::string& documentName,
+    void exportPdf(const std::filesystem::path& file, const std::string& creator, std::vector<std::string> lines,
                    bool includeProperties);
 };
 

@@ -1,5 +1,6 @@
 #include "sim/registry_store.hpp"
 
+#include "json/unicode.hpp"
 #include <cstdio>
 
 namespace mkw::sim {
@@ -11,6 +12,18 @@ using platform::RootKey;
 namespace {
 
 constexpr std::string_view kHeader = "MKW-REGISTRY 1";
+
+// Windows' own limits: a key lies at most 512 levels below its root, and a key name has at most 255 characters
+// (UTF-16 code units).
+constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxKeyNameLength = 255;
+
+std::size_t utf16Length(std::string_view text)
+{
+    std::size_t units = 0;
+    json::for_each_utf16_unit(text, [&](char16_t) { ++units; });
+    return units;
+}
 
 std::vector<std::string> splitPath(std::string_view path)
 {
@@ -26,6 +39,12 @@ std::vector<std::string> splitPath(std::string_view path)
         for (unsigned char c : segment)
             if (c < 0x20 || c == 0x7f)
                 throw RegistryError("control character in registry key name \"" + std::string(segment) + "\"");
+        if (utf16Length(segment) > kMaxKeyNameLength)
+            throw RegistryError("a registry key name has more than " + std::to_string(kMaxKeyNameLength) +
+                                " characters: \"" + std::string(segment.substr(0, 40)) + "...\"");
+        if (segments.size() == kMaxKeyDepth)
+            throw RegistryError("a registry key lies more than " + std::to_string(kMaxKeyDepth) + " levels deep: \"" +
+                                std::string(path.substr(0, 80)) + "...\"");
         segments.emplace_back(segment);
         if (end == std::string_view::npos) break;
         start = end + 1;

@@ -38,8 +38,9 @@ public:
 
     Node& root(platform::RootKey root);
     const Node& root(platform::RootKey root) const;
-    // The key at the path, or null. With create, missing keys are made; a name with control characters or an empty
-    // segment raises RegistryError.
+    // The key at the path, or null. With create, missing keys are made. A name with control characters, an empty
+    // segment, a name longer than 255 characters or a path more than 512 keys deep raises RegistryError, as Windows
+    // refuses them.
     Node* find(platform::RootKey root, std::string_view path, bool create);
     const Node* find(platform::RootKey root, std::string_view path) const;
     bool remove(platform::RootKey root, std::string_view path);

@@ -284,6 +284,11 @@ private:
             break;
         }
         if (cp == 0) return;
+        if (cp == '\r') {
+            // A carriage return written as \u13 or \'0d is a paragraph mark to the word processor, never text.
+            endParagraph();
+            return;
+        }
         const CharFormat format = currentFormat();
         auto& runs = current_.runs;
         if (!runs.empty() && runs.back().format == format) {

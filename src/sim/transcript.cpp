@@ -1,5 +1,7 @@
 #include "sim/transcript.hpp"
 
+#include "json/quoted_string.hpp"
+#include "json/unicode.hpp"
 #include <cstdio>
 
 namespace mkw::sim {
@@ -25,78 +27,22 @@ std::vector<Transcript::Entry> Transcript::entries(const std::string& kind) cons
     return found;
 }
 
-namespace {
-
-// The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
-std::size_t utf8SequenceLength(const std::string& text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length;
-    std::uint32_t code;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        code = code << 6 | (byte(i + k) & 0x3Fu);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
-} // namespace
-
 std::string jsonQuoted(const std::string& text)
 {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\u%04x", c);
-                out += hex;
-            } else if (std::size_t length = utf8SequenceLength(text, i)) {
-                out.append(text, i, length);
-                i += length;
-                continue;
-            } else {
-                out += "\\ufffd"; // a byte that is no UTF-8 cannot stand in JSON text
-            }
-        }
-        ++i;
+    // JSON text is UTF-8: each byte that is not part of a well-formed sequence, a lone surrogate's bytes included,
+    // becomes U+FFFD.
+    std::string valid;
+    valid.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = json::next_code_point(text, pos);
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            for (std::size_t byte = start; byte < pos; ++byte)
+                json::append_code_point(valid, json::replacement_character);
+        else
+            json::append_code_point(valid, cp);
     }
-    out += '"';
-    return out;
+    return json::quoted(valid);
 }
 
 namespace {

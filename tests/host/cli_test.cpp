@@ -1,4 +1,5 @@
 #include "host/cli.hpp"
+#include "host/program_files.hpp"
 #include "host_fixture.hpp"
 #include "sim/file_registry.hpp"
 #include "sim/profile.hpp"
@@ -62,10 +63,14 @@ TEST(HostCommandLine, RefusesWrongUse)
                                                {"demo", "extra"},
                                                {"run", "x", "--profile"},
                                                {"run", "x", "--verbose"},
-                                               {"launch"}}) {
+                                               {"launch"},
+                                               {"demo", "--profile", "x"},
+                                               {"--profile", "a", "run", "x", "--profile", "b"},
+                                               {"register", "--json", MKW_ADDIN_LIBRARY, "--profile", "x"}}) {
         Outcome result = run(arguments);
         EXPECT_EQ(result.code, 2);
-        EXPECT_NE(result.err.find("usage:"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        EXPECT_NE(result.err.find("Run with --help for more information."), std::string::npos) << result.err;
     }
     TemporaryFolder folder;
     Outcome missing = run({"register", (folder.path() / "none.so").string(), "--profile", folder.path().string()});
@@ -99,6 +104,178 @@ TEST(HostCommandLine, JsonTranscriptLinesAreJsonObjects)
                                    lines.string() + "'");
     EXPECT_EQ(checked, 0) << report;
     EXPECT_GT(std::stoi(report), 10);
+}
+
+// The program itself, so that an abort shows as an exit without a status.
+Outcome runProgram(const std::string& arguments, const std::filesystem::path& folder)
+{
+    const auto errors = folder / "stderr.txt";
+    auto [code, out] = shell("'" MKW_HOST_PROGRAM "' " + arguments + " 2>'" + errors.string() + "'");
+    return {code, out, mkw::sim::readFileBytes(errors)};
+}
+
+TEST(HostCommandLine, ADamagedProfileEndsInAMessageAndStatusTwo)
+{
+    TemporaryFolder folder;
+    const auto scenario = folder.path() / "echo.scenario";
+    mkw::sim::writeFileAtomically(scenario, "echo hello\n");
+    const std::pair<const char*, std::string> damaged[] = {
+        {"empty", ""},
+        {"CRLF header", "MKW-REGISTRY 1\r\n"},
+        {"garbage", "\x7f\x45LF\x02\x01\n"},
+        {"bad escape", "MKW-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"\\q\"\n"},
+        {"bad DWORD", "MKW-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:0000zz00\n"},
+    };
+    for (const auto& [what, registry] : damaged) {
+        SCOPED_TRACE(what);
+        const auto profile = folder.path() / what;
+        std::filesystem::create_directory(profile);
+        mkw::sim::writeFileAtomically(profile / "registry.txt", registry);
+        Outcome result =
+            runProgram("run '" + scenario.string() + "' --profile '" + profile.string() + "'", folder.path());
+        EXPECT_EQ(result.code, 2) << result.err;
+        EXPECT_NE(result.err.find("cannot open the profile " + profile.string() + ": "), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("registry file, line "), std::string::npos) << result.err;
+    }
+    // A profile that is a file.
+    Outcome file = runProgram("run '" + scenario.string() + "' --profile '" + scenario.string() + "'", folder.path());
+    EXPECT_EQ(file.code, 2) << file.err;
+    EXPECT_NE(file.err.find("cannot open the profile " + scenario.string() + ": "), std::string::npos) << file.err;
+    // register and unregister open the profile too.
+    Outcome registered =
+        runProgram("register '" MKW_ADDIN_LIBRARY "' --profile '" + scenario.string() + "'", folder.path());
+    EXPECT_EQ(registered.code, 2) << registered.err;
+    EXPECT_NE(registered.err.find("cannot open the profile "), std::string::npos) << registered.err;
+}
+
+TEST(HostCommandLine, AScenarioThatCannotBeReadIsNamedWithTheReason)
+{
+    TemporaryFolder folder;
+    Outcome directory = runProgram("run '" + folder.path().string() + "'", folder.path());
+    EXPECT_EQ(directory.code, 2) << directory.out;
+    EXPECT_NE(directory.err.find("cannot read " + folder.path().string() + ": Is a directory"), std::string::npos)
+        << directory.err;
+    EXPECT_EQ(directory.out.find("command"), std::string::npos) << directory.out;
+
+    const auto missing = folder.path() / "none.scenario";
+    Outcome absent = runProgram("run '" + missing.string() + "'", folder.path());
+    EXPECT_EQ(absent.code, 2);
+    EXPECT_NE(absent.err.find(missing.string() + ": No such file or directory"), std::string::npos) << absent.err;
+}
+// A run stopped by SIGTERM while the add-in waits for a configuration server that never answers: the temporary
+// profile goes, and the program ends as the signal ends it.
+TEST(HostCommandLine, ARunStoppedBySigtermRemovesItsTemporaryProfile)
+{
+    TemporaryFolder folder;
+    const auto script = folder.path() / "stop.sh";
+    mkw::sim::writeFileAtomically(script, R"sh(folder=$1; program=$2
+python3 -c 'import socket, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True); time.sleep(60)' > "$folder/port" & server=$!
+for i in $(seq 100); do [ -s "$folder/port" ] && break; sleep 0.05; done
+printf '%s\n' 'registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string "http://127.0.0.1:'"$(cat "$folder/port")"'/m.json"' \
+  register "start outlook" "advance 600ms" > "$folder/stuck.scenario"
+"$program" run "$folder/stuck.scenario" > "$folder/out" 2>&1 & host=$!
+for i in $(seq 200); do grep -q 'text="advance 600ms"' "$folder/out" && break; sleep 0.05; done
+sleep 0.5
+kill -TERM $host; wait $host; echo "status $?"
+kill $server
+profile=$(sed -n 's/^Markwarden host: .* in profile //p' "$folder/out")
+[ -n "$profile" ] && [ ! -e "$profile" ] && echo removed
+)sh");
+    auto [code, output] =
+        shell("bash '" + script.string() + "' '" + folder.path().string() + "' '" MKW_HOST_PROGRAM "'");
+    EXPECT_EQ(output, "status 143\nremoved\n") << mkw::sim::readFileBytes(folder.path() / "out");
+}
+
+TEST(HostCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero)
+{
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}}) {
+        Outcome help = run(arguments);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_TRUE(help.err.empty());
+        for (const char* text : {"Usage: markwarden-host [OPTIONS] SUBCOMMAND", "register", "unregister", "run", "demo",
+                                 "Exit status: 0 success"})
+            EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+    }
+    const std::pair<std::vector<std::string>, const char*> perCommand[] = {
+        {{"run", "--help"}, "Usage: markwarden-host run [OPTIONS] SCENARIO"},
+        {{"run", "x", "--help"}, "--profile DIR"},
+        {{"register", "--help"}, "Usage: markwarden-host register [OPTIONS] LIB"},
+        {{"unregister", "--help"}, "--profile DIR REQUIRED"},
+        {{"demo", "--help"}, "--json"},
+    };
+    for (const auto& [arguments, text] : perCommand) {
+        Outcome help = run(arguments);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+    }
+    Outcome version = run({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "markwarden-host " MKW_VERSION_TEXT "\n");
+}
+
+TEST(HostCommandLine, OptionsStandBeforeOrAfterTheCommandAndItsArguments)
+{
+    TemporaryFolder folder;
+    const auto scenario = folder.path() / "echo.scenario";
+    mkw::sim::writeFileAtomically(scenario, "echo hello\n");
+    const std::string profile = (folder.path() / "profile").string();
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--json", "--profile", profile, "run", scenario.string()},
+                                               {"run", "--json", scenario.string(), "--profile", profile},
+                                               {"run", scenario.string(), "--profile", profile, "--json"}}) {
+        Outcome result = run(arguments);
+        EXPECT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.out, "{\"t\":0,\"kind\":\"command\",\"line\":\"1\",\"text\":\"echo hello\"}\n"
+                              "{\"t\":0,\"kind\":\"note\",\"text\":\"hello\"}\n");
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "profile" / "registry.txt"));
+    Outcome registered = run({"--profile", profile, "register", MKW_ADDIN_LIBRARY});
+    EXPECT_EQ(registered.code, 0) << registered.err;
+}
+
+TEST(HostCommandLine, FailedExpectationsAndUnansweredScriptedDialogsEndWithStatusOne)
+{
+    TemporaryFolder folder;
+    const std::pair<const char*, const char*> failing[] = {
+        {"expect messages 1\n", "1 failure(s)"},
+        {"answer message OK\nanswer input text\n", "1 failure(s)"},
+        {"start nothing\n", "1 failure(s)"},
+    };
+    for (const auto& [text, report] : failing) {
+        const auto scenario = folder.path() / "failing.scenario";
+        mkw::sim::writeFileAtomically(scenario, text);
+        Outcome result = run({"run", scenario.string()});
+        EXPECT_EQ(result.code, 1) << text;
+        EXPECT_NE(result.err.find(report), std::string::npos) << result.err;
+    }
+}
+
+TEST(HostCommandLine, TheDemoIsFoundWhereTheProgramIsInstalled)
+{
+    TemporaryFolder folder;
+    const auto prefix = folder.path() / "prefix";
+    auto [installed, log] = shell("cmake --install '" MKW_BINARY_DIR "' --prefix '" + prefix.string() + "' 2>&1");
+    ASSERT_EQ(installed, 0) << log;
+    // The installed copy is the one played: a note added to it shows in the transcript.
+    const auto demo = prefix / "share" / "markwarden" / "examples" / "demo.scenario";
+    mkw::sim::writeFileAtomically(demo, mkw::sim::readFileBytes(demo) + "echo \"the installed demo\"\n");
+    auto [code, output] = shell("cd / && '" + (prefix / "bin" / "markwarden-host").string() + "' demo");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("note text=\"the installed demo\""), std::string::npos) << output;
+    EXPECT_NE(output.find("registered server=libmarkwarden.so"), std::string::npos);
+
+    // Where it is in none of the places, the error names them.
+    const std::vector<std::filesystem::path> places{folder.path() / "a.scenario", folder.path() / "b.scenario"};
+    try {
+        mkw::host::findDemoScenario(places);
+        ADD_FAILURE();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot find the demo scenario; looked for " + places[0].string() + ", " + places[1].string());
+    }
 }
 
 } // namespace

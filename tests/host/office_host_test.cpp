@@ -19,7 +19,11 @@ TEST_F(OfficeHostTest, EachHostLoadsTheRegisteredLibraryAndRunsTheSameStartUp)
     machine.registry()
         .openKey(RootKey::LocalMachine, "SOFTWARE\\MARK_WARDEN", true)
         ->writeString("ConfigFile", MKW_SOURCE_DIR "/examples/markwarden.json");
-    for (HostType type : {HostType::Outlook, HostType::Word, HostType::Excel, HostType::PowerPoint}) {
+    const std::pair<HostType, const char*> hosts[] = {{HostType::Outlook, "rtMarkwardenOutlook"},
+                                                      {HostType::Word, "rtMarkwardenWord"},
+                                                      {HostType::Excel, "rtMarkwardenExcel"},
+                                                      {HostType::PowerPoint, "rtMarkwardenPowerPoint"}};
+    for (const auto& [type, firstTab] : hosts) {
         SCOPED_TRACE(mkw::platform::hostTypeName(type));
         machine.registry().deleteKey(RootKey::CurrentUser, "Software");
         machine.registry().openKey(RootKey::CurrentUser, kMessage16, true);
@@ -34,10 +38,17 @@ TEST_F(OfficeHostTest, EachHostLoadsTheRegisteredLibraryAndRunsTheSameStartUp)
         EXPECT_EQ(
             machine.registry().openKey(RootKey::CurrentUser, kMessage16, false)->readDword("disablereadingpanecompose"),
             1u);
-        // The add-in's ribbon components reach the host through its own interface.
+        // The add-in's ribbon components reach the host through its own interface; the host shows the tabs made
+        // for its own ribbons only.
         auto controls = host.ribbonControls();
         ASSERT_FALSE(controls.empty());
-        EXPECT_EQ(controls[0].id, "rtMarkwardenOutlook");
+        EXPECT_EQ(controls[0].id, firstTab);
+        const std::string prefix = std::string("msr") + mkw::platform::hostTypeName(type);
+        for (const auto& control : controls) {
+            if (!control.parentId.empty()) continue;
+            ASSERT_FALSE(control.ribbons.empty()) << control.id;
+            EXPECT_EQ(control.ribbons[0].rfind(prefix, 0), 0u) << control.id;
+        }
         host.quit();
         EXPECT_TRUE(machine.transcript().entries("message-box").empty());
     }

@@ -70,4 +70,15 @@ edit-cell now
     EXPECT_EQ(machine.transcript().entries("scenario-error")[0].field("message"), "edit-cell start|end");
 }
 
+// A caption that several hosts' tabs carry clicks the spreadsheet's own control, never the word processor's.
+TEST_F(ScenarioExcel, ACaptionClicksTheSpreadsheetsOwnControl)
+{
+    EXPECT_EQ(play("advance 1s\nnew-document Book1\nclick \"PDF Export\"\nclick Word.Markwarden.PdfExport\n"), 1);
+    auto clicks = machine.transcript().entries("ribbon-click");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].field("id"), "Excel.Markwarden.PdfExport");
+    EXPECT_EQ(machine.transcript().entries("scenario-error")[0].field("message"),
+              "no usable ribbon control Word.Markwarden.PdfExport");
+}
+
 } // namespace

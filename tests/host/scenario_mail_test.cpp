@@ -102,7 +102,7 @@ TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
         const char* commands;
         const char* message;
     } cases[] = {
-        {"no host", "to bob@example.org", "to needs outlook"},
+        {"no host", "to bob@example.org", "no host is running (use start)"},
         {"no open item", "start outlook\nto bob@example.org", "no item is open"},
         {"not an address", "start outlook\nnew-mail\nto \"bob at example\"", "not a mail address: bob at example"},
         {"two addresses in one", "start outlook\nnew-mail\ncc \"a@b.c, d@e.f\"", "not a mail address: a@b.c, d@e.f"},
@@ -110,7 +110,7 @@ TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
         {"bad server", "smtp example.org", "not HOST:PORT: example.org"},
         {"port out of range", "smtp example.org:70000", "not HOST:PORT: example.org:70000"},
         {"nothing sent yet", "show sent", "no mail was sent yet"},
-        {"missing file", "start outlook\nreceive /no/such/file.eml", "cannot read /no/such/file.eml"},
+        {"missing file", "start outlook\nreceive /no/such/file.eml", "cannot read /no/such/file.eml: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,4 +61,33 @@ TEST_F(OutlookScenario, TheExampleScenarioPlays)
     EXPECT_NE(output.find("subject=\"[INTERNAL] Planning\""), std::string::npos) << output;
 }
 
+TEST_F(OutlookScenario, ExpectsTheSubjectAndBodyOfTheOpenItem)
+{
+    ScenarioRunner runner(machine, library);
+    int failures = runner.run(parseScenario(R"sc(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")sc" MKW_SOURCE_DIR R"sc(/examples/markwarden.json"
+register
+start outlook
+expect subject Figures
+advance 600ms
+new-mail "Figures" "Dear all"
+advance 1100ms
+expect subject "[INTERNAL] Figures"
+expect body "Classification: INTERNAL(INTERN)"
+expect body "Dear all"
+expect subject "[SECRET]"
+quit
+start word
+expect body anything
+)sc"));
+    // No item open yet, the subject it does not have, and the command the word processor cannot run.
+    EXPECT_EQ(failures, 3);
+    auto failed = machine.transcript().entries("expect-failed");
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].field("actual"), "(no item is open)");
+    EXPECT_EQ(failed[1].field("actual"), "[INTERNAL] Figures");
+    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 3u);
+    EXPECT_EQ(machine.transcript().entries("scenario-error")[0].field("message"), "expect body needs outlook");
+}
+
 } // namespace

@@ -40,4 +40,72 @@ TEST_F(ScenarioPdf, SavesTheActiveDocumentAsAFileAndShowsAPdfsMetadata)
         EXPECT_NE(note.field("text"), "never");
 }
 
+// A PDF whose metadata stream inflates from about 64 KiB to 64 MiB, written by python3.
+std::filesystem::path writeFlateBomb(const mkw::test::TempFolder& dir)
+{
+    const auto file = dir / "bomb.pdf";
+    mkw::test::run(
+        "/usr/bin/python3 -c \"import sys, zlib\n"
+        "data = zlib.compress(b' ' * (64 << 20), 9)\n"
+        "objects = [b'<< /Type /Catalog /Pages 2 0 R /Metadata 3 0 R >>',\n"
+        "           b'<< /Type /Pages /Kids [] /Count 0 >>',\n"
+        "           b'<< /Type /Metadata /Subtype /XML /Filter /FlateDecode /Length %d >>\\nstream\\n'\n"
+        "           % len(data) + data + b'\\nendstream']\n"
+        "out = b'%PDF-1.7\\n'\n"
+        "offsets = []\n"
+        "for number, body in enumerate(objects, 1):\n"
+        "    offsets.append(len(out))\n"
+        "    out += b'%d 0 obj\\n' % number + body + b'\\nendobj\\n'\n"
+        "xref = len(out)\n"
+        "out += b'xref\\n0 4\\n0000000000 65535 f \\n' + b''.join(b'%010d 00000 n \\n' % o for o in offsets)\n"
+        "out += b'trailer\\n<< /Size 4 /Root 1 0 R >>\\nstartxref\\n%d\\n%%%%EOF\\n' % xref\n"
+        "open(sys.argv[1], 'wb').write(out)\" " +
+        mkw::test::quoted(file));
+    return file;
+}
+
+TEST_F(ScenarioPdf, AMetadataStreamThatInflatesBeyondTheCapIsRefused)
+{
+    mkw::test::TempFolder dir;
+    const auto bomb = writeFlateBomb(dir);
+    ASSERT_LT(std::filesystem::file_size(bomb), 1u << 20);
+    ScenarioRunner runner(machine, library);
+    EXPECT_EQ(runner.run(parseScenario("show pdf \"" + bomb.string() + "\"\n")), 1);
+    EXPECT_TRUE(machine.transcript().entries("pdf").empty());
+    auto errors = machine.transcript().entries("scenario-error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].field("message"), "cannot read " + bomb.string() + ": its metadata text is larger than 8 MiB");
+}
+
+// What pdftotext reads from the word processor's and the spreadsheet's exported PDFs: the marking their headers
+// and footers carry.
+TEST_F(ScenarioPdf, ExportedPdfsShowTheMarkingOfTheHeadersAndFooters)
+{
+    mkw::test::TempFolder dir;
+    const std::string folder = dir.path().string();
+    ScenarioRunner runner(machine, library);
+    int failures = runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+start word
+advance 600ms
+new-document Report
+save-as ")" + folder + R"(/Report.docx"
+click Word.Markwarden.PdfExport
+quit
+start excel
+advance 600ms
+new-document Book
+new-sheet Costs
+save-as ")" + folder + R"(/Book.xlsx"
+click Excel.Markwarden.PdfExport
+quit
+)"));
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(mkw::test::run("pdftotext " + mkw::test::quoted(dir / "Report.pdf") + " -"),
+              "INTERNAL(INTERN)\nINTERNAL(INTERN)\n\n\f");
+    EXPECT_EQ(mkw::test::run("pdftotext " + mkw::test::quoted(dir / "Book.pdf") + " -"),
+              "INTERNAL(INTERN)\nSheet1\nINTERNAL(INTERN)\nCosts\n\n\f");
+}
+
 } // namespace

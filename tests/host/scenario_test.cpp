@@ -100,4 +100,40 @@ TEST_F(ScenarioRun, ClicksRibbonControlsOnlyWhenTheyExist)
     EXPECT_EQ(machine.transcript().entries("scenario-error")[0].field("message"), "no usable ribbon control No Such");
 }
 
+TEST_F(ScenarioRun, RefusesNumbersOutOfRangeAndKeysWindowsWouldRefuse)
+{
+    std::string deep = "k";
+    for (int i = 1; i < 1'000'000; ++i)
+        deep += "\\k";
+    const std::pair<std::string, std::string> refused[] = {
+        {"advance 18446744073709551615s", "the duration is too long: 18446744073709551615s"},
+        {"advance 18446744073709551616", "not a duration: 18446744073709551616"},
+        {"advance 3155760000001ms", "the duration is too long: 3155760000001ms"},
+        {"registry set HKCU Software\\A N dword 99999999999", "not a DWORD: 99999999999 (0 to 4294967295)"},
+        {"registry set HKCU Software\\A N dword 4294967296", "not a DWORD: 4294967296 (0 to 4294967295)"},
+        {"registry create HKCU " + deep, "a registry key lies more than 512 levels deep"},
+        {"registry create HKCU " + std::string(256, 'n'), "a registry key name has more than 255 characters"},
+    };
+    for (const auto& [line, message] : refused) {
+        SCOPED_TRACE(line.substr(0, 60));
+        machine.transcript().clear();
+        ScenarioRunner runner(machine, library);
+        EXPECT_EQ(runner.run(parseScenario(line)), 1);
+        auto errors = machine.transcript().entries("scenario-error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].field("message").rfind(message, 0), 0u) << errors[0].field("message");
+    }
+    EXPECT_EQ(machine.virtualClock().tickMilliseconds(), 0u);
+    EXPECT_FALSE(machine.registry().keyExists(RootKey::CurrentUser, "Software\\A"));
+
+    // The largest values that fit are taken.
+    ScenarioRunner runner(machine, library);
+    EXPECT_EQ(runner.run(parseScenario("registry set HKCU Software\\A N dword 4294967295\n"
+                                       "expect registry HKCU Software\\A N 4294967295\n"
+                                       "advance 3155759999999ms\nadvance 1\nadvance 1ms\n")),
+              1);
+    EXPECT_EQ(machine.virtualClock().tickMilliseconds(), 3155760000000u);
+    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 1u);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "sim/registry_store.hpp"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -116,6 +117,73 @@ TEST(FileRegistry, DeletingAKeyRemovesItsSubtreeAndOpenHandlesThenRaise)
     EXPECT_THROW(key->readDword("x"), RegistryError);
     EXPECT_THROW(registry.deleteKey(RootKey::CurrentUser, ""), RegistryError);
     EXPECT_EQ(FileRegistry(registry.file()).store().format(), "MKW-REGISTRY 1\n[HKEY_CURRENT_USER\\A]\n");
+}
+
+std::string keyPath(std::size_t depth, const std::string& name = "k")
+{
+    std::string path = name;
+    for (std::size_t i = 1; i < depth; ++i)
+        path += "\\" + name;
+    return path;
+}
+
+TEST(RegistryStore, RefusesKeysDeeperOrLongerThanWindowsAllows)
+{
+    RegistryStore store;
+    EXPECT_NE(store.find(RootKey::CurrentUser, keyPath(512), true), nullptr);
+    EXPECT_NE(store.find(RootKey::CurrentUser, std::string(255, 'n'), true), nullptr);
+    std::string accented; // 255 characters, 510 bytes: the limit counts characters
+    for (int i = 0; i < 255; ++i)
+        accented += "\xc3\xa9";
+    EXPECT_NE(store.find(RootKey::CurrentUser, accented, true), nullptr);
+    const std::pair<std::string, std::string> refused[] = {
+        {keyPath(513), "more than 512 levels deep"},
+        {keyPath(1'000'000), "more than 512 levels deep"},
+        {"Software\\" + std::string(256, 'n'), "more than 255 characters"},
+        {accented + "\xc3\xa9", "more than 255 characters"},
+    };
+    for (const auto& [path, message] : refused) {
+        for (bool create : {true, false}) {
+            try {
+                store.find(RootKey::CurrentUser, path, create);
+                ADD_FAILURE() << path.size();
+            } catch (const RegistryError& e) {
+                EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+                EXPECT_LT(std::string(e.what()).size(), 300u);
+            }
+        }
+    }
+    // The same limits hold for a registry file.
+    EXPECT_THROW(RegistryStore::parse("MKW-REGISTRY 1\n[HKEY_CURRENT_USER\\" + keyPath(100'000) + "]\n"),
+                 RegistryError);
+    // A deep key formats and parses back.
+    const std::string text = store.format();
+    EXPECT_EQ(RegistryStore::parse(text).format(), text);
+}
+
+TEST(FileRegistry, TwoRegistriesOnOneFileSaveWithoutCollidingOnATemporaryFile)
+{
+    TemporaryFolder folder;
+    const auto file = folder.path() / "registry.txt";
+    auto saveOften = [&](const char* name) {
+        FileRegistry registry(file);
+        auto key = registry.openKey(RootKey::CurrentUser, name, true);
+        for (std::uint32_t i = 0; i < 300; ++i)
+            key->writeDword("n", i);
+    };
+    std::exception_ptr failure;
+    std::thread other([&] {
+        try {
+            saveOften("Other");
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    EXPECT_NO_THROW(saveOften("One"));
+    other.join();
+    EXPECT_FALSE(failure);
+    const auto left = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+    EXPECT_EQ(left, 1); // the registry file alone: no temporary file stays behind
 }
 
 } // namespace

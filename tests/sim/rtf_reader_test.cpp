@@ -60,6 +60,10 @@ TEST(RtfReader, KeepsParagraphsRunsAndTheirFormat)
                                                   "#000000}b\njustify: {Times New Roman 12 #000000}c\n"},
         // Binary data is skipped; line ends in the text are not characters; trailing blanks and NULs are allowed.
         {"{\\rtf1 a\\bin3 {}}b\r\nc}\r\n\0"sv, "left: {Times New Roman 12 #000000}abc\n"},
+        // A carriage return written as an escape ends the paragraph, as a \par does; it never stands in a run.
+        {R"({\rtf1\qc a\u13?b\'0dc})"sv, "centre: {Times New Roman 12 #000000}a\ncentre: {Times New Roman 12 "
+                                         "#000000}b\ncentre: {Times New Roman 12 #000000}c\n"},
+        {R"({\rtf\u13})"sv, "left:\nleft:\n"},
         // A colour index outside the table is the automatic colour.
         {R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf9 a\cf1 b})"sv,
          "left: {Times New Roman 12 #000000}a {Times New Roman 12 #010203}b\n"},

@@ -123,11 +123,14 @@ TEST(Transcript, FormatsAsTextAndAsJsonLines)
               "[   1.500] message-box caption=Markwarden_class text=\"a \\\"b\\\"\\r\\nc\" answer=OK");
     EXPECT_EQ(Transcript::formatJson(entry), "{\"t\":1500,\"kind\":\"message-box\",\"caption\":\"Markwarden_class\","
                                              "\"text\":\"a \\\"b\\\"\\r\\nc\",\"answer\":\"OK\"}");
-    EXPECT_EQ(mkw::sim::jsonQuoted(std::string("\x01\x7f", 2)), "\"\\u0001\\u007f\"");
-    // Valid UTF-8 stays; stray, truncated, overlong and surrogate sequences do not reach the JSON text.
+    EXPECT_EQ(mkw::sim::jsonQuoted(std::string("\x01\x7f", 2)), "\"\\u0001\x7f\"");
+    // Valid UTF-8 stays; stray, truncated, overlong and surrogate sequences do not reach the JSON text: each of their
+    // bytes becomes U+FFFD.
+    const std::string replaced = "\xef\xbf\xbd";
     EXPECT_EQ(mkw::sim::jsonQuoted("\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\x92"), "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\x92\"");
-    EXPECT_EQ(mkw::sim::jsonQuoted("a\xff\xc3"), "\"a\\ufffd\\ufffd\"");
-    EXPECT_EQ(mkw::sim::jsonQuoted("\xc0\xaf\xed\xa0\x80"), "\"\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\"");
+    EXPECT_EQ(mkw::sim::jsonQuoted("a\xff\xc3"), "\"a" + replaced + replaced + "\"");
+    EXPECT_EQ(mkw::sim::jsonQuoted("\xc0\xaf\xed\xa0\x80"),
+              "\"" + replaced + replaced + replaced + replaced + replaced + "\"");
 }
 
 } // namespace

@@ -151,8 +151,9 @@ TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheStartUpEnds)
     publishExampleConfiguration();
     TAddInModule module;
     module.OnConnection(word);
-    // The registry can no longer be written: a folder sits where its temporary file goes.
-    std::filesystem::create_directory(machine.fileRegistry().file().string() + ".tmp");
+    // The registry can no longer be written: a folder sits where its file goes.
+    std::filesystem::remove(machine.fileRegistry().file());
+    std::filesystem::create_directory(machine.fileRegistry().file());
     machine.loop().advance(500);
     auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u); // the registry step; the configuration's default marking selects a classification

@@ -1,0 +1,43 @@
+#include "host/interrupt_cleanup.hpp"
+
+#include <pthread.h>
+#include <system_error>
+
+namespace mkw::host {
+
+RemoveOnInterrupt::RemoveOnInterrupt(std::filesystem::path folder) : folder_(std::move(folder))
+{
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
+    watcher_ = std::thread([this] { watch(); });
+}
+
+RemoveOnInterrupt::~RemoveOnInterrupt()
+{
+    // The watcher wakes for the signal it waits for and, seeing the run finished, leaves without removing anything.
+    finished_ = true;
+    pthread_kill(watcher_.native_handle(), SIGTERM);
+    watcher_.join();
+    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+void RemoveOnInterrupt::watch()
+{
+    int signal = 0;
+    while (sigwait(&signals_, &signal) != 0) {
+    }
+    if (finished_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    // The signal's own default action ends the process, so that the parent sees how it ended.
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    pthread_kill(pthread_self(), signal);
+}
+
+} // namespace mkw::host

@@ -1,0 +1,80 @@
+#include "host/scenario_context.hpp"
+
+#include <charconv>
+
+namespace mkw::host {
+
+ScenarioContext::ScenarioContext(sim::Machine& machine, std::filesystem::path library)
+    : machine(machine), transcript(machine.transcript()), library(std::move(library))
+{
+    if (auto appData = machine.profile().folderPath(platform::CSIDL_APPDATA)) addInLog = *appData / "Markwarden.log";
+}
+
+OfficeHost& ScenarioContext::runningHost()
+{
+    if (!host || !host->running()) throw ScenarioCommandError("no host is running (use start)");
+    return *host;
+}
+
+namespace {
+
+template <class Application> Application& required(Application* application, const std::string& verb, const char* name)
+{
+    if (!application) throw ScenarioCommandError(verb + " needs " + name);
+    return *application;
+}
+
+} // namespace
+
+sim::outlook::Application& ScenarioContext::outlook(const std::string& verb)
+{
+    return required(runningHost().outlook(), verb, "outlook");
+}
+
+sim::word::Application& ScenarioContext::word(const std::string& verb)
+{
+    return required(runningHost().word(), verb, "word");
+}
+
+sim::excel::Application& ScenarioContext::excel(const std::string& verb)
+{
+    return required(runningHost().excel(), verb, "excel");
+}
+
+sim::powerpoint::Application& ScenarioContext::powerpoint(const std::string& verb)
+{
+    return required(runningHost().powerpoint(), verb, "powerpoint");
+}
+
+void ScenarioContext::expectation(const ScenarioCommand& command, bool holds, const std::string& wanted,
+                                  const std::string& actual)
+{
+    if (holds) {
+        transcript.add("expect-held", {{"line", std::to_string(command.line)}});
+        return;
+    }
+    ++failures;
+    transcript.add("expect-failed", {{"line", std::to_string(command.line)}, {"wanted", wanted}, {"actual", actual}});
+}
+
+const std::string& commandWord(const ScenarioCommand& command, std::size_t index, const char* what)
+{
+    if (index >= command.words.size()) throw ScenarioCommandError(std::string("missing ") + what);
+    return command.words[index];
+}
+
+void noMoreWords(const ScenarioCommand& command, std::size_t count)
+{
+    if (command.words.size() > count) throw ScenarioCommandError("unexpected \"" + command.words[count] + "\"");
+}
+
+std::uint64_t parseNumber(const std::string& text, const char* what)
+{
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        throw ScenarioCommandError(std::string("not a ") + what + ": " + text);
+    return value;
+}
+
+} // namespace mkw::host

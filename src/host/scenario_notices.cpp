@@ -1,0 +1,72 @@
+#include "host/scenario_notices.hpp"
+
+#include "sim/file_registry.hpp"
+
+#include <fstream>
+
+namespace mkw::host {
+
+namespace {
+
+std::uintmax_t fileSize(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error ? 0 : size;
+}
+
+void expectBalloon(ScenarioContext& context, const ScenarioCommand& command)
+{
+    noMoreWords(command, 3);
+    const std::string& wanted = commandWord(command, 2, "text");
+    std::string actual = "(no balloon was shown)";
+    for (const auto& shown : context.transcript.entries("window-shown"))
+        if (shown.field("form") == "Balloon") actual = shown.field("text");
+    context.expectation(command, actual.find(wanted) != std::string::npos, wanted, actual);
+}
+
+void expectLog(ScenarioContext& context, const ScenarioCommand& command)
+{
+    noMoreWords(command, 3);
+    const std::string& wanted = commandWord(command, 2, "text");
+    std::string actual = "(no log)";
+    if (std::filesystem::exists(context.addInLog)) actual = sim::readFileBytes(context.addInLog);
+    context.expectation(command, actual.find(wanted) != std::string::npos, wanted, actual);
+}
+
+constexpr ScenarioVerb kVerbs[] = {
+    {"expect balloon", expectBalloon},
+    {"expect log", expectLog},
+};
+
+} // namespace
+
+LogTail::LogTail(std::filesystem::path file) : file_(std::move(file)), seen_(fileSize(file_)) {}
+
+std::vector<std::string> LogTail::newLines()
+{
+    const std::uintmax_t size = fileSize(file_);
+    if (size < seen_) seen_ = 0;
+    if (size == seen_) return {};
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(seen_));
+    std::string added(size - seen_, '\0');
+    in.read(added.data(), static_cast<std::streamsize>(added.size()));
+    added.resize(static_cast<std::size_t>(in.gcount()));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = added.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = added.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    seen_ += start; // an unfinished last line is read again once it is complete
+    return lines;
+}
+
+ScenarioVerbs noticeScenarioVerbs()
+{
+    return kVerbs;
+}
+
+} // namespace mkw::host
