@@ -203,7 +203,7 @@ const std::set<std::string> deliberately_accepted = {
 
 TEST(JsonTestSuite, AcceptsEveryValidTextAndRefusesInvalidOnesButTheListedRules)
 {
-    const std::filesystem::path folder = MKW_SHARED_DIR "/testdata/jsontestsuite/test_parsing";
+    const std::filesystem::path folder = MKW_SOURCE_DIR "/tests/data/jsontestsuite/test_parsing";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     std::size_t seen = 0;
     std::set<std::string> accepted_invalid;
