@@ -112,7 +112,8 @@ private:
                 ++texts;
             if (texts >= classifications_.size()) continue;
             problems_.error(memberPath(elementPath("release_markings", i), "as"),
-                            std::to_string(texts) + " texts for " + std::to_string(classifications_.size()) +
+                            std::to_string(texts) + (texts == 1 ? " text for " : " texts for ") +
+                                std::to_string(classifications_.size()) +
                                 " classifications: this entry cannot be part of a marking of " +
                                 inQuotes(classifications_[texts].get_string("real")) +
                                 (texts + 1 < classifications_.size() ? " or the classifications after it" : ""));
@@ -163,7 +164,7 @@ private:
         try {
             read = readMarkingJson(text);
         } catch (const json::ParseError& error) {
-            problems_.error(at, std::string("not a marking text: ") + error.what());
+            problems_.error(at, "not a marking text: " + error.reason());
             return;
         }
         if (!json::parse_lenient(text).is_object()) {
