@@ -37,7 +37,6 @@ function(mkw_layer_tests layer)
   target_include_directories(test_${layer} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(test_${layer} PRIVATE
     MKW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    MKW_SHARED_DIR="${MKW_SHARED_DIR}"
     MKW_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()

@@ -1,5 +1,5 @@
 // The configuration's readers over hostile bytes: the well-formedness and signature check, the section loader with
-// its colour texts and arrays, and the location shown in the log.
+// its colour texts and arrays and the problems it reports, and the location shown in the log.
 #include "addin/config/colour_text.hpp"
 #include "addin/config/loader.hpp"
 #include "addin/config/location.hpp"
@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,27 @@ public:
     void setDescription(std::string_view, const std::string&) override {}
     void setHandler(std::string_view, std::string_view) override {}
 };
+
+// The section key of a notice "ERROR - Configuration File has not defined the "NAME" section".
+std::string noticedSection(const std::string& notice)
+{
+    const auto open = notice.find('"');
+    std::string name = notice.substr(open + 1, notice.rfind('"') - open - 1);
+    if (name == "excel_document_control") return "excel_control";
+    if (name == "powerPoint_document_control") return "powerPoint_control";
+    return name;
+}
+
+bool explained(const std::string& section, const mkw::addin::ConfigProblems& problems)
+{
+    for (const auto& p : problems.all()) {
+        if (p.severity != mkw::addin::ProblemSeverity::error) continue;
+        if (p.path.empty() || p.path == section || p.path.starts_with(section + ".") ||
+            p.path.starts_with(section + "["))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -43,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool useDefault = false;
     std::vector<std::string> banned;
     NullRibbon ribbon;
+    std::vector<std::string> notices;
     TRelForm relForm(format, switches, version);
     ConfigTargets targets{relForm,
                           format,
@@ -54,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           useDefault,
                           banned,
                           ribbon,
-                          [](const std::string&) {}};
-    loadConfigurationBytes(bytes, targets);
-    // Whatever loaded, the dialog's lists stay in step with their controls.
-    for (const auto& marking : relForm.releaseMarkings())
-        if (marking.relAs && marking.relAs->size() < relForm.classifications().size()) __builtin_trap();
+                          [&notices](const std::string& message) { notices.push_back(message); }};
+    const ConfigProblems problems = loadConfigurationBytes(bytes, targets);
+    // Every section the loader gives up on has an error that says why, at or under the section's path.
+    for (const auto& notice : notices)
+        if (!explained(noticedSection(notice), problems)) __builtin_trap();
     return 0;
 }

@@ -1,11 +1,15 @@
-// Both parsers over arbitrary bytes: the file parser (with its decoding), the per-byte form the configuration digest
-// uses, and the lenient parser over the raw bytes. Whatever parses must write texts that read back, and settle after
-// one rewrite (doubles lose digits beyond 15 on the first).
+// Both parsers over arbitrary bytes: the file parser (with its decoding, and with its list of repeated member names),
+// the per-byte form the configuration digest uses, and the lenient parser over the raw bytes. Whatever parses must
+// write texts that read back, and settle after one rewrite (doubles lose digits beyond 15 on the first).
 #include "json/parser.hpp"
+#include "json/text_decoding.hpp"
+#include "json/text_position.hpp"
 #include "json/writer.hpp"
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,11 +46,24 @@ void check_round_trip(const Value& v)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::optional<Value> plain;
     try {
-        const Value v = parse_file_bytes(bytes);
-        read_every_member(v);
-        check_round_trip(v);
+        plain = parse_file_bytes(bytes);
+        read_every_member(*plain);
+        check_round_trip(*plain);
     } catch (const ParseError&) {
+    }
+    // Listing repeated names changes nothing about what parses, and each listed offset holds a member name.
+    std::vector<DuplicateMember> duplicates;
+    try {
+        const Value listed = parse_file_bytes(bytes, duplicates);
+        check(plain && listed == *plain);
+        const std::string text = decode_text_file(bytes);
+        for (const auto& d : duplicates)
+            check(d.offset < text.size() && text[d.offset] == '"' && text_position(text, d.offset).line >= 1);
+    } catch (const ParseError& error) {
+        check(!plain);
+        (void)text_position(decode_text_file(bytes), error.offset());
     }
     try {
         const Value v = parse_signed_form(bytes);

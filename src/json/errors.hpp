@@ -9,13 +9,16 @@ namespace mkw::json {
 class ParseError : public std::runtime_error {
 public:
     ParseError(const std::string& what, std::size_t offset)
-        : std::runtime_error(what + " at offset " + std::to_string(offset)), offset_(offset)
+        : std::runtime_error(what + " at offset " + std::to_string(offset)), reason_(what), offset_(offset)
     {
     }
+    // What is wrong, without the offset.
+    const std::string& reason() const noexcept { return reason_; }
     // Offset in the decoded text (UTF-8 bytes) where the fault was found.
     std::size_t offset() const noexcept { return offset_; }
 
 private:
+    std::string reason_;
     std::size_t offset_;
 };
 

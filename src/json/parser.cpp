@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 namespace mkw::json {
 
@@ -24,7 +25,11 @@ bool is_digit(char c)
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    // With `duplicates`, every member name repeated within one object is listed there with its path.
+    explicit Parser(std::string_view text, std::vector<DuplicateMember>* duplicates = nullptr)
+        : text_(text), duplicates_(duplicates)
+    {
+    }
 
     Value parse_document()
     {
@@ -35,6 +40,34 @@ public:
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::vector<DuplicateMember>* duplicates_;
+    std::string path_; // of the value being parsed; kept only while duplicates are listed
+
+    // Extends the path by one member name or element index for the lifetime of the step.
+    class PathStep {
+    public:
+        PathStep(Parser& parser, std::string_view segment, bool is_index) : parser_(parser)
+        {
+            if (parser_.duplicates_ == nullptr) return;
+            restore_ = parser_.path_.size();
+            if (is_index) {
+                parser_.path_.append("[").append(segment).append("]");
+            } else {
+                if (!parser_.path_.empty()) parser_.path_ += '.';
+                parser_.path_.append(segment);
+            }
+        }
+        ~PathStep()
+        {
+            if (parser_.duplicates_ != nullptr) parser_.path_.resize(restore_);
+        }
+        PathStep(const PathStep&) = delete;
+        PathStep& operator=(const PathStep&) = delete;
+
+    private:
+        Parser& parser_;
+        std::size_t restore_ = 0;
+    };
 
     [[noreturn]] void fail(const char* what) const { throw ParseError(what, pos_); }
 
@@ -101,6 +134,7 @@ private:
         }
         while (true) {
             skip_blanks();
+            const PathStep step(*this, duplicates_ ? std::to_string(items.size()) : std::string(), true);
             items.push_back(parse_value(depth));
             skip_blanks();
             if (peek() == ',' && !at_end()) {
@@ -117,6 +151,7 @@ private:
         check_depth(depth);
         ++pos_; // '{'
         std::vector<Member> members;
+        std::unordered_set<std::string> names; // filled only while duplicates are listed
         skip_blanks();
         if (peek() == '}' && !at_end()) {
             ++pos_;
@@ -125,10 +160,14 @@ private:
         while (true) {
             skip_blanks();
             if (peek() != '"' || at_end()) fail("expected a member name");
+            const std::size_t name_offset = pos_;
             std::string name = parse_string();
             skip_blanks();
             expect(':', "expected ':'");
             skip_blanks();
+            const PathStep step(*this, name, false);
+            if (duplicates_ != nullptr && !names.insert(name).second)
+                duplicates_->push_back(DuplicateMember{path_, name_offset});
             members.push_back(Member{std::move(name), 0, parse_value(depth)});
             skip_blanks();
             if (peek() == ',' && !at_end()) {
@@ -355,6 +394,13 @@ Value parse_lenient(std::string_view text)
 Value parse_file_bytes(std::string_view bytes)
 {
     return parse_strict(decode_text_file(bytes));
+}
+
+Value parse_file_bytes(std::string_view bytes, std::vector<DuplicateMember>& duplicates)
+{
+    const std::string text = decode_text_file(bytes);
+    Parser parser(text, &duplicates);
+    return parser.parse_document();
 }
 
 Value parse_file(const std::filesystem::path& file)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mkw::json {
 
@@ -24,6 +25,15 @@ Value parse_lenient(std::string_view text);
 
 // Parses the bytes of a file, decoded by decode_text_file. Throws ParseError.
 Value parse_file_bytes(std::string_view bytes);
+
+// A member name given more than once in one object; the value given last is the one kept.
+struct DuplicateMember {
+    std::string path;   // the member's path: names joined by '.', element indexes in brackets ("a.b[2].c")
+    std::size_t offset; // of the repeated name in the decoded text
+};
+
+// parse_file_bytes that also lists every repeated member name, in the order of the text.
+Value parse_file_bytes(std::string_view bytes, std::vector<DuplicateMember>& duplicates);
 
 // Reads and parses a file. Throws FileError when it cannot be read, ParseError when it is damaged.
 Value parse_file(const std::filesystem::path& file);

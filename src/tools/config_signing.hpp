@@ -3,16 +3,17 @@
 
 #include "addin/config/signature.hpp"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace mkw::tools {
 
-// The file's bytes with the digest written into "version_control"."signature". The file's own layout is kept when it
-// carries exactly one "signature" member whose value is a plain string; otherwise the document is written out again
-// in the saved form (pure ASCII, no indentation), with "version_control" and its signature added where missing.
-// The result is checked before it is returned. Throws json::ParseError for bytes that are not a JSON document.
+// The file's bytes with the digest as the value of "version_control"."signature", and every other byte as it was:
+// its encoding (UTF-8 with or without its mark, UTF-16LE after FF FE), line ends, indentation and member order. A
+// missing signature member is added after the last member of "version_control", led and spaced as that member is; a
+// missing "version_control" is added to the document the same way. The result is checked before it is returned.
+// Throws json::ParseError for bytes that are not a JSON document, std::runtime_error when "version_control" is not
+// an object or the file cannot be signed.
 std::string signConfigBytes(std::string_view fileBytes, const addin::SignatureFrame& frame);
 
 } // namespace mkw::tools

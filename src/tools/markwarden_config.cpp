@@ -1,75 +1,141 @@
-// markwarden-config: signs, verifies and explains configuration files, with the add-in's own parser and digest.
-#include "addin/config/signature.hpp"
+// markwarden-config: signs, verifies and explains configuration files, with the add-in's own loader and digest.
+#include "tools/config_check.hpp"
 #include "tools/config_signing.hpp"
 
+#include "json/errors.hpp"
 #include "json/file_writer.hpp"
-#include "json/text_decoding.hpp"
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <iostream>
-#include <string>
-#include <vector>
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: markwarden-config [--prefix TEXT] [--suffix TEXT] COMMAND FILE\n"
-    "  sign FILE       writes the signature into \"version_control\" of FILE\n"
-    "  verify FILE     says whether FILE is valid and signed, and if not, which check failed (exit status 0 only\n"
-    "                  when it is)\n"
-    "  digest FILE     prints the signature FILE should carry\n"
-    "  canonical FILE  writes the exact bytes that are hashed between the two framing texts\n"
-    "  --prefix, --suffix  the framing texts, when the registry values ConfigSignaturePrefix and\n"
-    "                      ConfigSignatureSuffix name others than the defaults\n";
+using mkw::addin::ConfigProblems;
+using mkw::addin::ProblemSeverity;
 
-int usage()
+enum ExitStatus { kSuccess = 0, kProblems = 1, kUsageOrFile = 2 };
+
+constexpr const char* kExitStatus = R"(
+Exit status:
+  0  success; for verify: the file has no errors (warnings may be listed)
+  1  problems found: verify found errors, sign refused a file with errors, or the file is not JSON
+  2  usage error, or a file that cannot be read or written)";
+
+void print(const std::string& file, const ConfigProblems& problems)
 {
-    std::cerr << kUsage;
-    return 2;
+    for (const auto& problem : problems.all())
+        std::cout << mkw::tools::reportLine(file, problem) << '\n';
 }
 
-int run(const std::string& command, const std::string& file, const mkw::addin::SignatureFrame& frame)
+std::string counted(std::size_t count, const std::string& what)
 {
-    const std::string bytes = mkw::json::read_file_bytes(file);
-    if (command == "verify") {
-        const auto result = mkw::addin::checkConfigBytes(bytes, frame);
-        std::cout << file << ": " << mkw::addin::describeConfigCheck(result) << '\n';
-        return result.outcome == mkw::addin::ConfigCheck::Valid ? 0 : 1;
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// The file's problems, then a summary line.
+int verify(const std::string& file, const mkw::addin::SignatureFrame& frame)
+{
+    const auto read = mkw::tools::readConfigFile(file);
+    ConfigProblems problems = mkw::tools::contentProblems(read);
+    if (!read.tooLarge) {
+        if (auto signature = mkw::tools::signatureProblem(read.bytes, frame)) problems.add(std::move(*signature));
     }
-    if (command == "digest") {
-        std::cout << mkw::addin::configDigest(bytes, frame) << '\n';
-        return 0;
+    print(file, problems);
+    const auto errors = problems.count(ProblemSeverity::error);
+    const auto warnings = problems.count(ProblemSeverity::warning);
+    if (errors > 0) {
+        std::cout << file << ": " << counted(errors, "error") << ", " << counted(warnings, "warning") << '\n';
+        return kProblems;
     }
-    if (command == "canonical") {
-        const std::string canonical = mkw::addin::configCanonicalBytes(bytes);
-        std::fwrite(canonical.data(), 1, canonical.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    std::cout << file << ": valid and signed" << (warnings > 0 ? ", with " + counted(warnings, "warning") : "") << '\n';
+    return kSuccess;
+}
+
+int sign(const std::string& file, const mkw::addin::SignatureFrame& frame, bool force)
+{
+    const auto read = mkw::tools::readConfigFile(file);
+    const ConfigProblems problems = mkw::tools::contentProblems(read);
+    print(file, problems);
+    const bool unreadable = std::ranges::any_of(problems.all(), [](const auto& p) { return p.path.empty(); });
+    if (unreadable || (problems.hasErrors() && !force)) {
+        std::cerr << "markwarden-config: " << file << " not signed: it has errors"
+                  << (unreadable ? "" : " (--force signs it all the same)") << '\n';
+        return kProblems;
     }
-    if (command == "sign") {
-        const std::string signed_ = mkw::tools::signConfigBytes(bytes, frame);
-        mkw::json::write_file_atomically(file, signed_);
-        std::cout << file << ": signed " << mkw::addin::configDigest(signed_, frame) << '\n';
-        return 0;
+    const std::string signedBytes = mkw::tools::signConfigBytes(read.bytes, frame);
+    mkw::json::write_file_atomically(file, signedBytes);
+    std::cout << file << ": signed " << mkw::addin::configDigest(signedBytes, frame) << '\n';
+    return kSuccess;
+}
+
+// digest and canonical need a JSON document; anything else is reported like verify reports it.
+int inspect(const std::string& file, const mkw::addin::SignatureFrame& frame, bool canonical)
+{
+    const auto read = mkw::tools::readConfigFile(file);
+    const ConfigProblems problems = mkw::tools::contentProblems(read);
+    if (std::ranges::any_of(problems.all(), [](const auto& p) { return p.path.empty(); })) {
+        print(file, problems);
+        return kProblems;
     }
-    return usage();
+    if (!canonical) {
+        std::cout << mkw::addin::configDigest(read.bytes, frame) << '\n';
+        return kSuccess;
+    }
+    const std::string text = mkw::addin::configCanonicalBytes(read.bytes);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? kSuccess : kUsageOrFile;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    CLI::App app{"Signs and verifies Markwarden configuration files, with the add-in's own loader and digest.",
+                 "markwarden-config"};
+    app.set_version_flag("--version", std::string("markwarden-config ") + MKW_VERSION);
+    app.footer(kExitStatus);
+    app.require_subcommand(1);
+    app.fallthrough(); // the options of the program are taken after the command too
+
     mkw::addin::SignatureFrame frame;
-    std::size_t i = 0;
-    while (i + 1 < args.size() && (args[i] == "--prefix" || args[i] == "--suffix")) {
-        (args[i] == "--prefix" ? frame.prefix : frame.suffix) = args[i + 1];
-        i += 2;
-    }
-    if (args.size() - i != 2) return usage();
+    app.add_option("--prefix", frame.prefix,
+                   "the framing text before the signed text, when the registry value ConfigSignaturePrefix names "
+                   "another than the default");
+    app.add_option("--suffix", frame.suffix,
+                   "the framing text after the signed text, when the registry value ConfigSignatureSuffix names "
+                   "another than the default");
+
+    std::string file;
+    bool force = false;
+    const auto command = [&](const char* name, const char* description) {
+        CLI::App* sub = app.add_subcommand(name, description);
+        sub->add_option("FILE", file, "the configuration file")->required();
+        sub->footer(kExitStatus);
+        return sub;
+    };
+    CLI::App* verifyCommand = command(
+        "verify", "Lists every problem the add-in finds in FILE, errors and warnings apart, and checks its signature");
+    CLI::App* signCommand = command("sign", "Writes the signature into FILE, changing nothing else in it; refuses a "
+                                            "file with errors");
+    signCommand->add_flag("--force", force, "signs a file with errors all the same");
+    command("digest", "Prints the signature FILE should carry");
+    CLI::App* canonicalCommand = command("canonical", "Writes the exact text that is hashed between the framing texts");
+
     try {
-        return run(args[i], args[i + 1], frame);
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? kSuccess : kUsageOrFile;
+    }
+    try {
+        if (verifyCommand->parsed()) return verify(file, frame);
+        if (signCommand->parsed()) return sign(file, frame, force);
+        return inspect(file, frame, canonicalCommand->parsed());
+    } catch (const mkw::json::FileError& error) {
+        std::cerr << "markwarden-config: " << error.what() << '\n';
+        return kUsageOrFile;
     } catch (const std::exception& error) {
-        std::cerr << "markwarden-config: " << args[i + 1] << ": " << error.what() << '\n';
-        return 1;
+        std::cerr << "markwarden-config: " << file << ": " << error.what() << '\n';
+        return kProblems;
     }
 }

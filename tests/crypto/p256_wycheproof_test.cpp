@@ -70,7 +70,7 @@ std::string convert_vectors()
     const bool written = ::write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
     ::close(fd);
     std::string out;
-    const std::string command = "/usr/bin/python3 " + script_path + " " MKW_SHARED_DIR "/testdata/wycheproof";
+    const std::string command = "/usr/bin/python3 " + script_path + " " MKW_SOURCE_DIR "/tests/data/wycheproof";
     if (FILE* pipe = written ? ::popen(command.c_str(), "r") : nullptr) {
         char buffer[4096];
         while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))

@@ -3,6 +3,7 @@
 
 #include "json/parser.hpp"
 #include "json/text_decoding.hpp"
+#include "json/text_position.hpp"
 #include "json/writer.hpp"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -201,9 +202,56 @@ const std::set<std::string> deliberately_accepted = {
     "n_multidigit_number_then_00.json", // 123 then NUL
 };
 
+TEST(FileParse, ListsRepeatedMemberNamesWithTheirPaths)
+{
+    std::vector<DuplicateMember> duplicates;
+    const std::string text = R"({"a":1,"b":[{"c":1},{"c":2,"d":{"e":1,"e":2},"c":3}],"a":2,"a":3})";
+    const Value v = parse_file_bytes(text, duplicates);
+    EXPECT_EQ(v.AsString(), parse_file_bytes(text).AsString()); // the same document as without the list
+    EXPECT_EQ(v.get_integer("a"), 3);
+    std::vector<std::string> paths;
+    for (const auto& d : duplicates) {
+        paths.push_back(d.path);
+        EXPECT_EQ(text[d.offset], '"') << d.path;
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"b[1].d.e", "b[1].c", "a", "a"}));
+    EXPECT_EQ(text.substr(duplicates[1].offset, 4), "\"c\":");
+
+    duplicates.clear();
+    parse_file_bytes(R"({"a":{"x":1},"b":{"x":1},"c":[{"x":1},{"x":1}]})", duplicates);
+    EXPECT_TRUE(duplicates.empty()); // the same name in different objects is no repetition
+}
+
+TEST(TextPosition, CountsLinesAndCharacters)
+{
+    const std::string text = "ab\n\xC3\xA4x\r\n\xE2\x82\xACy";
+    const std::pair<std::size_t, TextPosition> cases[] = {
+        {0, {1, 1}}, {2, {1, 3}}, {3, {2, 1}}, {5, {2, 2}}, {6, {2, 3}}, {8, {3, 1}}, {11, {3, 2}}, {99, {3, 3}},
+    };
+    for (const auto& [offset, expected] : cases) {
+        const TextPosition at = text_position(text, offset);
+        EXPECT_EQ(at.line, expected.line) << offset;
+        EXPECT_EQ(at.column, expected.column) << offset;
+    }
+}
+
+TEST(FileParse, SyntaxErrorsSayWhatAndWhere)
+{
+    const std::string text = "{\n  \"a\": 1\n  \"b\": 2\n}";
+    try {
+        parse_file_bytes(text);
+        FAIL() << "parsed";
+    } catch (const ParseError& error) {
+        EXPECT_EQ(error.reason(), "expected ',' or '}'");
+        const TextPosition at = text_position(text, error.offset());
+        EXPECT_EQ(at.line, 3u);
+        EXPECT_EQ(at.column, 3u);
+    }
+}
+
 TEST(JsonTestSuite, AcceptsEveryValidTextAndRefusesInvalidOnesButTheListedRules)
 {
-    const std::filesystem::path folder = MKW_SHARED_DIR "/testdata/jsontestsuite/test_parsing";
+    const std::filesystem::path folder = MKW_SOURCE_DIR "/tests/data/jsontestsuite/test_parsing";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     std::size_t seen = 0;
     std::set<std::string> accepted_invalid;

@@ -1,6 +1,7 @@
 #include "addin/config/configuration.hpp"
 
 #include "addin/config/fetch.hpp"
+#include "addin/core/log.hpp"
 #include "addin/core/user_messages.hpp"
 #include "platform/system.hpp"
 
@@ -50,10 +51,16 @@ bool LoadConfiguration(ConfigTargets& targets)
     context.reportUnavailable = reportNoConfiguration;
     context.http = &platform::system().httpClient();
     context.httpOptions.caFile = readSetting("ConfigCAFile");
+    context.httpOptions.maxBytes = kConfigMaxBytes;
     context.frame = configSignatureFrame();
     const auto verified = fetchConfigFile(context);
     if (!verified) return false;
-    loadConfigurationBytes(*verified, targets);
+    // The section notices say which sections failed; the log also says why, one line per problem.
+    const ConfigProblems problems = loadConfigurationBytes(*verified, targets);
+    for (const auto& problem : problems.all())
+        writeLogLine(problemLogLine(problem));
+    writeLogLine("Configuration version \"" + targets.version.version + "\" loaded, digest " +
+                 configDigest(*verified, context.frame));
     return true;
 }
 

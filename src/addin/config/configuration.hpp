@@ -4,6 +4,7 @@
 #include "addin/config/loader.hpp"
 #include "addin/config/signature.hpp"
 
+#include <cstddef>
 #include <string>
 
 namespace mkw::addin {
@@ -24,9 +25,13 @@ std::string getConfigFileLocation(int source);
 // The framing texts: the registry's, or the defaults where they are not set.
 SignatureFrame configSignatureFrame();
 
-// Fetches and verifies the configuration, then loads it into the targets; reports every problem through
-// targets.notify. False, with nothing cleared or loaded, when no valid signed configuration is available. Raises when
-// the application-data folder cannot be resolved or the registry holds a value of the wrong kind.
+// The largest configuration the add-in fetches or reads, from any location; the administrator's tool holds files to it.
+inline constexpr std::size_t kConfigMaxBytes = 4 * 1024 * 1024;
+
+// Fetches and verifies the configuration, then loads it into the targets; reports through targets.notify, and writes
+// into the log one line for each problem of the file and one naming the loaded version and its digest. False, with
+// nothing cleared or loaded, when no valid signed configuration is available. Raises when the application-data folder
+// cannot be resolved or the registry holds a value of the wrong kind.
 bool LoadConfiguration(ConfigTargets& targets);
 
 } // namespace mkw::addin

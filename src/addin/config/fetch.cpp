@@ -24,33 +24,46 @@ void removeQuietly(const std::filesystem::path& file)
     std::filesystem::remove(file, ignored);
 }
 
+// The bytes of a source, or why it could not be reached.
+struct Reached {
+    std::optional<std::string> bytes;
+    std::string whyNot; // empty when there is nothing to add to "not reachable"
+};
+
+std::string tooLarge(std::size_t maxBytes)
+{
+    return "too large: more than " + std::to_string(maxBytes) + " bytes";
+}
+
 // A regular file's bytes when it can be read whole and is no larger than the cap.
-std::optional<std::string> readCapped(const std::filesystem::path& file, std::size_t maxBytes)
+Reached readCapped(const std::filesystem::path& file, std::size_t maxBytes)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    const auto status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) return {std::nullopt, "no such file"};
+    if (!std::filesystem::is_regular_file(status)) return {std::nullopt, "not a regular file"};
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return {std::nullopt, "cannot be opened"};
     std::string bytes;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         const auto count = static_cast<std::size_t>(in.gcount());
-        if (count > maxBytes - bytes.size()) return std::nullopt;
+        if (count > maxBytes - bytes.size()) return {std::nullopt, tooLarge(maxBytes)};
         bytes.append(buffer, count);
     }
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    if (in.bad()) return {std::nullopt, "cannot be read"};
+    return {std::move(bytes), {}};
 }
 
-// The source's bytes, or nothing when it cannot be reached.
-std::optional<std::string> reach(const ConfigFetchContext& context, const std::string& location)
+// The source's bytes, or why it cannot be reached.
+Reached reach(const ConfigFetchContext& context, const std::string& location)
 {
-    if (location.empty()) return std::nullopt;
+    if (location.empty()) return {};
     if (isHttpLocation(location)) {
-        if (context.http == nullptr) return std::nullopt;
+        if (context.http == nullptr) return {};
         auto response = context.http->get(location, context.httpOptions);
-        if (!response.ok) return std::nullopt;
-        return std::move(response.body);
+        if (!response.ok) return {std::nullopt, response.error};
+        return {std::move(response.body), {}};
     }
     return readCapped(location, context.httpOptions.maxBytes);
 }
@@ -95,9 +108,9 @@ std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context)
         const std::string location = context.location(source);
         const std::string shown = redactLocation(location);
         const std::string prefix = std::string("WARNING - ") + sourceName(source) + " CONFIG FILE ";
-        const auto bytes = reach(context, location);
+        const auto [bytes, whyNot] = reach(context, location);
         if (!bytes) {
-            context.notify(prefix + "NOT REACHABLE - " + shown);
+            context.notify(prefix + "NOT REACHABLE - " + shown + (whyNot.empty() ? "" : " (" + whyNot + ")"));
             continue;
         }
         if (!isConfigFileValid(*bytes)) {
@@ -112,7 +125,7 @@ std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context)
         break;
     }
 
-    auto local = readCapped(context.localCopy, context.httpOptions.maxBytes);
+    auto local = readCapped(context.localCopy, context.httpOptions.maxBytes).bytes;
     if (local && isConfigFileValid(*local) && verifyConfigSignature(*local, context.frame)) return local;
     context.notify("ERROR - NO CONFIGURATION FILE AVAILABLE");
     context.reportUnavailable();

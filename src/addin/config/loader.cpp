@@ -1,6 +1,8 @@
 #include "addin/config/loader.hpp"
 
 #include "addin/config/colour_text.hpp"
+#include "addin/config/format_check.hpp"
+#include "addin/config/reference_check.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
 #include "text/ascii_case.hpp"
 
@@ -192,7 +194,7 @@ void loadReleaseMarkings(const Value& array, ConfigTargets& t)
         m.transRelStr = element.get_string("trans");
         m.transRelStr2 = element.get_string("trans2");
         m.xHeaderRelStr = element.get_string("x-rel");
-        // An "as" list shorter than the classifications is refused here, not when a marking is composed.
+        // A list shorter than the classifications loads: composing a marking that needs a missing text fails then.
         if (releaseAs) m.relAs = stringsOf(requireArray(element, "as"));
         t.relForm.addReleaseMarking(std::move(m));
     }
@@ -255,9 +257,16 @@ private:
 
 } // namespace
 
-void loadConfigurationBytes(std::string_view verifiedBytes, ConfigTargets& t)
+ConfigProblems loadConfigurationBytes(std::string_view verifiedBytes, ConfigTargets& t)
 {
-    const Value document = json::parse_file_bytes(verifiedBytes);
+    std::vector<json::DuplicateMember> repeated;
+    const Value document = json::parse_file_bytes(verifiedBytes, repeated);
+    ConfigProblems problems;
+    for (const auto& member : repeated)
+        problems.warning(member.path, "given more than once: the value given last is used");
+    checkFormat(document, problems);
+    checkReferences(document, problems);
+
     t.relForm.clearClassifications();
     SectionGuard guard(t);
 
@@ -300,6 +309,7 @@ void loadConfigurationBytes(std::string_view verifiedBytes, ConfigTargets& t)
         t.ribbon.setVisible(ribbon::kReadMailGroup, allowEncryption);
         t.ribbon.setVisible(ribbon::kExplorerGroup, allowEncryption);
     });
+    return problems;
 }
 
 } // namespace mkw::addin

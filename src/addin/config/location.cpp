@@ -14,10 +14,9 @@ std::string redactLocation(std::string_view location)
     const auto scheme = location.find("://");
     if (scheme == std::string_view::npos) return std::string(location);
     const auto authorityStart = scheme + 3;
-    const auto authorityEnd = location.find_first_of("/?#", authorityStart);
-    const auto authority =
-        location.substr(authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos
-                                                                               : authorityEnd - authorityStart);
+    // The query and the fragment are where access tokens travel.
+    location = location.substr(0, location.find_first_of("?#", authorityStart));
+    const auto authority = location.substr(authorityStart, location.find('/', authorityStart) - authorityStart);
     const auto at = authority.rfind('@');
     if (at == std::string_view::npos) return std::string(location);
     std::string redacted(location.substr(0, authorityStart));

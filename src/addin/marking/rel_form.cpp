@@ -53,10 +53,6 @@ void TRelForm::clearReleaseMarkings()
 
 void TRelForm::addReleaseMarking(TReleaseMarking marking)
 {
-    if (marking.relAs && marking.relAs->size() < classifications_.size()) {
-        throw MarkingError("the release marking \"" + marking.name + "\" has " + std::to_string(marking.relAs->size()) +
-                           " \"as\" texts for " + std::to_string(classifications_.size()) + " classifications");
-    }
     releaseMarkings_.push_back(std::move(marking));
     relChecked_.push_back(false);
     relEnabled_.push_back(true);

@@ -42,7 +42,7 @@ struct TReleaseMarking {
     std::string transRelStr;
     std::string transRelStr2;
     std::string xHeaderRelStr;
-    // Release-as mode only: one "as" text per classification, by classification index.
+    // Release-as mode only: the "as" text of each classification, by classification index.
     std::optional<std::vector<std::string>> relAs;
 };
 
@@ -83,7 +83,7 @@ public:
     void clearClassifications();
     void addClassification(TClassification classification);
     void clearReleaseMarkings();
-    // Throws MarkingError when an "as" list is given with fewer texts than there are classifications.
+    // An "as" list may hold fewer texts than there are classifications: composition reports a missing one.
     void addReleaseMarking(TReleaseMarking marking);
     void clearReleaseGroups();
     void addReleaseGroup(TReleaseGroup group);

@@ -5,7 +5,8 @@ usage: config_canonical.py canonical FILE      writes the hashed bytes between t
        config_canonical.py digest FILE BEGIN END
        config_canonical.py sign FILE BEGIN END  fills an existing "signature": "" member in place
 
-Characters are one per byte unless the file starts with FF FE (UTF-16 LE); a character above 127 hashes as '?'.
+Characters are one per byte unless the file starts with FF FE (UTF-16 LE); a UTF-8 mark is skipped; a character above
+127 hashes as '?'.
 """
 import hashlib
 import json
@@ -16,6 +17,8 @@ import sys
 def decode(raw):
     if raw[:2] == b"\xff\xfe":
         return raw[2:].decode("utf-16-le", "surrogatepass")
+    if raw[:3] == b"\xef\xbb\xbf":
+        raw = raw[3:]  # the UTF-8 mark lies outside every value
     return raw.decode("latin-1")
 
 

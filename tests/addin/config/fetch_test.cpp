@@ -61,7 +61,9 @@ TEST_F(ConfigFetchTest, PrimaryUnreachableAndAlternateValid)
     const auto loaded = fetchConfigFile(context);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(*loaded, example);
-    EXPECT_EQ(notices, std::vector<std::string>{"WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0]});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].starts_with("WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0] + " ("))
+        << notices[0]; // with the client's reason
     EXPECT_EQ(test::readFile(context.localCopy), example);
     EXPECT_EQ(alarms, 0);
     EXPECT_FALSE(temporaryCopyLeft());
@@ -86,7 +88,8 @@ TEST_F(ConfigFetchTest, NothingValidReportsAndAlarms)
     locations = {server.url("/absent.json"), (served / "tampered.json").string()};
     EXPECT_FALSE(fetchConfigFile(context).has_value());
     EXPECT_EQ(notices, (std::vector<std::string>{
-                           "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0],
+                           "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0] +
+                               " (the server answered with status 404)",
                            "WARNING - SECONDARY CONFIG FILE INTEGRITY CORRUPT - " + locations[1],
                            "ERROR - NO CONFIGURATION FILE AVAILABLE",
                        }));
@@ -105,9 +108,39 @@ TEST_F(ConfigFetchTest, FailedSourcesNeverReplaceTheLocalCopy)
     const auto loaded = fetchConfigFile(context);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(notices, (std::vector<std::string>{"WARNING - PRIMARY CONFIG FILE CORRUPT - " + locations[0],
-                                                 "WARNING - SECONDARY CONFIG FILE NOT REACHABLE - " + locations[1]}));
+                                                 "WARNING - SECONDARY CONFIG FILE NOT REACHABLE - " + locations[1] +
+                                                     " (the answer is larger than 1048576 bytes)"}));
     EXPECT_EQ(test::readFile(context.localCopy), example);
     EXPECT_FALSE(temporaryCopyLeft());
+}
+
+TEST_F(ConfigFetchTest, AFileSourceSaysWhyItCannotBeReached)
+{
+    test::writeFile(served / "huge.json", std::string((1 << 20) + 1, ' '));
+    const std::pair<std::string, std::string> cases[] = {
+        {(served / "huge.json").string(), " (too large: more than 1048576 bytes)"},
+        {(served / "absent.json").string(), " (no such file)"},
+        {served.path().string(), " (not a regular file)"},
+        {"/dev/zero", " (not a regular file)"},
+    };
+    for (const auto& [location, reason] : cases) {
+        notices.clear();
+        locations = {location, ""};
+        EXPECT_FALSE(fetchConfigFile(context).has_value());
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.front(), "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + location + reason);
+    }
+}
+
+TEST_F(ConfigFetchTest, LocationsAreShownWithoutTheirQuery)
+{
+    test::TestServer server(served.path());
+    const auto url = server.url("/markwarden.json");
+    locations = {server.url("/absent.json") + "?access_token=s3cret#frag", url + "?access_token=s3cret"};
+    ASSERT_TRUE(fetchConfigFile(context).has_value());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + server.url("/absent.json") +
+                              " (the server answered with status 404)");
 }
 
 TEST_F(ConfigFetchTest, AValidPrimaryReplacesAnInvalidLocalCopy)
@@ -129,7 +162,8 @@ TEST_F(ConfigFetchTest, HttpsWithTheTestAuthority)
 
     // Without the test authority the server is not trusted.
     EXPECT_FALSE(fetchConfigFile(context).has_value());
-    EXPECT_EQ(notices.front(), "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0]);
+    EXPECT_TRUE(notices.front().starts_with("WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0] + " ("))
+        << notices.front();
 
     notices.clear();
     context.httpOptions.caFile = pki.ca();
@@ -146,7 +180,8 @@ TEST_F(ConfigFetchTest, LocationsAreReportedWithoutCredentials)
     locations = {"http://admin:s3cret@" + url.substr(7), ""};
     fetchConfigFile(context);
     ASSERT_FALSE(notices.empty());
-    EXPECT_EQ(notices.front(), "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + url);
+    EXPECT_EQ(notices.front(),
+              "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + url + " (the server answered with status 404)");
     for (const auto& notice : notices)
         EXPECT_EQ(notice.find("s3cret"), std::string::npos) << notice;
 }

@@ -1,5 +1,6 @@
 // LoadConfiguration on a simulated machine: registry locations and settings, the log and balloon, the beep and the
 // error box, and the ribbon of a module.
+#include "addin/config/broken_configurations.hpp"
 #include "addin/config/configuration.hpp"
 #include "addin/config/state_fixture.hpp"
 #include "addin/config/test_support.hpp"
@@ -11,6 +12,7 @@
 #include "platform/registry.hpp"
 #include "sim/machine.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace mkw::addin {
@@ -58,7 +60,13 @@ TEST_F(ConfigLoadTest, LoadsFromTheRegistrysLocationAndShowsTheRibbon)
     EXPECT_EQ(module.findRibbonControl(ribbon::quickSelectSlot("Word", 2))->Caption, "Internal");
     // The primary served, so the alternate (not set) was never tried: nothing to report.
     EXPECT_TRUE(balloon.Memo1.Items.empty());
-    EXPECT_TRUE(logText().empty());
+    // The log names the version and the digest of what was loaded, and nothing else.
+    const std::string log = logText();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(" - Configuration version \"1.4\" loaded, digest " +
+                       configDigest(test::readFile(kExample), SignatureFrame{}) + "\r\n"),
+              std::string::npos)
+        << log;
     EXPECT_TRUE(machine.transcript().entries("beep").empty());
     EXPECT_TRUE(machine.transcript().entries("message-box").empty());
 }
@@ -104,6 +112,45 @@ TEST_F(ConfigLoadTest, FramingTextsAndTrustComeFromTheRegistry)
     setting("ConfigCAFile", pki.ca().string());
     EXPECT_TRUE(LoadConfiguration(targets));
     EXPECT_EQ(relForm.classifications().size(), 5u);
+}
+
+TEST_F(ConfigLoadTest, TheLogSaysWhatIsWrongBesideTheNotice)
+{
+    setting("ConfigFile", (share / "markwarden.json").string());
+    for (const auto& broken : test::brokenConfigurations()) {
+        SCOPED_TRACE(broken.name);
+        test::writeFile(share / "markwarden.json", test::signedLikeTheExample(broken.make()));
+        const auto before = logText().size();
+        ASSERT_TRUE(LoadConfiguration(targets));
+        const std::string log = logText().substr(before);
+        const ConfigProblem expected{broken.severity, broken.path, broken.text, std::nullopt};
+        EXPECT_NE(log.find(" - " + problemLogLine(expected) + "\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(" loaded, digest "), std::string::npos) << log;
+    }
+    // A section that fails: the specified notice, and the reason on a line of its own.
+    const std::string log = logText();
+    EXPECT_NE(log.find(" - ERROR - Configuration File has not defined the \"classifications\" section\r\n"),
+              std::string::npos);
+    EXPECT_NE(log.find(" - ERROR - Configuration file: classifications[3].color: unreadable colour "
+                       "\"clNoSuchColour\"\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ConfigLoadTest, AFileOverTheCapIsReportedAsTooLarge)
+{
+    test::writeFile(share / "huge.json", std::string(kConfigMaxBytes + 1, ' '));
+    setting("ConfigFile", (share / "huge.json").string());
+    setting("AlternateConfigFile", (share / "absent.json").string());
+    EXPECT_FALSE(LoadConfiguration(targets));
+    const std::string log = logText();
+    EXPECT_NE(log.find("WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + (share / "huge.json").string() +
+                       " (too large: more than 4194304 bytes)\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("WARNING - SECONDARY CONFIG FILE NOT REACHABLE - " + (share / "absent.json").string() +
+                       " (no such file)\r\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ConfigLoadTest, WrongRegistryKindsAndMissingFoldersRaise)

@@ -1,11 +1,14 @@
 // Loading a configuration into the dialog's lists, the records, the settings and the ribbon; one guard per section.
+#include "addin/config/broken_configurations.hpp"
 #include "addin/config/loader.hpp"
 #include "addin/config/state_fixture.hpp"
 #include "addin/config/test_support.hpp"
+#include "addin/marking/marking_error.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
 
 #include "json/parser.hpp"
 #include "json/writer.hpp"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -41,7 +44,7 @@ protected:
     void load(const std::string& bytes)
     {
         notices.clear();
-        loadConfigurationBytes(bytes, targets);
+        problems = loadConfigurationBytes(bytes, targets);
     }
     // The example, changed by `edit`.
     template <typename Edit> std::string exampleWith(Edit edit)
@@ -65,6 +68,7 @@ protected:
     const std::string example = test::readFile(kExample);
     FakeRibbon ribbon;
     std::vector<std::string> notices;
+    ConfigProblems problems;
     ConfigTargets targets = targetsWith(ribbon, [this](const std::string& message) { notices.push_back(message); });
 };
 
@@ -72,6 +76,7 @@ TEST_F(ConfigLoaderTest, LoadsEverySectionOfTheExample)
 {
     load(example);
     EXPECT_TRUE(notices.empty()) << notices.front();
+    EXPECT_TRUE(problems.all().empty()) << problemDetail(problems.all().front());
 
     const auto& c = relForm.classifications();
     ASSERT_EQ(c.size(), 5u);
@@ -294,9 +299,46 @@ TEST_F(ConfigLoaderTest, ReleaseAsTextsAreRequiredOnlyInReleaseAsMode)
     EXPECT_EQ(notices, std::vector<std::string>{errorFor("release_markings")});
     EXPECT_EQ(relForm.releaseMarkings().size(), 2u);
 
-    load(withAs(4, -1)); // fewer texts than classifications: refused while loading
-    EXPECT_EQ(notices, std::vector<std::string>{errorFor("release_markings")});
-    EXPECT_TRUE(relForm.releaseMarkings().empty());
+    // Fewer texts than classifications: the entries load, and a marking that needs a missing text cannot be composed.
+    load(withAs(4, -1));
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(relForm.releaseMarkings().size(), 5u);
+    relForm.setRelChecked(1, true);
+    relForm.selectClassification(3);
+    EXPECT_NO_THROW(relForm.buildMarkingStrings());
+    EXPECT_NE(relForm.pieces().rs.find("as3"), std::string::npos) << relForm.pieces().rs;
+    relForm.selectClassification(4);
+    EXPECT_THROW(relForm.buildMarkingStrings(), MarkingError);
+    ASSERT_FALSE(problems.all().empty());
+    EXPECT_EQ(problemDetail(problems.all().front()),
+              "release_markings[0].as: 4 texts for 5 classifications: this entry cannot be part of a marking of "
+              "\"TOP SECRET\"");
+}
+
+TEST_F(ConfigLoaderTest, EveryBrokenConfigurationReportsItsProblem)
+{
+    for (const auto& broken : test::brokenConfigurations()) {
+        SCOPED_TRACE(broken.name);
+        load(broken.make());
+        const auto& all = problems.all();
+        const bool found = std::ranges::any_of(all, [&](const ConfigProblem& p) {
+            return p.severity == broken.severity && p.path == broken.path && p.text == broken.text;
+        });
+        std::string listed;
+        for (const auto& p : all)
+            listed += severityName(p.severity) + ": " + problemDetail(p) + "\n";
+        EXPECT_TRUE(found) << listed;
+        // A section the loader gives up on has an error under its path that says why.
+        for (const auto& notice : notices) {
+            const auto open = notice.find('"');
+            std::string section = notice.substr(open + 1, notice.rfind('"') - open - 1);
+            if (section == "excel_document_control") section = "excel_control";
+            if (section == "powerPoint_document_control") section = "powerPoint_control";
+            EXPECT_TRUE(std::ranges::any_of(all, [&](const ConfigProblem& p) {
+                return p.severity == ProblemSeverity::error && p.path.starts_with(section);
+            })) << notice;
+        }
+    }
 }
 
 TEST_F(ConfigLoaderTest, SwitchesAndNames)

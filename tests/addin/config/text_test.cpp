@@ -58,14 +58,18 @@ TEST(ConfigLocation, TellsUrlsFromPaths)
     EXPECT_FALSE(isHttpLocation(""));
 }
 
-TEST(ConfigLocation, LogsUrlsWithoutCredentials)
+TEST(ConfigLocation, LogsUrlsWithoutCredentialsQueryOrFragment)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"https://admin:s3cret@config.invalid/m.json", "https://config.invalid/m.json"},
-        {"http://token@config.invalid:8080/m.json?x=1", "http://config.invalid:8080/m.json?x=1"},
+        {"http://token@config.invalid:8080/m.json?x=1", "http://config.invalid:8080/m.json"},
+        {"https://config.invalid/m.json?access_token=s3cret&v=2", "https://config.invalid/m.json"},
+        {"https://config.invalid/m.json#token=s3cret", "https://config.invalid/m.json"},
+        {"https://config.invalid?sig=a@b/c", "https://config.invalid"},
         {"http://a:b@c@config.invalid", "http://config.invalid"},
         {"http://config.invalid/path@with-at", "http://config.invalid/path@with-at"},
         {"/srv/share/markwarden.json", "/srv/share/markwarden.json"},
+        {"/srv/share/#1/markwarden?.json", "/srv/share/#1/markwarden?.json"}, // a path keeps every character
         {"", ""},
     };
     for (const auto& [location, logged] : cases)

@@ -1,4 +1,5 @@
-// markwarden-config, run as the administrator runs it: sign, verify, digest and canonical.
+// markwarden-config, run as the administrator runs it: verify, sign, digest and canonical, and its command line.
+#include "addin/config/broken_configurations.hpp"
 #include "addin/config/signature.hpp"
 #include "addin/config/test_support.hpp"
 
@@ -9,16 +10,17 @@ namespace mkw::addin {
 namespace {
 
 const std::string kTool = MKW_BINARY_DIR "/src/tools/markwarden-config";
-const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+const std::string kCanonical = "/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/config/canonical.py";
 
 struct Outcome {
     int status;
     std::string output;
 };
 
-Outcome tool(const std::string& arguments)
+// Runs the tool; output is its standard output, with its standard error too unless told otherwise.
+Outcome tool(const std::string& arguments, bool withErrors = true)
 {
-    FILE* pipe = popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((kTool + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     std::string output;
     char buffer[4096];
     std::size_t count;
@@ -28,62 +30,219 @@ Outcome tool(const std::string& arguments)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 class ConfigToolTest : public ::testing::Test {
 protected:
     test::TempFolder folder;
     const std::filesystem::path file = folder / "markwarden.json";
-    const std::string example = test::readFile(kExample);
+    const std::string fileName = file.string();
+    const std::string example = test::exampleConfiguration();
 };
 
-TEST_F(ConfigToolTest, VerifiesTheExampleAndSaysWhatFailed)
+TEST_F(ConfigToolTest, VerifiesTheExample)
 {
     test::writeFile(file, example);
-    auto verified = tool("verify " + test::quoted(file));
+    const auto verified = tool("verify " + test::quoted(file));
     EXPECT_EQ(verified.status, 0) << verified.output;
-    EXPECT_NE(verified.output.find("valid"), std::string::npos);
+    EXPECT_EQ(verified.output, fileName + ": valid and signed\n");
+}
 
+TEST_F(ConfigToolTest, ReportsEveryBrokenConfigurationWithItsPath)
+{
+    for (const auto& broken : test::brokenConfigurations()) {
+        SCOPED_TRACE(broken.name);
+        test::writeFile(file, test::signedLikeTheExample(broken.make()));
+        const auto verified = tool("verify " + test::quoted(file), false);
+        const ConfigProblem expected{broken.severity, broken.path, broken.text, std::nullopt};
+        const std::string line =
+            fileName + ": " + severityName(broken.severity) + ": " + broken.path + ": " + broken.text + "\n";
+        EXPECT_TRUE(contains(verified.output, line)) << verified.output;
+        EXPECT_EQ(verified.status, broken.severity == ProblemSeverity::error ? 1 : 0) << verified.output;
+        EXPECT_FALSE(contains(verified.output, "signature")) << verified.output;
+    }
+}
+
+TEST_F(ConfigToolTest, SyntaxErrorsSayLineAndColumn)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\n  \"a\": 1\n  \"b\": 2\n}", ":3:3: error: not JSON: expected ',' or '}'\n"},
+        {"{\r\n  \"\xC3\xA4\": tru\r\n}", ":2:8: error: not JSON: unknown word\n"},
+        {"", ":1:1: error: not JSON: unexpected end of text\n"},
+    };
+    for (const auto& [text, line] : cases) {
+        test::writeFile(file, text);
+        const auto verified = tool("verify " + test::quoted(file));
+        EXPECT_EQ(verified.status, 1);
+        EXPECT_TRUE(contains(verified.output, fileName + line)) << verified.output;
+    }
+}
+
+TEST_F(ConfigToolTest, SaysWhetherTheSignatureMatches)
+{
     std::string tampered = example;
     tampered.replace(tampered.find("clRed"), 5, "clBlue");
     test::writeFile(file, tampered);
+    auto verified = tool("verify " + test::quoted(file));
+    EXPECT_EQ(verified.status, 1);
+    const std::string digest =
+        test::run(kCanonical + " digest " + test::quoted(file) + " '" + std::string(kDefaultSignaturePrefix) + "' '" +
+                  std::string(kDefaultSignatureSuffix) + "'")
+            .substr(0, 40);
+    EXPECT_TRUE(contains(verified.output, fileName +
+                                              ": error: version_control.signature: does not match: the file "
+                                              "was changed after it was signed (its digest is " +
+                                              digest + ")\n"))
+        << verified.output;
+
+    json::Value unsigned_ = json::parse_file_bytes(example);
+    unsigned_.get_object("version_control")->remove("signature");
+    test::writeFile(file, json::saved_text(unsigned_));
     verified = tool("verify " + test::quoted(file));
     EXPECT_EQ(verified.status, 1);
-    EXPECT_NE(verified.output.find("does not match"), std::string::npos) << verified.output;
+    EXPECT_TRUE(contains(verified.output, "version_control.signature: missing: the file is not signed"))
+        << verified.output;
+}
+
+TEST_F(ConfigToolTest, FilesThatCannotBeReadAreNamedWithTheReason)
+{
+    auto outcome = tool("verify " + test::quoted(folder / "absent.json"));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.output,
+              "markwarden-config: cannot read " + (folder / "absent.json").string() + ": No such file or directory\n");
+    outcome = tool("verify " + test::quoted(folder.path()));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.output, "markwarden-config: cannot read " + folder.path().string() + ": Is a directory\n");
+    // Reading stops past the add-in's limit: an endless file is refused, not read.
+    outcome = tool("verify /dev/zero");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "/dev/zero: error: too large: more than 4194304 bytes, which the add-in does not read\n"
+                              "/dev/zero: 1 error, 0 warnings\n");
+    test::writeFile(file, example + std::string(4 * 1024 * 1024, ' '));
+    EXPECT_EQ(tool("verify " + test::quoted(file)).status, 1);
+    EXPECT_EQ(tool("sign " + test::quoted(file)).status, 1);
+}
+
+TEST_F(ConfigToolTest, CommandLineConventions)
+{
+    test::writeFile(file, example);
+    auto help = tool("--help", false);
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"verify", "sign", "digest", "canonical", "--version", "Exit status"})
+        EXPECT_TRUE(contains(help.output, part)) << part << "\n" << help.output;
+    help = tool("sign --help", false);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(contains(help.output, "--force")) << help.output;
+    const auto version = tool("--version", false);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.output.starts_with("markwarden-config ")) << version.output;
+
+    EXPECT_EQ(tool("").status, 2);
+    EXPECT_EQ(tool("frobnicate " + test::quoted(file)).status, 2);
+    EXPECT_EQ(tool("verify").status, 2);
+    EXPECT_EQ(tool("verify --no-such-option " + test::quoted(file)).status, 2);
+    EXPECT_EQ(tool("verify " + test::quoted(file) + " extra").status, 2);
+
+    // Options go before or after the command.
+    ASSERT_EQ(tool("--prefix P sign " + test::quoted(file) + " --suffix S").status, 0);
+    EXPECT_EQ(tool("verify " + test::quoted(file)).status, 1);
+    EXPECT_EQ(tool("verify --suffix S " + test::quoted(file) + " --prefix P").status, 0);
+    EXPECT_TRUE(verifyConfigSignature(test::readFile(file), SignatureFrame{"P", "S"}));
+}
+
+TEST_F(ConfigToolTest, SignRefusesAFileWithErrorsUnlessForced)
+{
+    const std::string broken = test::exampleReplacing("\"clRed\"", "\"clNoSuchColour\"");
+    test::writeFile(file, broken);
+    const auto refused = tool("sign " + test::quoted(file));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(contains(refused.output, "classifications[3].color: unreadable colour")) << refused.output;
+    EXPECT_TRUE(contains(refused.output, "not signed")) << refused.output;
+    EXPECT_EQ(test::readFile(file), broken);
+
+    EXPECT_EQ(tool("sign --force " + test::quoted(file)).status, 0);
+    EXPECT_TRUE(verifyConfigSignature(test::readFile(file), SignatureFrame{}));
 
     test::writeFile(file, "{\"a\":");
-    verified = tool("verify " + test::quoted(file));
-    EXPECT_EQ(verified.status, 1);
-    EXPECT_NE(verified.output.find("not a JSON document"), std::string::npos) << verified.output;
-
-    EXPECT_EQ(tool("verify " + test::quoted(folder / "absent.json")).status, 1);
-    EXPECT_EQ(tool("frobnicate " + test::quoted(file)).status, 2);
-    EXPECT_EQ(tool("").status, 2);
+    EXPECT_EQ(tool("sign --force " + test::quoted(file)).status, 1); // not JSON: nothing to sign
+    EXPECT_EQ(test::readFile(file), "{\"a\":");
 }
 
-TEST_F(ConfigToolTest, SignKeepsTheLayoutAndOnlyChangesTheSignature)
+// UTF-8 text of BMP characters as UTF-16LE units.
+std::string utf16le(const std::string& utf8)
 {
-    std::string edited = example;
-    edited.replace(edited.find("\"1.4\""), 5, "\"1.5\"");
-    test::writeFile(file, edited);
-    EXPECT_EQ(tool("verify " + test::quoted(file)).status, 1);
-    const auto signedOutcome = tool("sign " + test::quoted(file));
-    ASSERT_EQ(signedOutcome.status, 0) << signedOutcome.output;
-    const std::string signed_ = test::readFile(file);
-    EXPECT_EQ(signed_.size(), edited.size());
-    EXPECT_EQ(tool("verify " + test::quoted(file)).status, 0);
-    const auto digest = tool("digest " + test::quoted(file)).output.substr(0, 40);
-    EXPECT_NE(signed_.find("\"signature\": \"" + digest + "\""), std::string::npos);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        char32_t code = c;
+        if (c >= 0xE0) {
+            code = (c & 0x0Fu) << 12 | (utf8[i + 1] & 0x3Fu) << 6 | (utf8[i + 2] & 0x3Fu);
+            i += 3;
+        } else if (c >= 0xC0) {
+            code = (c & 0x1Fu) << 6 | (utf8[i + 1] & 0x3Fu);
+            i += 2;
+        } else {
+            ++i;
+        }
+        out += static_cast<char>(code & 0xFF);
+        out += static_cast<char>(code >> 8);
+    }
+    return out;
 }
 
-TEST_F(ConfigToolTest, SignAddsAMissingSignatureByRewritingTheDocument)
+TEST_F(ConfigToolTest, SignChangesNothingButTheSignature)
 {
-    test::writeFile(file,
-                    "{\"version_control\": {\"date\": \"today\"},\n \"classifications\": [{\"real\": \"\xC3\x96\"}]}");
-    ASSERT_EQ(tool("sign " + test::quoted(file)).status, 0);
-    EXPECT_EQ(tool("verify " + test::quoted(file)).status, 0) << test::readFile(file);
-    test::writeFile(file, "{\"classifications\": []}");
-    ASSERT_EQ(tool("sign " + test::quoted(file)).status, 0);
-    EXPECT_EQ(tool("verify " + test::quoted(file)).status, 0) << test::readFile(file);
-    EXPECT_TRUE(verifyConfigSignature(test::readFile(file), SignatureFrame{}));
+    // Before and after signing; "DIGEST" stands for the digest that python's model of it computes.
+    const std::pair<std::string, std::string> layouts[] = {
+        {"{\n  \"version_control\": {\n    \"versionNumber\": \"1.0\",\n    \"signature\": \"0123\"\n  },\n"
+         "  \"classifications\": [{\"real\": \"\xC3\x84\xE2\x82\xAC\", \"color\": \"clRed\"}]\n}\n",
+         "{\n  \"version_control\": {\n    \"versionNumber\": \"1.0\",\n    \"signature\": \"DIGEST\"\n  },\n"
+         "  \"classifications\": [{\"real\": \"\xC3\x84\xE2\x82\xAC\", \"color\": \"clRed\"}]\n}\n"},
+        {"{\n\t\"version_control\" : {\n\t\t\"date\" : \"today\"\n\t},\n\t\"signature\" : \"elsewhere\"\n}",
+         "{\n\t\"version_control\" : {\n\t\t\"date\" : \"today\",\n\t\t\"signature\" : \"DIGEST\"\n\t},\n"
+         "\t\"signature\" : \"elsewhere\"\n}"},
+        {"{\n  \"classifications\": [{\"real\": \"\xC3\x84\"}]\n}\n",
+         "{\n  \"classifications\": [{\"real\": \"\xC3\x84\"}],\n  \"version_control\": {\"signature\": "
+         "\"DIGEST\"}\n}\n"},
+        {"{\"version_control\":{}, \"x\": \"{\\\"signature\\\": 1}\"}",
+         "{\"version_control\":{\"signature\": \"DIGEST\"}, \"x\": \"{\\\"signature\\\": 1}\"}"},
+        {"{\"version_control\": {\"signature\": null, \"signature\": 5}}",
+         "{\"version_control\": {\"signature\": null, \"signature\": \"DIGEST\"}}"},
+    };
+    const std::pair<std::string, std::function<std::string(const std::string&)>> encodings[] = {
+        {"UTF-8", [](const std::string& t) { return t; }},
+        {"UTF-8 with its mark", [](const std::string& t) { return "\xEF\xBB\xBF" + t; }},
+        {"UTF-16LE", [](const std::string& t) { return "\xFF\xFE" + utf16le(t); }},
+    };
+    const auto crlf = [](std::string text) {
+        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+            text.replace(at, 1, "\r\n");
+        return text;
+    };
+    for (const auto& [before, after] : layouts) {
+        for (const bool windowsLineEnds : {false, true}) {
+            for (const auto& [encodingName, encode] : encodings) {
+                SCOPED_TRACE(encodingName + (windowsLineEnds ? ", CRLF: " : ", LF: ") + before);
+                const auto form = [&](const std::string& text) { return encode(windowsLineEnds ? crlf(text) : text); };
+                test::writeFile(folder / "expected.json", form(after));
+                const std::string digest =
+                    test::run(kCanonical + " digest " + test::quoted(folder / "expected.json") + " '" +
+                              std::string(kDefaultSignaturePrefix) + "' '" + std::string(kDefaultSignatureSuffix) + "'")
+                        .substr(0, 40);
+                std::string expected = after;
+                expected.replace(expected.find("DIGEST"), 6, digest);
+
+                test::writeFile(file, form(before));
+                const auto signedOutcome = tool("sign --force " + test::quoted(file));
+                ASSERT_EQ(signedOutcome.status, 0) << signedOutcome.output;
+                EXPECT_EQ(test::readFile(file), form(expected));
+                EXPECT_TRUE(verifyConfigSignature(test::readFile(file), SignatureFrame{}));
+            }
+        }
+    }
 }
 
 TEST_F(ConfigToolTest, CanonicalBytesFramedHashToTheDigest)
@@ -97,15 +256,6 @@ TEST_F(ConfigToolTest, CanonicalBytesFramedHashToTheDigest)
     for (auto& c : dgst)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(tool("digest " + test::quoted(file)).output, dgst + "\n");
-}
-
-TEST_F(ConfigToolTest, OtherFramingTexts)
-{
-    test::writeFile(file, example);
-    ASSERT_EQ(tool("--prefix P --suffix S sign " + test::quoted(file)).status, 0);
-    EXPECT_EQ(tool("verify " + test::quoted(file)).status, 1);
-    EXPECT_EQ(tool("--prefix P --suffix S verify " + test::quoted(file)).status, 0);
-    EXPECT_TRUE(verifyConfigSignature(test::readFile(file), SignatureFrame{"P", "S"}));
 }
 
 } // namespace

@@ -149,12 +149,17 @@ TEST(MarkingPieces, MissingReleaseAsTextIsATypedError)
     EXPECT_THROW(noAs.form.buildMarkingStrings(), MarkingError);
 }
 
-TEST(MarkingPieces, ShortAsListIsRefusedWhenAdded)
+TEST(MarkingPieces, ShortAsListIsAddedAndFailsOnlyWhereItsTextIsMissing)
 {
-    MarkingSetup s;
-    EXPECT_THROW(s.form.addReleaseMarking({"NZL", "", "NZ", "NZ2", "XNZL", std::vector<std::string>{"n0"}}),
-                 MarkingError);
-    EXPECT_EQ(s.form.releaseMarkings().size(), 4u);
+    MarkingSetup s(true);
+    s.format.requRelAs = true;
+    s.form.addReleaseMarking({"NZL", "", "NZ", "NZ2", "XNZL", std::vector<std::string>{"n0"}});
+    ASSERT_EQ(s.form.releaseMarkings().size(), 5u);
+    s.form.setRelChecked(4, true);
+    s.form.selectClassification(0);
+    EXPECT_NE(s.form.buildMarkingStrings().rs.find("NZL"), std::string::npos);
+    s.form.selectClassification(1);
+    EXPECT_THROW(s.form.buildMarkingStrings(), MarkingError);
 }
 
 TEST(MarkingPieces, CompositionEmptiesTheFilterAndReenablesEveryEntry)

@@ -1,0 +1,241 @@
+#include "addin/config/format_check.hpp"
+
+#include "addin/config/colour_text.hpp"
+#include "addin/config/format_rules.hpp"
+#include "text/ascii_case.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+namespace mkw::addin {
+
+namespace {
+
+using json::Value;
+
+// A whole number as the member reads take it from a text: an optional sign and decimal digits, in the 64-bit range.
+std::optional<std::int64_t> wholeNumberText(std::string_view text)
+{
+    if (text.starts_with('+')) text.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> wholeNumber(const Value& value)
+{
+    if (value.kind() == json::Kind::Integer) return value.integer();
+    if (value.is_string()) return wholeNumberText(value.string());
+    return std::nullopt;
+}
+
+std::string inQuotes(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+class FormatCheck {
+public:
+    FormatCheck(const Value& document, ConfigProblems& problems)
+        : problems_(problems), releaseAs_(document.get_boolean("classification_formatting.requiresRelAs"))
+    {
+    }
+
+    void sections(const Value& document)
+    {
+        const auto rules = configSections();
+        for (const auto& member : document.members()) {
+            if (std::ranges::none_of(rules, [&](const SectionRule& r) { return r.name == member.name; }))
+                unknown(member.name, "", rules);
+        }
+        for (const SectionRule& section : rules) {
+            const std::string path(section.name);
+            const Value* value = document.member(section.name);
+            if (value == nullptr) {
+                problems_.error(path, "missing: the section is not loaded");
+            } else if (section.shape == SectionShape::object) {
+                if (!value->is_object())
+                    problems_.error(path, "not an object: the section is not loaded");
+                else
+                    members(*value, section.members, path);
+            } else if (!value->is_array()) {
+                problems_.error(path, "not an array: the section is not loaded");
+            } else {
+                for (std::size_t i = 0; i < value->size(); ++i) {
+                    const std::string elementAt = elementPath(path, i);
+                    if (!value->at(i).is_object())
+                        problems_.error(elementAt, "not an object");
+                    else
+                        members(value->at(i), section.members, elementAt);
+                }
+            }
+        }
+    }
+
+private:
+    template <typename Rules> void unknown(const std::string& name, const std::string& parent, const Rules& rules)
+    {
+        std::string text = "unknown member, ignored";
+        for (const auto& rule : rules)
+            if (text::equalsIgnoringAsciiCase(rule.name, name))
+                text += " (did you mean \"" + std::string(rule.name) + "\"?)";
+        problems_.warning(memberPath(parent, name), text);
+    }
+
+    void members(const Value& object, std::span<const MemberRule> rules, const std::string& path)
+    {
+        for (const auto& member : object.members()) {
+            if (std::ranges::none_of(rules, [&](const MemberRule& r) { return r.name == member.name; }))
+                unknown(member.name, path, rules);
+        }
+        for (const MemberRule& rule : rules) {
+            const std::string at = memberPath(path, rule.name);
+            const Value* value = object.member(rule.name);
+            const bool required =
+                rule.presence == Presence::required || (rule.presence == Presence::releaseAs && releaseAs_);
+            if (value == nullptr) {
+                if (required) problems_.error(at, "missing");
+            } else if (rule.presence == Presence::releaseAs && !releaseAs_) {
+                problems_.warning(at, "ignored: classification_formatting.requiresRelAs is not true");
+            } else {
+                check(*value, rule.rule, at);
+            }
+        }
+    }
+
+    void text(const Value& value, const std::string& at)
+    {
+        if (!value.is_string()) problems_.warning(at, "not a text: read as " + inQuotes(value.as_string()));
+    }
+
+    void flag(const Value& value, const std::string& at)
+    {
+        if (value.is_boolean()) return;
+        const std::string read = value.as_boolean() ? "true" : "false";
+        if (value.is_string() && text::equalsIgnoringAsciiCase(value.string(), read))
+            problems_.warning(at, "a text: read as " + read + "; write true or false without quotes");
+        else
+            problems_.warning(at, "not true or false: read as " + read);
+    }
+
+    void colour(const Value& value, const std::string& at, bool emptyIsBlack)
+    {
+        const std::string text = value.as_string();
+        if (text.empty() && emptyIsBlack) return;
+        if (!parseColourText(text)) problems_.error(at, "unreadable colour " + inQuotes(text));
+    }
+
+    void number(const Value& value, const std::string& at)
+    {
+        if (wholeNumber(value)) return;
+        if (value.is_number())
+            problems_.warning(at, "not a whole number: read as " + std::to_string(value.as_integer()));
+        else
+            problems_.error(at, "not a number: read as 0");
+    }
+
+    void sensitivity(const Value& value, const std::string& at)
+    {
+        const auto number = wholeNumber(value);
+        if (!number)
+            problems_.error(at, "not a whole number");
+        else if (*number < 0 || *number > 3)
+            problems_.error(at, "not a sensitivity: 0 normal, 1 personal, 2 private or 3 confidential");
+    }
+
+    // The texts of the list up to the first empty one, which ends it.
+    std::vector<std::string> textList(const Value& value, const std::string& at)
+    {
+        std::vector<std::string> texts;
+        if (!value.is_array()) {
+            problems_.error(at, "not an array");
+            return texts;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const Value& element = value.at(i);
+            if (!element.is_string()) text(element, elementPath(at, i));
+            std::string read = element.as_string();
+            if (read.empty()) {
+                if (i + 1 < value.size())
+                    problems_.warning(elementPath(at, i), "empty: it ends the list, and the " +
+                                                              std::to_string(value.size() - i - 1) +
+                                                              " entries after it are ignored");
+                break;
+            }
+            texts.push_back(std::move(read));
+        }
+        return texts;
+    }
+
+    void fontStyles(const Value& value, const std::string& at)
+    {
+        static constexpr std::array<std::string_view, 4> words{"bold", "italic", "underline", "strikeout"};
+        const auto styles = textList(value, at);
+        for (std::size_t i = 0; i < styles.size(); ++i)
+            if (std::ranges::find(words, styles[i]) == words.end())
+                problems_.warning(elementPath(at, i), "unknown style " + inQuotes(styles[i]) +
+                                                          ", ignored (bold, italic, underline or strikeout, in lower "
+                                                          "case)");
+    }
+
+    void alignment(const Value& value, const std::string& at)
+    {
+        const std::string text = value.as_string();
+        if (!text.empty() && text != "left" && text != "right" && text != "center")
+            problems_.warning(at, "read as left: the alignments are left, right and center, in lower case");
+    }
+
+    void check(const Value& value, ValueRule rule, const std::string& at)
+    {
+        switch (rule) {
+        case ValueRule::text:
+        case ValueRule::marking:
+            return text(value, at);
+        case ValueRule::flag:
+            return flag(value, at);
+        case ValueRule::level:
+            if (!wholeNumber(value)) problems_.error(at, "not a whole number");
+            return;
+        case ValueRule::sensitivity:
+            return sensitivity(value, at);
+        case ValueRule::number:
+            return number(value, at);
+        case ValueRule::colour:
+            return colour(value, at, false);
+        case ValueRule::fontColour:
+            return colour(value, at, true);
+        case ValueRule::textList:
+            textList(value, at);
+            return;
+        case ValueRule::fontStyles:
+            return fontStyles(value, at);
+        case ValueRule::alignment:
+            return alignment(value, at);
+        case ValueRule::font:
+            if (!value.is_object())
+                problems_.error(at, "not an object");
+            else
+                members(value, fontMembers(), at);
+            return;
+        }
+    }
+
+    ConfigProblems& problems_;
+    bool releaseAs_;
+};
+
+} // namespace
+
+void checkFormat(const json::Value& document, ConfigProblems& problems)
+{
+    if (!document.is_object()) {
+        problems.error("", "the file holds no JSON object");
+        return;
+    }
+    FormatCheck(document, problems).sections(document);
+}
+
+} // namespace mkw::addin

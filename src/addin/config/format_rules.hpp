@@ -1,0 +1,54 @@
+#pragma once
+// The configuration file's format as a table: its sections, their members, what each member holds and whether it must
+// be there. The format check walks it; docs/configuration.md and docs/markwarden.schema.json describe the same.
+
+#include <span>
+#include <string_view>
+
+namespace mkw::addin {
+
+enum class ValueRule {
+    text,        // a string; anything else is read as its compact JSON text
+    flag,        // true or false
+    level,       // a whole number, or a text holding one
+    sensitivity, // a whole number from 0 to 3 (Outlook's sensitivity), or a text holding one
+    number,      // a whole number; a fraction is rounded
+    colour,      // a colour name or number
+    fontColour,  // a colour name or number; empty reads as black
+    marking,     // a marking JSON text
+    textList,    // an array of texts, read up to the first empty one
+    fontStyles,  // an array of the words "bold", "italic", "underline" and "strikeout"
+    alignment,   // "left", "right" or "center"
+    font,        // an object of the font members
+};
+
+enum class Presence {
+    optional,
+    required,
+    releaseAs, // required when classification_formatting.requiresRelAs is true, ignored otherwise
+};
+
+struct MemberRule {
+    std::string_view name;
+    ValueRule rule;
+    Presence presence;
+};
+
+enum class SectionShape {
+    object,
+    list, // an array of objects
+};
+
+struct SectionRule {
+    std::string_view name;
+    SectionShape shape;
+    std::span<const MemberRule> members; // of the object, or of each element of the list
+};
+
+// The thirteen sections, in the order the add-in loads them. Every one is required.
+std::span<const SectionRule> configSections();
+
+// The members of the four font objects of classification_formatting.
+std::span<const MemberRule> fontMembers();
+
+} // namespace mkw::addin

@@ -1,0 +1,54 @@
+#include "addin/config/problems.hpp"
+
+#include <algorithm>
+
+namespace mkw::addin {
+
+void ConfigProblems::error(std::string path, std::string text)
+{
+    add({ProblemSeverity::error, std::move(path), std::move(text), std::nullopt});
+}
+
+void ConfigProblems::warning(std::string path, std::string text)
+{
+    add({ProblemSeverity::warning, std::move(path), std::move(text), std::nullopt});
+}
+
+void ConfigProblems::add(ConfigProblem problem)
+{
+    problems_.push_back(std::move(problem));
+}
+
+std::size_t ConfigProblems::count(ProblemSeverity severity) const
+{
+    return static_cast<std::size_t>(
+        std::count_if(problems_.begin(), problems_.end(), [&](const auto& p) { return p.severity == severity; }));
+}
+
+std::string severityName(ProblemSeverity severity)
+{
+    return severity == ProblemSeverity::error ? "error" : "warning";
+}
+
+std::string problemDetail(const ConfigProblem& problem)
+{
+    return problem.path.empty() ? problem.text : problem.path + ": " + problem.text;
+}
+
+std::string problemLogLine(const ConfigProblem& problem)
+{
+    const char* lead = problem.severity == ProblemSeverity::error ? "ERROR - " : "WARNING - ";
+    return lead + std::string("Configuration file: ") + problemDetail(problem);
+}
+
+std::string memberPath(const std::string& parent, std::string_view name)
+{
+    return parent.empty() ? std::string(name) : parent + "." + std::string(name);
+}
+
+std::string elementPath(const std::string& parent, std::size_t index)
+{
+    return parent + "[" + std::to_string(index) + "]";
+}
+
+} // namespace mkw::addin

@@ -1,0 +1,215 @@
+#include "addin/config/reference_check.hpp"
+
+#include "addin/marking/marking_selection.hpp"
+#include "addin/marking/text_helpers.hpp"
+#include "addin/ribbon/ribbon_layout.hpp"
+#include "text/ascii_case.hpp"
+
+#include "json/errors.hpp"
+#include "json/parser.hpp"
+#include <algorithm>
+
+namespace mkw::addin {
+
+namespace {
+
+using json::Value;
+
+std::string inQuotes(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// The elements of a list section, or none when it is missing or no array.
+std::span<const Value> listOf(const Value& document, std::string_view section)
+{
+    const Value* list = document.get_array(section);
+    return list == nullptr ? std::span<const Value>{} : list->items();
+}
+
+// The values of one member in every element, as the loader reads them.
+std::vector<std::string> memberTexts(std::span<const Value> elements, std::string_view member)
+{
+    std::vector<std::string> texts;
+    for (const Value& element : elements)
+        texts.push_back(element.get_string(member));
+    return texts;
+}
+
+// Reports each non-empty text that an earlier element already has; equal decides what counts as the same.
+template <typename Equal>
+void duplicates(const std::vector<std::string>& texts, const std::string& section, std::string_view member,
+                const std::string& why, Equal equal, ConfigProblems& problems)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!equal(texts[i], texts[j])) continue;
+            problems.error(memberPath(elementPath(section, i), member),
+                           inQuotes(texts[i]) + " is also " + elementPath(section, j) + "'s: " + why);
+            break;
+        }
+    }
+}
+
+bool exactlyEqual(const std::string& a, const std::string& b)
+{
+    return a == b;
+}
+
+bool anyEqualIgnoringCase(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::ranges::any_of(texts, [&](const std::string& t) { return equalsIgnoreCase(t, text); });
+}
+
+class ReferenceCheck {
+public:
+    ReferenceCheck(const Value& document, ConfigProblems& problems)
+        : document_(document), problems_(problems), classifications_(listOf(document, "classifications")),
+          releases_(listOf(document, "release_markings")), classCodes_(memberTexts(classifications_, "x-class")),
+          releaseCodes_(memberTexts(releases_, "x-rel")), releaseNames_(memberTexts(releases_, "real"))
+    {
+    }
+
+    void run()
+    {
+        classificationsDefinedOnce();
+        releaseMarkingsDefinedOnce();
+        releaseAsTexts();
+        releaseGroups();
+        markings();
+        bannedFileTypes();
+    }
+
+private:
+    void classificationsDefinedOnce()
+    {
+        if (document_.get_array("classifications") != nullptr && classifications_.empty())
+            problems_.error("classifications", "empty: there is no classification to choose");
+        duplicates(memberTexts(classifications_, "real"), "classifications", "real",
+                   "the dialog and the text markings tell classifications by their names", equalsIgnoreCase, problems_);
+        duplicates(classCodes_, "classifications", "x-class", "a marking with this code always reads as the first",
+                   equalsIgnoreCase, problems_);
+    }
+
+    void releaseMarkingsDefinedOnce()
+    {
+        duplicates(releaseNames_, "release_markings", "real", "release groups name entries by this text", exactlyEqual,
+                   problems_);
+        duplicates(releaseCodes_, "release_markings", "x-rel", "a marking with this code checks only the first",
+                   equalsIgnoreCase, problems_);
+    }
+
+    // In release-as mode every entry needs one "as" text for each classification; a marking of a classification
+    // without its text cannot be composed with that entry.
+    void releaseAsTexts()
+    {
+        if (!document_.get_boolean("classification_formatting.requiresRelAs")) return;
+        for (std::size_t i = 0; i < releases_.size(); ++i) {
+            const Value* as = releases_[i].get_array("as");
+            if (as == nullptr) continue; // reported by the format check
+            std::size_t texts = 0;
+            while (!as->string_at(texts).empty())
+                ++texts;
+            if (texts >= classifications_.size()) continue;
+            problems_.error(memberPath(elementPath("release_markings", i), "as"),
+                            std::to_string(texts) + (texts == 1 ? " text for " : " texts for ") +
+                                std::to_string(classifications_.size()) +
+                                " classifications: this entry cannot be part of a marking of " +
+                                inQuotes(classifications_[texts].get_string("real")) +
+                                (texts + 1 < classifications_.size() ? " or the classifications after it" : ""));
+        }
+    }
+
+    void releaseGroups()
+    {
+        const auto groups = listOf(document_, "release_groups");
+        duplicates(memberTexts(groups, "display"), "release_groups", "display", "the dialog cannot tell the two apart",
+                   exactlyEqual, problems_);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const Value* entries = groups[g].get_array("group");
+            if (entries == nullptr) continue; // reported by the format check
+            for (std::size_t j = 0; !entries->string_at(j).empty(); ++j) {
+                const std::string name = entries->string_at(j);
+                if (std::ranges::find(releaseNames_, name) != releaseNames_.end()) continue;
+                std::string text = "names no release marking: " + inQuotes(name) + " is no entry's \"real\"";
+                for (const auto& known : releaseNames_)
+                    if (equalsIgnoreCase(known, name))
+                        text += " (names are compared exactly: " + inQuotes(known) + "?)";
+                problems_.error(elementPath(memberPath(elementPath("release_groups", g), "group"), j), text);
+            }
+        }
+    }
+
+    void markings()
+    {
+        if (const Value* control = document_.get_object("markwarden_control")) {
+            if (const Value* text = control->member("default_marking"); text && !text->as_string().empty())
+                marking(text->as_string(), "markwarden_control.default_marking");
+        }
+        const auto entries = listOf(document_, "quickSelect");
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const std::string at = elementPath("quickSelect", k);
+            if (k == static_cast<std::size_t>(ribbon::kQuickSelectSlots)) {
+                problems_.warning(at, "ignored, as every entry after the tenth: there are ten buttons");
+                break;
+            }
+            if (const Value* text = entries[k].member("marking")) marking(text->as_string(), memberPath(at, "marking"));
+        }
+    }
+
+    // A marking JSON text as the add-in reads it when it selects the marking in the dialog.
+    void marking(const std::string& text, const std::string& at)
+    {
+        TMarkingJsonRead read;
+        try {
+            read = readMarkingJson(text);
+        } catch (const json::ParseError& error) {
+            problems_.error(at, "not a marking text: " + error.reason());
+            return;
+        }
+        if (!json::parse_lenient(text).is_object()) {
+            problems_.error(at, "not a marking text: a JSON object with \"x-class\" and \"x-rel\" is expected");
+            return;
+        }
+        if (read.xClass.empty()) {
+            problems_.warning(at, "no \"x-class\": the first classification is selected");
+        } else if (!anyEqualIgnoringCase(classCodes_, read.xClass)) {
+            problems_.error(at,
+                            "names the classification code " + inQuotes(read.xClass) + ", which no classification has");
+        }
+        for (const auto& code : read.xRel.value_or(std::vector<std::string>{}))
+            if (!anyEqualIgnoringCase(releaseCodes_, code))
+                problems_.error(at, "names the release code " + inQuotes(code) + ", which no release marking has");
+    }
+
+    void bannedFileTypes()
+    {
+        const Value* types = document_.get_array("outlook_control.banned_filetypes");
+        if (types == nullptr) return;
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; !types->string_at(i).empty(); ++i) {
+            const std::string type = text::asciiUpperCase(types->string_at(i));
+            if (std::ranges::find(seen, type) != seen.end())
+                problems_.warning(elementPath("outlook_control.banned_filetypes", i), "given twice");
+            seen.push_back(type);
+        }
+    }
+
+    const Value& document_;
+    ConfigProblems& problems_;
+    std::span<const Value> classifications_;
+    std::span<const Value> releases_;
+    std::vector<std::string> classCodes_;
+    std::vector<std::string> releaseCodes_;
+    std::vector<std::string> releaseNames_;
+};
+
+} // namespace
+
+void checkReferences(const json::Value& document, ConfigProblems& problems)
+{
+    ReferenceCheck(document, problems).run();
+}
+
+} // namespace mkw::addin
