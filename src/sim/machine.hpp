@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system.hpp"
+#include "sim/automation_servers.hpp"
 #include "sim/curl_http_client.hpp"
 #include "sim/profile.hpp"
 #include "sim/scripted_user.hpp"
@@ -12,7 +13,8 @@
 
 namespace mkw::sim {
 
-// One simulated user session: a profile, the virtual clock, the UI loop, the scripted user and the transcript.
+// One simulated user session: a profile, the virtual clock, the UI loop, the scripted user, the transcript and the
+// automation servers of the office hosts.
 // An exception that escapes a timer handler is shown in a plain error box, as a host's loop does.
 class Machine : public platform::System {
 public:
@@ -26,6 +28,7 @@ public:
     platform::Ui& ui() override { return user_; }
     platform::UiLoop& uiLoop() override { return loop_; }
     platform::HttpClient& httpClient() override { return http_; }
+    platform::Automation& automation() override { return automation_; }
 
     Profile& profile() { return *profile_; }
     FileRegistry& fileRegistry() { return profile_->registry(); }
@@ -33,6 +36,7 @@ public:
     UiLoop& loop() { return loop_; }
     ScriptedUser& user() { return user_; }
     Transcript& transcript() { return transcript_; }
+    AutomationServers& automationServers() { return automation_; }
 
 private:
     std::unique_ptr<Profile> profile_;
@@ -41,6 +45,7 @@ private:
     ScriptedUser user_{transcript_};
     UiLoop loop_{clock_};
     CurlHttpClient http_;
+    AutomationServers automation_{transcript_};
 };
 
 // Installs a machine as the process's system services for the lifetime of this object.
