@@ -10,6 +10,15 @@
 #include <cstdlib>
 #include <string_view>
 
+// libgsf 1.14.50 loses the directory entries it had read when gsf_infile_msole_new refuses some damaged compound
+// files: a fault of the library, not of the reader, which releases every object libgsf hands it (the tests show that
+// on sound files). The leak checker's quick stack walk stops inside GLib, which libgsf allocates with and nothing
+// else here uses, so the suppression names GLib.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace mkw::sim;

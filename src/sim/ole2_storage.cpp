@@ -12,7 +12,8 @@ namespace {
 
 constexpr char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-// libgsf reports the damage it meets as log warnings; here damage is a result, not output.
+// libgsf reports the damage it meets as log warnings, some of them without a log domain; here damage is a result,
+// not output. Nothing else in the process logs through GLib without a domain.
 void ignoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 void initialiseLibrary()
@@ -21,7 +22,7 @@ void initialiseLibrary()
     std::call_once(once, [] {
         gsf_init();
         const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK & ~G_LOG_LEVEL_ERROR);
-        for (const char* domain : {"libgsf", "libgsf:msole"})
+        for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole"})
             g_log_set_handler(domain, levels, ignoreLog, nullptr);
     });
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <string>
 
 namespace mkw::sim {
@@ -71,6 +72,24 @@ std::optional<std::string> attribute(int count, const xmlChar** attributes, cons
     }
     return std::nullopt;
 }
+
+// libxml2 reports some faults of the input (an encoding that does not convert, say) to its generic error handler,
+// which prints them; here every fault is the part's result, so that handler is silent while a part is parsed.
+class QuietGenericErrors {
+public:
+    QuietGenericErrors() : handler_(xmlGenericError), context_(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, ignore);
+    }
+    ~QuietGenericErrors() { xmlSetGenericErrorFunc(context_, handler_); }
+    QuietGenericErrors(const QuietGenericErrors&) = delete;
+    QuietGenericErrors& operator=(const QuietGenericErrors&) = delete;
+
+private:
+    static void ignore(void*, const char*, ...) {}
+    xmlGenericErrorFunc handler_;
+    void* context_;
+};
 
 } // namespace
 
@@ -223,6 +242,7 @@ ValuesPartReader::~ValuesPartReader()
 bool ValuesPartReader::feed(std::string_view bytes)
 {
     if (state_->refused) return false;
+    const QuietGenericErrors quiet;
     // The parser takes chunks of at most INT_MAX bytes; parts are far smaller, but a chunk is split all the same.
     while (!bytes.empty()) {
         const std::size_t size = std::min<std::size_t>(bytes.size(), 1u << 20);
@@ -236,6 +256,7 @@ bool ValuesPartReader::feed(std::string_view bytes)
 std::optional<NamedValues> ValuesPartReader::finish()
 {
     if (state_->refused) return std::nullopt;
+    const QuietGenericErrors quiet;
     if (xmlParseChunk(state_->parser, nullptr, 0, 1) != 0 || state_->refused || !state_->parser->wellFormed ||
         !state_->ns)
         return std::nullopt;
