@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/automation.hpp"
 #include "platform/clock.hpp"
 #include "platform/http_client.hpp"
 #include "platform/registry.hpp"
@@ -12,7 +13,7 @@
 namespace mkw::platform {
 
 // The services the operating system gives every code in the process: registry, shell folders, clock, user
-// interface and message loop.
+// interface and message loop, HTTP, and the automation servers of other applications.
 class System {
 public:
     virtual ~System() = default;
@@ -22,6 +23,7 @@ public:
     virtual Ui& ui() = 0;
     virtual UiLoop& uiLoop() = 0;
     virtual HttpClient& httpClient() = 0;
+    virtual Automation& automation() = 0;
 };
 
 class NoSystemError : public std::logic_error {

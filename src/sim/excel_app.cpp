@@ -1,5 +1,7 @@
 #include "sim/excel_app.hpp"
 
+#include "sim/host_packages.hpp"
+
 namespace mkw::sim::excel {
 
 namespace {
@@ -78,6 +80,10 @@ std::shared_ptr<Workbook> Application::openWorkbook(std::string name)
     auto workbook = std::make_shared<Workbook>(std::move(name), state_);
     workbook->sheets.push_back(workbook->makeSheet("Sheet1"));
     workbook->file.beforeSave = [this, weak = std::weak_ptr<Workbook>(workbook)] { return save(weak.lock()); };
+    workbook->file.write = [weak = std::weak_ptr<Workbook>(workbook)](const std::filesystem::path& file) {
+        if (auto saved = weak.lock(); saved && hasExtension(file, ".xlsx"))
+            writePackageFile(file, workbookPackage(*saved));
+    };
     workbooks_.push_back(workbook);
     active_ = workbook;
     return workbook;

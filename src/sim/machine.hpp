@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system.hpp"
+#include "sim/automation_servers.hpp"
 #include "sim/curl_http_client.hpp"
 #include "sim/mail_account.hpp"
 #include "sim/profile.hpp"
@@ -13,8 +14,8 @@
 
 namespace mkw::sim {
 
-// One simulated user session: a profile, the virtual clock, the UI loop, the scripted user, the transcript and the
-// profile's mail account.
+// One simulated user session: a profile, the virtual clock, the UI loop, the scripted user, the transcript, the
+// profile's mail account and the automation servers of the office hosts.
 // An exception that escapes a timer handler is shown in a plain error box, as a host's loop does.
 class Machine : public platform::System {
 public:
@@ -28,6 +29,7 @@ public:
     platform::Ui& ui() override { return user_; }
     platform::UiLoop& uiLoop() override { return loop_; }
     platform::HttpClient& httpClient() override { return http_; }
+    platform::Automation& automation() override { return automation_; }
 
     Profile& profile() { return *profile_; }
     FileRegistry& fileRegistry() { return profile_->registry(); }
@@ -36,6 +38,7 @@ public:
     ScriptedUser& user() { return user_; }
     Transcript& transcript() { return transcript_; }
     mail::MailAccount& mail() { return mail_; }
+    AutomationServers& automationServers() { return automation_; }
 
 private:
     std::unique_ptr<Profile> profile_;
@@ -45,6 +48,7 @@ private:
     UiLoop loop_{clock_};
     CurlHttpClient http_;
     mail::MailAccount mail_{profile_->outboxFolder(), clock_, transcript_};
+    AutomationServers automation_{transcript_};
 };
 
 // Installs a machine as the process's system services for the lifetime of this object.

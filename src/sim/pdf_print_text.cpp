@@ -1,6 +1,6 @@
 #include "sim/pdf_print_text.hpp"
 
-#include <cctype>
+#include "text/ascii_case.hpp"
 
 namespace mkw::sim {
 
@@ -80,7 +80,7 @@ std::string printedHeaderText(const std::string& codes, int page, int pages, con
         }
         const char code = codes[i + 1];
         i += 2;
-        switch (std::toupper(static_cast<unsigned char>(code))) {
+        switch (text::asciiUpper(code)) {
         case '&':
             text += '&';
             break;

@@ -10,7 +10,9 @@ namespace mkw::sim {
 void SavedFile::save()
 {
     if (beforeSave && !beforeSave()) return;
-    if (!folder.empty()) saved = true;
+    if (folder.empty()) return;
+    writeFile(folder / fileName);
+    saved = true;
 }
 
 void SavedFile::saveAs(const std::filesystem::path& file)
@@ -19,9 +21,22 @@ void SavedFile::saveAs(const std::filesystem::path& file)
         throw platform::ComError(platform::E_FAIL, "not a file path: " + file.string());
     }
     if (beforeSave && !beforeSave()) return;
+    writeFile(file);
     folder = file.parent_path();
     fileName = file.filename().string();
     saved = true;
+}
+
+void SavedFile::writeFile(const std::filesystem::path& file) const
+{
+    if (!write) return;
+    try {
+        write(file);
+    } catch (const platform::ComError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw platform::ComError(platform::E_FAIL, e.what());
+    }
 }
 
 std::string SavedFile::fullName(const std::string& documentName) const

@@ -18,6 +18,8 @@ public:
     bool saved = false;           // no change since the last save
     // Raises the host's before-save event; false when a handler cancelled the save. Unset: there is no event.
     std::function<bool()> beforeSave;
+    // Writes the document into a file as its host saves it. Unset: saving writes no file.
+    std::function<void(const std::filesystem::path&)> write;
     // The built-in properties an export carries when asked to include them; none when unset.
     std::shared_ptr<platform::DocumentProperties> properties;
     int exports = 0;
@@ -26,6 +28,7 @@ public:
     // cancels the host's Save As dialog.
     void save();
     // Save As: the before-save event, then the document is saved as this file.
+    // Both raise platform::ComError when the file cannot be written; the document then stays as it was.
     void saveAs(const std::filesystem::path& file);
     // The saved file's full path, or the document's name until it was saved.
     std::string fullName(const std::string& documentName) const;
@@ -33,6 +36,9 @@ public:
     // platform::ComError when the file cannot be written, e.g. into a folder that does not exist.
     void exportPdf(const std::filesystem::path& file, const std::string& creator, std::vector<std::string> lines,
                    bool includeProperties);
+
+private:
+    void writeFile(const std::filesystem::path& file) const;
 };
 
 } // namespace mkw::sim

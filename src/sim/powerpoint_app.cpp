@@ -1,9 +1,9 @@
 #include "sim/powerpoint_app.hpp"
 
 #include "platform/com.hpp"
+#include "sim/host_packages.hpp"
 #include "text/ascii_case.hpp"
 
-#include <cctype>
 
 namespace mkw::sim::powerpoint {
 
@@ -116,6 +116,10 @@ std::shared_ptr<Presentation> Application::newPresentation(std::string name)
     auto presentation = std::make_shared<Presentation>(std::move(name));
     presentation->file.beforeSave = [this, weak = std::weak_ptr<Presentation>(presentation)] {
         return save(weak.lock());
+    };
+    presentation->file.write = [weak = std::weak_ptr<Presentation>(presentation)](const std::filesystem::path& file) {
+        if (auto saved = weak.lock(); saved && hasExtension(file, ".pptx"))
+            writePackageFile(file, presentationPackage(*saved));
     };
     presentations_.push_back(presentation);
     active_ = presentation;

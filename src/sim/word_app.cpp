@@ -1,5 +1,7 @@
 #include "sim/word_app.hpp"
 
+#include "sim/host_packages.hpp"
+
 namespace mkw::sim::word {
 
 std::shared_ptr<wd::Document> Application::ActiveDocument()
@@ -19,6 +21,10 @@ std::shared_ptr<Document> Application::newDocument(std::string name)
 void Application::open(std::shared_ptr<Document> document)
 {
     document->file.beforeSave = [this, weak = std::weak_ptr<Document>(document)] { return save(weak.lock()); };
+    document->file.write = [weak = std::weak_ptr<Document>(document)](const std::filesystem::path& file) {
+        if (auto saved = weak.lock(); saved && hasExtension(file, ".docx"))
+            writePackageFile(file, wordDocumentPackage(*saved));
+    };
     documents_.push_back(document);
     active_ = std::move(document);
 }
