@@ -1,6 +1,7 @@
 #include "crypto/cert_wrapper.hpp"
 
 #include "crypto/ecc_certificate_secret.hpp"
+#include "crypto/ecc_file_io.hpp"
 
 #include <filesystem>
 #include <system_error>
@@ -20,12 +21,6 @@ public:
 private:
     Bytes& bytes_;
 };
-
-bool fileExists(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    return std::filesystem::exists(file, ec);
-}
 
 void removeFile(const std::filesystem::path& file)
 {
@@ -90,8 +85,10 @@ bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, co
 
     const std::filesystem::path ownPublic = dir / (address + kPublicExtension);
     const std::filesystem::path ownPrivate = dir / (address + kPrivateExtension);
-    if (fileExists(ownPublic)) removeFile(ownPublic);
-    if (fileExists(ownPrivate)) removeFile(ownPrivate);
+    // Each rename replaces a file in one step, so the address never lacks a private key file. The public part goes
+    // first: when the key cannot follow, the old public part is put back and the old pair stands as it was.
+    Bytes oldPublic;
+    const bool hadPublic = ReadWholeFile(ownPublic, oldPublic, kKeyFileMaxSize);
     if (!renameFile(newPublic, ownPublic)) {
         removeFile(newPrivate);
         removeFile(newPublic);
@@ -99,8 +96,13 @@ bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, co
     }
     if (!renameFile(newPrivate, ownPrivate)) {
         removeFile(newPrivate);
+        if (hadPublic)
+            WriteFileAtomically(ownPublic, oldPublic.data(), oldPublic.size(), FileAccess::OwnerOnly);
+        else
+            removeFile(ownPublic);
         return false;
     }
+    SyncFolder(dir);
     return true;
 }
 

@@ -172,7 +172,7 @@ bool TECCCertificate::FromBase64(const std::string& base64)
 bool TECCCertificate::FromFile(const std::string& filename)
 {
     Bytes file;
-    if (!ReadWholeFile(WithDefaultExtension(filename, ".public"), file) || file.empty()) return false;
+    if (!ReadWholeFile(WithDefaultExtension(filename, ".public"), file, kKeyFileMaxSize) || file.empty()) return false;
     return FromBase64(Base64MemberOf(file));
 }
 
@@ -206,7 +206,7 @@ bool TECCCertificate::ToFile(const std::string& filename) const
 {
     if (!CheckCRC()) return false;
     const std::string text = ToVariant(true).HumanReadable();
-    return WriteFileAtomically(filename, text.data(), text.size());
+    return WriteFileAtomically(filename, text.data(), text.size(), FileAccess::OwnerOnly);
 }
 
 } // namespace mkw

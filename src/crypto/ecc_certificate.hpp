@@ -60,11 +60,13 @@ public:
     std::string ToBase64();
     std::string PublicToBase64() const;
     bool FromBase64(const std::string& base64);
+    // Loads a ".public" file; false for a file larger than kKeyFileMaxSize, which is not read.
     bool FromFile(const std::string& filename);
     bool FromAuth(const std::string& AuthPubKey, const std::string& AuthBase64, const std::string& AuthSerial);
     // The published properties as an ordered JSON object; "Base64" is always the public form.
     OrderedJson ToVariant(bool withBase64) const;
-    // The ".public" file; false when the content is not valid or the file cannot be written.
+    // The ".public" file, readable by its owner alone; false when the content is not valid or the file cannot be
+    // written.
     bool ToFile(const std::string& filename) const;
 
     // Encrypts for the holder of this certificate. Raises EECCException on the failures of its table; an empty

@@ -248,7 +248,8 @@ bool TECCCertificateSecret::SaveToSecureFile(const std::string& PassWord, const 
     if (!FolderExists(DestFolder)) return false;
     Bytes binary = SaveToSecureBinary(PassWord, AFStripes, PBKDF2Rounds, AES, NoHeader);
     if (binary.empty()) return false;
-    return WriteFileAtomically(InFolder(DestFolder, SaveToSecureFileName(0)), binary.data(), binary.size());
+    return WriteFileAtomically(InFolder(DestFolder, SaveToSecureFileName(0)), binary.data(), binary.size(),
+                               FileAccess::OwnerOnly);
 }
 
 bool TECCCertificateSecret::SaveToSecureFiles(const std::string& PassWord, const std::string& DestFolder,
@@ -271,7 +272,8 @@ bool TECCCertificateSecret::SaveToSecureFiles(const std::string& PassWord, const
         file.push_back(static_cast<uint8_t>(count));
         file.insert(file.end(), binary.begin() + static_cast<std::ptrdiff_t>(start),
                     binary.begin() + static_cast<std::ptrdiff_t>(end));
-        if (!WriteFileAtomically(InFolder(DestFolder, SaveToSecureFileName(k)), file.data(), file.size())) {
+        if (!WriteFileAtomically(InFolder(DestFolder, SaveToSecureFileName(k)), file.data(), file.size(),
+                                 FileAccess::OwnerOnly)) {
             return false;
         }
     }
@@ -318,7 +320,7 @@ bool TECCCertificateSecret::LoadFromSecureFile(const std::string& FileName, cons
 {
     Bytes file;
     WipeOnExit wipeFile(file);
-    if (!ReadWholeFile(WithDefaultExtension(FileName, ".private"), file)) {
+    if (!ReadWholeFile(WithDefaultExtension(FileName, ".private"), file, kKeyFileMaxSize)) {
         WipeKey();
         return false;
     }

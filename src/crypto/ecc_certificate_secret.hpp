@@ -51,6 +51,7 @@ public:
     Bytes SaveToSecureBinary(const std::string& PassWord, int AFStripes, int32_t PBKDF2Rounds,
                              AesMode AES = AesMode::Cfb, bool NoHeader = false);
     std::string SaveToSecureFileName(int FileNumber = 0) const;
+    // Key files are readable by their owner alone, and are flushed to disk before they take their names.
     bool SaveToSecureFile(const std::string& PassWord, const std::string& DestFolder, int AFStripes,
                           int32_t PBKDF2Rounds, AesMode AES = AesMode::Cfb, bool NoHeader = false);
     bool SaveToSecureFiles(const std::string& PassWord, const std::string& DestFolder, int DestFileCount, int AFStripes,
@@ -59,6 +60,7 @@ public:
                               AesMode AES = AesMode::Cfb);
     bool LoadFromSecureBinary(const uint8_t* Data, size_t Len, const std::string& PassWord, int32_t PBKDF2Rounds,
                               AesMode AES = AesMode::Cfb);
+    // False for a file larger than kKeyFileMaxSize, which is not read.
     bool LoadFromSecureFile(const std::string& FileName, const std::string& PassWord, int32_t PBKDF2Rounds,
                             AesMode AES = AesMode::Cfb);
     // Source text embedding the secure key binary (made without header) as a constant byte array. It never carries

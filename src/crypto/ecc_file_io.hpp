@@ -2,17 +2,32 @@
 
 #include "crypto/secret_bytes.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace mkw {
 
-// Reads a whole file; false (out empty) when it is missing or cannot be read.
-bool ReadWholeFile(const std::filesystem::path& file, Bytes& out);
+// The largest key or certificate file read: about twice the largest private key file the library writes (a
+// certificate stream with the largest extra block, encrypted). A larger file is refused before it is read.
+inline constexpr size_t kKeyFileMaxSize = size_t{1} << 20;
 
-// Writes a file through a temporary file in the same folder that is renamed into place, so a failure never leaves
-// a half-written file; false when any step fails (the temporary file is then removed).
-bool WriteFileAtomically(const std::filesystem::path& file, const void* data, size_t size);
+// Reads a whole regular file of at most maxSize bytes; false (out empty) when it is missing, larger, or cannot be
+// read.
+bool ReadWholeFile(const std::filesystem::path& file, Bytes& out, size_t maxSize = SIZE_MAX);
+
+// Who may open a file written: its owner alone (key and certificate files, mode 0600 whatever the process's
+// file-creation mask), or whoever that mask lets.
+enum class FileAccess { ByCreationMask, OwnerOnly };
+
+// Writes a file through a new temporary file in the same folder that is flushed to disk and then renamed into place,
+// so a failure or a crash never leaves a half-written file; false when any step fails (the temporary file is then
+// removed).
+bool WriteFileAtomically(const std::filesystem::path& file, const void* data, size_t size,
+                         FileAccess access = FileAccess::ByCreationMask);
+
+// Flushes the folder's entries (the renames made in it) to disk; best effort.
+void SyncFolder(const std::filesystem::path& folder);
 
 // The file-name part of a name: what follows its last path delimiter ("\", "/" or ":").
 std::string FileNamePart(const std::string& name);

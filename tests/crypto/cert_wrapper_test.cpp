@@ -1,9 +1,12 @@
 #include "cert_test_tools.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "crypto/ecc_certificate_secret.hpp"
+#include "crypto/ecc_file_io.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
 
 namespace mkw {
 namespace {
@@ -178,6 +181,73 @@ TEST_F(CertWrapper, CreatingAgainReplacesBothFiles)
     EXPECT_TRUE(ECCDecryptWithKey(copy, (folder / "bo@example.org.private").string(), "first password").empty());
     copy = forFirst;
     EXPECT_TRUE(ECCDecryptWithKey(copy, (folder / "bo@example.org.private").string(), "second password").empty());
+}
+
+TEST_F(CertWrapper, KeyFilesAreTheirOwnersAloneInAnExistingFolder)
+{
+    const fs::path folder = scratch_.path() / "shared" / "";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const mode_t mask = ::umask(022);
+    const bool created = ECCCreateKeyFiles(folder.string(), "bo@example.org", "a password");
+    ::umask(mask);
+    ASSERT_TRUE(created);
+    for (const char* extension : {kPublicExtension, kPrivateExtension})
+        EXPECT_EQ(fs::status(folder / (std::string("bo@example.org") + extension)).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << extension;
+}
+
+// The new files are renamed over the old ones; when one of the two cannot take its name, the old pair stands as it
+// was: the user is never left without the private key.
+TEST_F(CertWrapper, APairThatCannotBePutInPlaceLeavesTheOldOne)
+{
+    const std::string address = "bo@example.org";
+    for (const char* blocked : {kPublicExtension, kPrivateExtension}) {
+        SCOPED_TRACE(blocked);
+        const fs::path folder = scratch_.path() / (std::string("certs") + blocked) / "";
+        fs::create_directories(folder);
+        const std::map<std::string, std::string> old{{kPublicExtension, "old public"},
+                                                     {kPrivateExtension, "old private"}};
+        for (const auto& [extension, text] : old)
+            test::WriteFileText(folder / (address + extension), text);
+        // A folder with something in it cannot be replaced by a file.
+        fs::remove(folder / (address + blocked));
+        fs::create_directories(folder / (address + blocked) / "inside");
+
+        EXPECT_FALSE(ECCCreateKeyFiles(folder.string(), address, "a password"));
+        EXPECT_EQ(FileNames(folder),
+                  (std::vector<std::string>{address + kPrivateExtension, address + kPublicExtension}));
+        for (const auto& [extension, text] : old) {
+            if (extension == blocked)
+                EXPECT_TRUE(fs::is_directory(folder / (address + extension)));
+            else
+                EXPECT_EQ(test::ReadFileText(folder / (address + extension)), text);
+        }
+    }
+}
+
+TEST_F(CertWrapper, KeyFilesLargerThanAnyTheLibraryWritesAreNotRead)
+{
+    // A valid public file followed by blanks beyond the cap.
+    std::string text = test::ReadFileText(PublicFile());
+    TECCCertificate certificate;
+    ASSERT_TRUE(certificate.FromFile(PublicFile()));
+    text.append(kKeyFileMaxSize, ' ');
+    const fs::path padded = scratch_ / "padded.public";
+    test::WriteFileText(padded, text);
+    EXPECT_FALSE(certificate.FromFile(padded.string()));
+    Bytes plain{'1', '2', '3'};
+    EXPECT_TRUE(ECCEncryptWithCert(plain, padded.string()).empty());
+
+    // A huge sparse key file is refused by its size, before anything is read.
+    const fs::path huge = scratch_.write("huge.private", "");
+    fs::resize_file(huge, uintmax_t{3} << 30);
+    TECCCertificateSecret key;
+    EXPECT_FALSE(key.LoadFromSecureFile(huge.string(), kPassword, kKeyFileRounds));
+    Bytes encrypted{1, 2, 3};
+    EXPECT_TRUE(ECCDecryptWithKey(encrypted, huge.string(), kPassword).empty());
 }
 
 TEST_F(CertWrapper, RefusedCreationsLeaveTheFolderAsItWas)

@@ -59,8 +59,9 @@ bool ECCCreateOwnCert()
     TECCCert& own = globals().myECCCert;
     const std::filesystem::path folder = certFolder();
     std::error_code ec;
-    // Private keys live here: the folder is the user's alone.
-    if (std::filesystem::create_directory(folder, ec))
+    // Private keys live here: the folder is the user's alone, also when it was there before.
+    std::filesystem::create_directory(folder, ec);
+    if (std::filesystem::is_directory(folder, ec))
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     if (!ECCCreateKeyFiles(folder.string(), address, password)) {
         own.myECCCertName.clear();

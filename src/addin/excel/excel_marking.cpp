@@ -66,7 +66,8 @@ void reapplyStoredMarking(Workbook& workbook)
 }
 
 // Before a workbook is printed or saved: a workbook with a stored marking gets it back on every worksheet and goes
-// ahead; one without is refused when marking is enforced. The check concerns the workbook the host names.
+// ahead; one without is refused when marking is enforced. The check concerns the workbook the host names. Only a
+// refusal touches Cancel: a passing check leaves a cancel that another handler set before it.
 void checkBeforePrintOrSave(const framework::TadxCOMAddInModule& module, const std::shared_ptr<Workbook>& named,
                             bool& Cancel, const char* action)
 {
@@ -74,14 +75,13 @@ void checkBeforePrintOrSave(const framework::TadxCOMAddInModule& module, const s
     const std::shared_ptr<Workbook> workbook = named ? named : excelApplication(module).ActiveWorkbook();
     const std::string stored = getWorkbookProperty(workbook.get(), g.xMarkingName);
     if (!stored.empty() || !g.config.excelEnforceMarking) {
-        Cancel = false;
         if (!stored.empty()) reapplyStoredMarking(*workbook);
         return;
     }
+    Cancel = true;
     showErrorBox(std::string("ERROR: Document has not been classified.\r(classify the document and ") + action +
                      " afterwards)",
                  platform::DialogButton::Abort);
-    Cancel = true;
 }
 
 } // namespace
@@ -160,7 +160,16 @@ void ExcelMarking::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sen
                                                       const std::shared_ptr<Workbook>& Wb,
                                                       const std::shared_ptr<platform::excel::Worksheet>&)
 {
-    adxExcelAppEvents1NewWorkbook(Sender, Wb);
+    // A new sheet takes the marking the workbook already carries: the default would lower a workbook marked higher.
+    AddInGlobals& g = globals();
+    const std::string stored = getExcelDocProperty(g.xMarkingName);
+    if (stored.empty()) {
+        adxExcelAppEvents1NewWorkbook(Sender, Wb);
+        return;
+    }
+    g.classificationFormat.app = "Excel";
+    buildMarkingFromXJSON(initialised(g.RelForm), stored, g.currentMarkingText, g.currentMarkingXJSON);
+    AddMarker2Excel();
 }
 
 void ExcelMarking::adxExcelAppEvents1WorkbookBeforePrint(framework::TComponent*, const std::shared_ptr<Workbook>& Wb,

@@ -1,7 +1,8 @@
 #pragma once
 // Marking of spreadsheet workbooks: the marking's plain text in the centre header and footer of every worksheet,
-// and the marking JSON text in a custom document property of the workbook. New workbooks and sheets get the marking;
-// printing and saving re-apply a stored marking and refuse an unmarked workbook when marking is enforced.
+// and the marking JSON text in a custom document property of the workbook. New workbooks get the default marking, and
+// new sheets the workbook's own (the default when it has none); printing and saving re-apply a stored marking and
+// refuse an unmarked workbook when marking is enforced.
 
 #include "addin/ribbon/ribbon_binding.hpp"
 #include "framework/app_events.hpp"

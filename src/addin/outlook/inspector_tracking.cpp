@@ -89,6 +89,7 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
     }
     OutlookItemPtr item = getOutlookItem(current);
     if (!item) return;
+    // Everything below concerns this window's item, also when the user has since gone back to another window.
 
     selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON);
     g.classificationFormat.app = "Outlook";
@@ -113,20 +114,20 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
                 setEmailUserProp(item, kNextMarkProp, carried);
             }
         }
-        if (g.useDefaultMarking) AddMarker();
+        if (g.useDefaultMarking) addMarkerToInspector(insp);
         break;
     }
     case OutlookItemKind::appointment:
         // Only an appointment that was never saved; a saved one keeps what it has.
         if (item->EntryID().empty() && g.useDefaultMarking) {
             setEmailUserProp(item, kNextMarkProp, defaultMarking);
-            AddMarker();
+            addMarkerToInspector(insp);
         }
         break;
     case OutlookItemKind::meeting:
         if (g.useDefaultMarking) {
             setEmailUserProp(item, kNextMarkProp, defaultMarking);
-            AddMarker();
+            addMarkerToInspector(insp);
         }
         break;
     case OutlookItemKind::unsupported:

@@ -20,6 +20,16 @@ using platform::DialogButton;
 
 namespace {
 
+// The mail host's active inspector; null without the host, without an inspector, or when it cannot be asked.
+std::shared_ptr<ol::Inspector> activeInspector(ol::Application* outlook) noexcept
+{
+    try {
+        return outlook ? outlook->ActiveInspector() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 // Selects the marking span at the top of the body: the first n + 2 paragraphs of a marking text of n carriage
 // returns.
 void selectMarkingSpan(wd::Selection& selection, const std::string& markingText)
@@ -33,21 +43,9 @@ void selectMarkingSpan(wd::Selection& selection, const std::string& markingText)
 void OutlookMarking::AddMarker()
 {
     switch (host_.HostType()) {
-    case platform::HostType::Outlook: {
-        OutlookItemPtr item = getActiveInspectorItem(host_.FOutlook);
-        if (!item) return;
-        const TRelForm& form = *globals().RelForm;
-        const std::string last = getEmailUserProp(item, kLastMarkProp);
-        const std::string next = getEmailUserProp(item, kNextMarkProp);
-        if (getClassLevel(form, last) > getClassLevel(form, next)) {
-            showErrorBox("ERROR: Selected classification is lower than previous email classification.\r"
-                         "(classify the email with a higher classification.)",
-                         DialogButton::Abort);
-            return;
-        }
-        AddMarker2Mail_Word();
+    case platform::HostType::Outlook:
+        addMarkerToInspector(activeInspector(host_.FOutlook));
         break;
-    }
     case platform::HostType::Word:
         globals().RelForm->buildMarking();
         word_.AddMarker2Doc();
@@ -61,15 +59,38 @@ void OutlookMarking::AddMarker()
     }
 }
 
-void OutlookMarking::AddMarker2Mail_Word()
+void OutlookMarking::addMarkerToInspector(const std::shared_ptr<ol::Inspector>& insp)
 {
-    AddInGlobals& g = globals();
-    std::shared_ptr<ol::Inspector> insp;
     OutlookItemPtr item;
     try {
-        if (!host_.FOutlook) throw std::logic_error("no mail host");
-        insp = host_.FOutlook->ActiveInspector();
-        if (!insp) throw std::logic_error("no active inspector");
+        if (insp) item = getOutlookItem(insp->CurrentItem());
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!item) return;
+    const TRelForm& form = *globals().RelForm;
+    const std::string last = getEmailUserProp(item, kLastMarkProp);
+    const std::string next = getEmailUserProp(item, kNextMarkProp);
+    if (getClassLevel(form, last) > getClassLevel(form, next)) {
+        showErrorBox("ERROR: Selected classification is lower than previous email classification.\r"
+                     "(classify the email with a higher classification.)",
+                     DialogButton::Abort);
+        return;
+    }
+    AddMarker2Mail_Word(insp);
+}
+
+void OutlookMarking::AddMarker2Mail_Word()
+{
+    AddMarker2Mail_Word(activeInspector(host_.FOutlook));
+}
+
+void OutlookMarking::AddMarker2Mail_Word(const std::shared_ptr<ol::Inspector>& insp)
+{
+    AddInGlobals& g = globals();
+    OutlookItemPtr item;
+    try {
+        if (!insp) throw std::logic_error("no inspector");
         if (auto current = insp->CurrentItem()) item = getOutlookItem(current);
     } catch (const std::exception&) {
         showPlainMessage("error: AddMarker2Mail: get insp, IDsp, item failed");
@@ -116,9 +137,11 @@ void OutlookMarking::AddMarker2Mail_Word()
 
     setEmailUserProp(item, kCurrentMarkProp, next);
     setEmailUserProp(item, kNextMarkProp, "");
-    if (g.config.markSubject)
-        item->setSubject(
-            markedSubject(item->Subject(), subjectPrefixName(*g.RelForm, next, g.config.markSubjectWithRealName)));
+    if (g.config.markSubject) {
+        const bool realName = g.config.markSubjectWithRealName;
+        item->setSubject(markedSubject(item->Subject(), subjectPrefixName(*g.RelForm, next, realName),
+                                       subjectPrefixNames(*g.RelForm, realName)));
+    }
 }
 
 bool OutlookMarking::verifyXHeaderWithMarking()

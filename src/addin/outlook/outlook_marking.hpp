@@ -20,6 +20,9 @@ class OutlookMarking {
 public:
     void AddMarker();
     void AddMarker2Mail_Word();
+    // AddMarker and AddMarker2Mail_Word for the mail of this compose window, whichever window is active.
+    void addMarkerToInspector(const std::shared_ptr<platform::outlook::Inspector>& insp);
+    void AddMarker2Mail_Word(const std::shared_ptr<platform::outlook::Inspector>& insp);
     bool verifyXHeaderWithMarking();
     void adxOutlookAppEvents1NewInspector(framework::TComponent* Sender,
                                           const std::shared_ptr<platform::outlook::Inspector>& Inspector);

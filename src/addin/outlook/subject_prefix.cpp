@@ -5,23 +5,56 @@
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 namespace mkw::addin {
 
-std::string subjectPrefixName(const TRelForm& form, const std::string& marking, bool withRealName)
+namespace {
+
+// The prefix name of a class code: see subjectPrefixName.
+std::string prefixNameOfCode(const TRelForm& form, const std::string& xClass, bool withRealName)
 {
-    const int level = getClassLevel(form, marking);
-    if (!withRealName || level < 0) return xClassFromXJSONStr(marking);
+    const int level = classLevelOfCode(form, xClass);
+    if (!withRealName || level < 0) return xClass;
     const std::string wanted = std::to_string(level);
     for (const TClassification& c : form.classifications())
         if (c.classLevel == wanted) return c.name;
     throw MarkingError("no classification has the level " + wanted);
 }
 
-std::string markedSubject(std::string subject, const std::string& name)
+} // namespace
+
+std::string subjectPrefixName(const TRelForm& form, const std::string& marking, bool withRealName)
 {
-    const std::size_t open = subject.find('[');
-    const std::size_t close = subject.find("] ");
-    if (open != std::string::npos && close != std::string::npos && close > open) subject.erase(open, close - open + 1);
+    return prefixNameOfCode(form, xClassFromXJSONStr(marking), withRealName);
+}
+
+std::vector<std::string> subjectPrefixNames(const TRelForm& form, bool withRealName)
+{
+    std::vector<std::string> names{""};
+    for (const TClassification& c : form.classifications()) {
+        try {
+            names.push_back(prefixNameOfCode(form, c.xHeaderClassStr, withRealName));
+        } catch (const MarkingError&) {
+            // No mail can carry a prefix for it: marking with it fails.
+        }
+    }
+    return names;
+}
+
+std::string markedSubject(std::string subject, const std::string& name, const std::vector<std::string>& ownNames)
+{
+    for (std::size_t open = subject.find('['); open != std::string::npos; open = subject.find('[', open + 1)) {
+        const std::string_view rest = std::string_view(subject).substr(open + 1);
+        const auto own = [&](const std::string& n) {
+            return rest.starts_with(n) && rest.substr(n.size()).starts_with("] ");
+        };
+        const auto found = std::find_if(ownNames.begin(), ownNames.end(), own);
+        if (found == ownNames.end()) continue;
+        subject.erase(open, found->size() + 2);
+        break;
+    }
     if (subject.starts_with(' ')) subject.erase(0, 1);
     return "[" + name + "] " + subject;
 }

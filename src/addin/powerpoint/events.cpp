@@ -86,13 +86,12 @@ void PowerPointMarking::adxPowerPointAppEvents1PresentationBeforeSave(
     } catch (const std::exception&) {
         // The copy for readers of the file never stops a save.
     }
-    if (!g.config.powerPointEnforceMarking) {
-        Cancel = false;
-        return;
-    }
-    // A check that fails part-way has not passed: the save stays cancelled.
+    if (!g.config.powerPointEnforceMarking) return;
+    // A check that fails part-way has not passed: the save stays cancelled. A passing check leaves a cancel that
+    // another handler set before it.
+    const bool cancelledBefore = Cancel;
     Cancel = true;
-    Cancel = !powerPointEnsureMarkings();
+    if (powerPointEnsureMarkings()) Cancel = cancelledBefore;
 }
 
 void PowerPointMarking::adxPowerPointAppEvents1PresentationPrint(

@@ -74,6 +74,22 @@ private:
     TProgressForm& form_;
 };
 
+// Printed notes and handouts carry the marking that every slide is checked against, the first slide's, so they never
+// show less than the slides; without one they show none rather than a marking left from before.
+void writeMasterMarkings(pp::Presentation& presentation, const std::string& text)
+{
+    auto notes = presentation.NotesMaster()->HeadersFooters();
+    if (!text.empty()) {
+        notes->Header()->SetVisible(kHeaderFooterVisible);
+        notes->Footer()->SetVisible(kHeaderFooterVisible);
+    }
+    notes->Header()->SetText(text);
+    notes->Footer()->SetText(text);
+    auto handout = presentation.HandoutMaster()->HeadersFooters();
+    handout->Header()->SetText(text);
+    handout->Footer()->SetText(text);
+}
+
 void showMarkingErrors(const std::string& errors)
 {
     showErrorBox("ERROR: " + errors + "\r" + "       (please correct, then the presentation can be saved or printed)",
@@ -118,6 +134,8 @@ bool PowerPointMarking::powerPointEnsureMarkings()
     progress.Left = roundHalfEven(static_cast<double>(window->Left()) + static_cast<double>(app.Width()) / 2);
     progress.pb.Position = 0;
     std::string errors;
+    // The first slide's marking as text, once composed; it stays empty when the first slide has none.
+    std::string referenceText;
     {
         ProgressShown shown(progress);
         const std::string ref = slides->Item(1)->Tags()->Item(g.xMarkingName);
@@ -135,6 +153,7 @@ bool PowerPointMarking::powerPointEnsureMarkings()
                 continue;
             }
             buildMarkingFromXJSON(form, tag, g.currentMarkingText, g.currentMarkingXJSON);
+            if (i == 1) referenceText = g.currentMarkingText;
             const MarkerSize size = markerSize(form);
             if (level > refLevel)
                 errors += "Slide " + std::to_string(i) + " has higher classification than first slide" + "\r";
@@ -144,16 +163,7 @@ bool PowerPointMarking::powerPointEnsureMarkings()
 
     const bool result = errors.empty();
     if (!result) showMarkingErrors(errors);
-    if (!g.currentMarkingText.empty()) {
-        auto notes = presentation->NotesMaster()->HeadersFooters();
-        notes->Header()->SetVisible(kHeaderFooterVisible);
-        notes->Footer()->SetVisible(kHeaderFooterVisible);
-        notes->Header()->SetText(g.currentMarkingText);
-        notes->Footer()->SetText(g.currentMarkingText);
-        auto handout = presentation->HandoutMaster()->HeadersFooters();
-        handout->Header()->SetText(g.currentMarkingText);
-        handout->Footer()->SetText(g.currentMarkingText);
-    }
+    writeMasterMarkings(*presentation, referenceText);
     return result;
 }
 

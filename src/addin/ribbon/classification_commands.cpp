@@ -6,8 +6,8 @@
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/powerpoint/powerpoint_host.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
-#include "platform/office/powerpoint.hpp"
 
 #include <typeinfo>
 
@@ -20,12 +20,12 @@ using platform::HostType;
 
 constexpr const char* kSupportAddress = "https://markwarden.example/support";
 
-// The marking stored on the slide in view, else the presentation's standard marking; the configured default is
-// not used here.
-std::string slideInViewMarking(platform::powerpoint::Application& powerPoint, const std::string& name)
+// The marking stored on the slide in view. Without a presentation window or a slide in view this raises, as the
+// host's own call would.
+std::string slideInViewMarking(const framework::TadxCOMAddInModule& host, const std::string& name)
 {
-    const int index = powerPoint.ActiveWindow()->View()->Slide()->SlideIndex();
-    return powerPoint.ActivePresentation()->Slides()->Item(index)->Tags()->Item(name);
+    const int index = activeWindow(host)->View()->Slide()->SlideIndex();
+    return activePresentation(host)->Slides()->Item(index)->Tags()->Item(name);
 }
 
 } // namespace
@@ -77,7 +77,8 @@ void ClassificationCommands::adxRibbonTab1Controls0Controls0Click(framework::TCo
         seed(orDefault(excel_.getExcelDocProperty(g.xMarkingName)), "Excel");
         break;
     case HostType::PowerPoint: {
-        std::string text = slideInViewMarking(*host_.FPowerPoint, g.xMarkingName);
+        // Without a tag, the presentation's standard marking; the configured default is not used here.
+        std::string text = slideInViewMarking(host_, g.xMarkingName);
         if (text.empty()) text = powerPoint_.getPowerPointDocProperty("defaultMarking");
         seed(text, "PowerPoint");
         break;

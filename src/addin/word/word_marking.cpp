@@ -57,15 +57,18 @@ std::shared_ptr<wd::Document> WordMarking::activeWordDocument()
 
 void WordMarking::AddMarker2Doc()
 {
-    const ConfigSettings& config = globals().config;
+    const AddInGlobals& g = globals();
     auto doc = activeWordDocument();
     const int n = doc->Sections()->Count();
     for (int section = 1; section <= n; ++section) {
         for (int hfIndex = wd::wdHeaderFooterPrimary; hfIndex <= wd::wdHeaderFooterEvenPages; ++hfIndex) {
-            if (config.wordAddToHeader) addHeaderFooter(doc, section, hfIndex, true);
-            if (config.wordAddToFooter) addHeaderFooter(doc, section, hfIndex, false);
+            if (g.config.wordAddToHeader) addHeaderFooter(doc, section, hfIndex, true);
+            if (g.config.wordAddToFooter) addHeaderFooter(doc, section, hfIndex, false);
         }
     }
+    // The variable is what the save and print checks look for: a document classified with neither headers nor
+    // footers configured is marked all the same.
+    setWordDocVariable(g.xMarkingName, g.currentMarkingXJSON);
 }
 
 void WordMarking::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, int section, int hfIndex, bool header)
@@ -159,16 +162,18 @@ bool WordMarking::wordDocumentMarked(const std::shared_ptr<wd::Document>& doc)
 void WordMarking::adxWordAppEvents1DocumentBeforePrint(framework::TComponent*, const std::shared_ptr<wd::Document>& Doc,
                                                        bool& Cancel)
 {
-    // The check decides alone: a cancel set before it is overwritten when the document passes.
-    Cancel = globals().config.wordEnforceMarking && !wordDocumentMarked(Doc);
-    if (Cancel) showWordError(kWordNotPrintedMessage);
+    // Only a failing check cancels; a passing one leaves a cancel that another handler set before it.
+    if (!globals().config.wordEnforceMarking || wordDocumentMarked(Doc)) return;
+    Cancel = true;
+    showWordError(kWordNotPrintedMessage);
 }
 
 void WordMarking::adxWordAppEvents1DocumentBeforeSave(framework::TComponent*, const std::shared_ptr<wd::Document>& Doc,
                                                       bool&, bool& Cancel)
 {
-    Cancel = globals().config.wordEnforceMarking && !wordDocumentMarked(Doc);
-    if (Cancel) showWordError(kWordNotClassifiedMessage);
+    if (!globals().config.wordEnforceMarking || wordDocumentMarked(Doc)) return;
+    Cancel = true;
+    showWordError(kWordNotClassifiedMessage);
 }
 
 } // namespace mkw::addin

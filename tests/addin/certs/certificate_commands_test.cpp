@@ -238,6 +238,21 @@ TEST_F(CertificateCommands, GenerateTestAndReplaceTheOwnCertificate)
         }
 }
 
+TEST_F(CertificateCommands, AnExistingCertificateFolderIsMadeTheUsersAlone)
+{
+    fs::create_directories(certs);
+    fs::permissions(certs, fs::perms::all);
+    setCertName("");
+    answer(DialogButton::Ok);
+    answer(DialogButton::Ok);
+    type("ann@example.org");
+    type("long enough password");
+    click(kGenerate);
+    EXPECT_EQ(fs::status(certs).permissions(), fs::perms::owner_all);
+    for (const char* file : {"ann@example.org.public", "ann@example.org.private"})
+        EXPECT_EQ(fs::status(certs / file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+}
+
 TEST_F(CertificateCommands, FailedCreationIsReportedTwice)
 {
     struct Case {

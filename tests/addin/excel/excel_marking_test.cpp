@@ -178,7 +178,7 @@ TEST_F(ExcelMarking, PropertiesAreCreatedAsTextOrRewrittenAndReadAsEmptyWhenUnre
     EXPECT_EQ(property(*book), "second");
 }
 
-TEST_F(ExcelMarking, NewWorkbooksAndSheetsGetTheDefaultMarkingOnEveryWorksheet)
+TEST_F(ExcelMarking, NewWorkbooksGetTheDefaultMarkingAndNewSheetsTheWorkbooksOwn)
 {
     AddInGlobals& g = globals();
     g.classificationFormat.app = "Word";
@@ -189,21 +189,29 @@ TEST_F(ExcelMarking, NewWorkbooksAndSheetsGetTheDefaultMarkingOnEveryWorksheet)
     const std::string defaultJson = property(*book);
     EXPECT_EQ(defaultJson, R"({"type": "Normal",   "x-class": "U",   "x-rel":   [],  "app": "Excel"})");
 
-    // Marked higher since: a new worksheet, or a chart sheet, brings the whole workbook back to the default.
+    // Marked higher since: a new worksheet, or a chart sheet, leaves the workbook's marking as it is and gives it to
+    // the new sheet too.
+    g.currentMarkingText = kConfidentialText;
+    g.currentMarkingXJSON = kConfidential;
+    module.AddMarker2Excel();
     for (const bool chart : {false, true}) {
         SCOPED_TRACE(chart ? "chart sheet" : "worksheet");
-        g.currentMarkingText = kConfidentialText;
-        g.currentMarkingXJSON = kConfidential;
-        module.AddMarker2Excel();
-        expectSheets(*book, kConfidentialText, kConfidentialText);
+        g.currentMarkingText = "changed since";
         if (chart)
             excel.newChartSheet(book, "Chart1");
         else
             excel.newSheet(book, "Sheet2");
-        expectSheets(*book, kDefaultText, kDefaultText);
-        EXPECT_EQ(property(*book), defaultJson);
+        expectSheets(*book, kConfidentialText, kConfidentialText);
+        EXPECT_EQ(property(*book), kConfidential);
+        EXPECT_EQ(g.currentMarkingText, kConfidentialText);
     }
     EXPECT_EQ(book->sheets.size(), 2u);
+
+    // A workbook without a marking gets the default with its new sheet.
+    auto unmarked = openBook("Unmarked");
+    excel.newSheet(unmarked, "Sheet4");
+    expectSheets(*unmarked, kDefaultText, kDefaultText);
+    EXPECT_EQ(property(*unmarked), defaultJson);
     EXPECT_TRUE(boxes().empty());
 }
 
@@ -258,7 +266,7 @@ TEST_F(ExcelMarking, PrintAndSaveGoAheadWithTheStoredMarkingOrAreRefusedWhenEnfo
     }
 }
 
-TEST_F(ExcelMarking, APassedCheckOverridesAnEarlierHandlersCancel)
+TEST_F(ExcelMarking, APassingCheckKeepsAnEarlierHandlersCancel)
 {
     struct Canceller : mkw::platform::excel::ApplicationEvents {
         void WorkbookBeforeSave(const std::shared_ptr<mkw::platform::excel::Workbook>&, bool&, bool& cancel) override
@@ -270,11 +278,14 @@ TEST_F(ExcelMarking, APassedCheckOverridesAnEarlierHandlersCancel)
     excel.advise(&canceller);
     excel.advise(&module.adxExcelAppEvents1);
     auto book = openBook();
-    EXPECT_TRUE(excel.save(book)); // enforcement off
+    EXPECT_FALSE(excel.save(book)); // enforcement off
     globals().config.excelEnforceMarking = true;
     EXPECT_FALSE(excel.save(book));
+    EXPECT_EQ(boxes().size(), 1u); // refused by the check as well
     book->customProperties->Add(kProperty, false, mkw::platform::msoPropertyTypeString, kConfidential);
-    EXPECT_TRUE(excel.save(book));
+    EXPECT_FALSE(excel.save(book));
+    EXPECT_EQ(boxes().size(), 1u);
+    expectSheets(*book, kConfidentialText, kConfidentialText); // the passing check still re-applied the marking
     excel.unadvise(&canceller);
 }
 

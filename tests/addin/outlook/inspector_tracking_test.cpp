@@ -43,6 +43,33 @@ TEST_F(InspectorTracking, ANewMailIsMarkedAtTheCheckTimersTickNotAtTheEvent)
     EXPECT_TRUE(newBoxes().empty());
 }
 
+TEST_F(InspectorTracking, TheWindowFoundIsPreparedThoughTheUserWentBackToAnother)
+{
+    ASSERT_TRUE(g().useDefaultMarking);
+    const std::string secret = marking("SECRET");
+    auto first = compose("First", "x");
+    machine.loop().advance(550); // prepared at the check timer's tick, then classified higher by the user
+    setEmailUserProp(first, kNextMarkProp, secret);
+    module.AddMarker();
+    const std::string firstBody = bodyText(first);
+    ASSERT_EQ(first->Subject(), "[SECRET] First");
+
+    // A second window opens, and the user clicks back into the first before the check timer finds the second.
+    auto second = compose("Second", "y");
+    outlook.activate(outlook.inspectors().front());
+    machine.loop().advance(1000);
+
+    EXPECT_EQ(prop(second, kEmailHandledProp), "yes");
+    EXPECT_EQ(prop(second, kCurrentMarkProp), defaultMarking());
+    EXPECT_EQ(bodyText(second).find(markingText(defaultMarking())), 0u);
+    EXPECT_EQ(second->Subject(), "[INTERNAL] Second");
+    // The first window keeps what the user chose.
+    EXPECT_EQ(prop(first, kCurrentMarkProp), secret);
+    EXPECT_EQ(bodyText(first), firstBody);
+    EXPECT_EQ(first->Subject(), "[SECRET] First");
+    EXPECT_TRUE(newBoxes().empty());
+}
+
 TEST_F(InspectorTracking, AnAnswerCarriesTheMarkingOfTheAnsweredMailOver)
 {
     const std::string secret = marking("SECRET", R"("FRA")");

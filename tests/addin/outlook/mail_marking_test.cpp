@@ -19,8 +19,25 @@ TEST(SubjectPrefix, ReplacesTheOldPrefixAndKeepsTheRest)
     };
     for (const Case& c :
          {Case{"Hello", "[S] Hello"}, Case{"[C] Hello", "[S] Hello"}, Case{"RE: [C] Hello", "[S] RE:  Hello"},
-          Case{"[C]Hello", "[S] [C]Hello"}, Case{"", "[S] "}, Case{"] [C] x", "[S] ] [C] x"}, Case{" x", "[S] x"}})
-        EXPECT_EQ(markedSubject(c.subject, "S"), c.marked) << c.subject;
+          Case{"[C]Hello", "[S] [C]Hello"}, Case{"", "[S] "}, Case{"] [C] x", "[S] ]  x"}, Case{" x", "[S] x"},
+          Case{"[] x", "[S] x"}, Case{"[S] [C] x", "[S] [C] x"},
+          // Brackets of the user's own stay, also in front of the add-in's prefix.
+          Case{"Subject [1234] text", "[S] Subject [1234] text"}, Case{"[1234] x", "[S] [1234] x"},
+          Case{"[1234] [C] x", "[S] [1234]  x"}, Case{"[c] x", "[S] [c] x"}, Case{"[C x] y", "[S] [C x] y"}})
+        EXPECT_EQ(markedSubject(c.subject, "S", {"", "C", "S"}), c.marked) << c.subject;
+}
+
+TEST(SubjectPrefix, TheAddInsOwnNamesAreThoseOfTheConfiguredClassifications)
+{
+    mkw::addin::testing::MarkingSetup s;
+    EXPECT_EQ(subjectPrefixNames(s.form, false), (std::vector<std::string>{"", "U", "R", "C", "S"}));
+    // SECRET's level is no integer: its code is its name.
+    EXPECT_EQ(subjectPrefixNames(s.form, true),
+              (std::vector<std::string>{"", "UNCLASSIFIED", "RESTRICTED", "CONFIDENTIAL", "S"}));
+    // A level that no caption answers to gives no name.
+    s.form.addClassification({"ODD", "", 0, true, "", "", "", "O", "+7", "3"});
+    EXPECT_EQ(subjectPrefixNames(s.form, true).size(), 5u);
+    EXPECT_EQ(subjectPrefixNames(s.form, false).back(), "O");
 }
 
 TEST(SubjectPrefix, NamesTheCodeOrTheFirstClassificationOfTheLevel)
@@ -106,7 +123,7 @@ TEST_F(MailMarking, ReapplyingReplacesTheOldMarkingOrGoesAboveWhatIsLeft)
     };
     for (const Case& c : {Case{"intact marking", false}, Case{"marking edited away", true}}) {
         SCOPED_TRACE(c.what);
-        auto mail = compose("RE: [X] Hello", "Body text");
+        auto mail = compose("RE: [PUBLIC] Hello", "Body text");
         choose(mail, internal);
         ASSERT_EQ(mail->Subject(), "[INTERNAL] RE:  Hello");
         // The old marking's text goes; its closing paragraph mark stays as an empty line.
@@ -171,6 +188,19 @@ TEST_F(MailMarking, AProtectedBodyOrAnUnreachableEditorIsLeftAlone)
     ASSERT_EQ(newBoxes().size(), 1u);
     EXPECT_EQ(newBoxes().back().field("text"), "error: AddMarker2Mail: get objDoc failed");
     EXPECT_EQ(bodyText(mail), "x\r");
+}
+
+TEST_F(MailMarking, TheUsersOwnBracketsStayInTheSubject)
+{
+    auto mail = compose("Subject [1234] text", "x");
+    choose(mail, marking("INTERNAL"));
+    EXPECT_EQ(mail->Subject(), "[INTERNAL] Subject [1234] text");
+    choose(mail, marking("SECRET"));
+    EXPECT_EQ(mail->Subject(), "[SECRET] Subject [1234] text");
+
+    auto answer = compose("RE: [1234] [CONFIDENTIAL] Plans", "x");
+    choose(answer, marking("SECRET"));
+    EXPECT_EQ(answer->Subject(), "[SECRET] RE: [1234]  Plans");
 }
 
 TEST_F(MailMarking, AMarkingThatCannotBeWrittenIsNotInserted)

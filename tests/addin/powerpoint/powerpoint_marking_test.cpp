@@ -72,6 +72,21 @@ protected:
         s.form.buildMarkingTextRange(range);
         return store->text();
     }
+    // The plain text of a marking, as the slides' composition gives it.
+    static std::string plainText(const std::string& code)
+    {
+        mkw::addin::testing::MarkingSetup s;
+        s.format.app = "PowerPoint";
+        s.form.setRelForm(code, std::vector<std::string>{});
+        return s.form.buildMarking();
+    }
+    void setMasterTexts(const std::string& text)
+    {
+        for (const auto& master : {deck->notesMaster, deck->handoutMaster}) {
+            master->headersFooters->header->text = text;
+            master->headersFooters->footer->text = text;
+        }
+    }
     std::string property(const std::string& name)
     {
         const auto* found = deck->customProperties->find(name);
@@ -206,12 +221,15 @@ TEST_F(PowerPointMarking, TheCheckReportsUnclassifiedAndHigherSlidesAndRefreshes
          "Slide 3 has higher classification than first slide\r"},
         {{"R", "R", "R", "Z", "R"}, "Slide 4 has no classification\r"},
         {{"U", "C", "S"}, "Slide 2 has higher classification than first slide\rSlide 3 has no classification\r"},
+        {{"R", "R", "U"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors);
         deck->slides.clear();
         machine.transcript().clear();
         globals().currentMarkingText.clear();
+        // What the masters show from before, of another presentation say.
+        setMasterTexts("stale");
         std::string lastClassified;
         for (const std::string& code : c.tags) {
             auto s = slide(code.empty() ? "" : marking(code));
@@ -239,14 +257,17 @@ TEST_F(PowerPointMarking, TheCheckReportsUnclassifiedAndHigherSlidesAndRefreshes
             EXPECT_EQ(text(*shapes[0]), classified ? expectedText(c.tags[i]) : "stale") << i;
         }
         EXPECT_EQ(property("xMarkingName"), c.tags[0].empty() ? "" : marking(c.tags[0]));
-        // The masters carry the plain marking of the last classified slide, report or not.
-        const std::string plain = globals().currentMarkingText;
+        // The composition of the last classified slide stays current.
         EXPECT_EQ(globals().currentMarkingXJSON, marking(lastClassified));
-        EXPECT_FALSE(plain.empty());
+        // The masters carry the plain marking of the first slide, which every slide is checked against, report or
+        // not; without one they are cleared.
+        const std::string plain = c.tags[0].empty() ? "" : plainText(c.tags[0]);
         EXPECT_EQ(deck->notesMaster->headersFooters->header->text, plain);
         EXPECT_EQ(deck->notesMaster->headersFooters->footer->text, plain);
-        EXPECT_EQ(deck->notesMaster->headersFooters->header->visible, 1);
-        EXPECT_EQ(deck->notesMaster->headersFooters->footer->visible, 1);
+        if (!plain.empty()) {
+            EXPECT_EQ(deck->notesMaster->headersFooters->header->visible, 1);
+            EXPECT_EQ(deck->notesMaster->headersFooters->footer->visible, 1);
+        }
         EXPECT_EQ(deck->handoutMaster->headersFooters->header->text, plain);
         EXPECT_EQ(deck->handoutMaster->headersFooters->footer->text, plain);
         EXPECT_EQ(deck->handoutMaster->headersFooters->header->visible, 0);
@@ -429,6 +450,29 @@ TEST_F(PowerPointMarking, SaveAndPrintCheckTheSlidesWhenMarkingIsEnforced)
         EXPECT_EQ(deck->prints, 1);
         EXPECT_EQ(boxes().size(), 2 * c.errorBoxes);
     }
+}
+
+TEST_F(PowerPointMarking, APassingCheckKeepsAnEarlierHandlersCancel)
+{
+    struct Canceller : mkw::platform::powerpoint::ApplicationEvents {
+        void PresentationBeforeSave(const std::shared_ptr<mkw::platform::powerpoint::Presentation>&,
+                                    bool& cancel) override
+        {
+            cancel = true;
+        }
+    } canceller;
+    powerpoint.unadvise(&module.adxPowerPointAppEvents1);
+    powerpoint.advise(&canceller);
+    powerpoint.advise(&module.adxPowerPointAppEvents1);
+    slide(marking("R"));
+    for (const bool enforce : {false, true}) {
+        SCOPED_TRACE(enforce);
+        globals().config.powerPointEnforceMarking = enforce;
+        EXPECT_FALSE(powerpoint.save(deck));
+    }
+    EXPECT_TRUE(boxes().empty()) << "the check passed";
+    EXPECT_EQ(deck->saves, 0);
+    powerpoint.unadvise(&canceller);
 }
 
 TEST_F(PowerPointMarking, StandardClassStoresTheChosenMarkingAsThePresentationsDefault)

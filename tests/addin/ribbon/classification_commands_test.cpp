@@ -1,8 +1,11 @@
 // The classification commands through the ribbon: the split button's dialog seeded from the open item, Quick
-// Select with its level rule, and the small commands of the mail host's tabs.
+// Select with its level rule, in the mail host and in the three document hosts, and the small commands of the mail
+// host's tabs.
 
+#include "addin/core/balloon.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/outlook/outlook_fixture.hpp"
+#include "addin/ribbon/ribbon_layout.hpp"
 #include "sim/outlook_attachments.hpp"
 
 namespace {
@@ -138,5 +141,159 @@ TEST_F(ClassificationCommands, AComboBoxChangeAppliesTheMarkingOfTheItemNamedByI
     mkw::framework::TadxRibbonButton button;
     EXPECT_THROW(module.adxRibbonTab1Controls0Controls1Change(&button), std::bad_cast);
 }
+
+using mkw::platform::HostType;
+
+// The add-in started in the word processor, the spreadsheet or the presentation host with the signed example
+// configuration, whose default marking is INTERNAL and whose fifth Quick Select marking is SECRET.
+class DocumentHostCommands : public AddInTest, public ::testing::WithParamInterface<HostType> {
+protected:
+    DocumentHostCommands()
+    {
+        publishExampleConfiguration();
+        module.OnConnection(host(GetParam()));
+        machine.loop().advance(500);
+        mkw::addin::globals().RelForm->rtfFilePolicy.wait = [](std::chrono::milliseconds) {};
+    }
+    ~DocumentHostCommands() override { module.OnDisconnection(); }
+
+    static constexpr const char* kName = "X-Markwarden-Marking";
+
+    std::string tab() const
+    {
+        return GetParam() == HostType::Word ? "Word" : GetParam() == HostType::Excel ? "Excel" : "PowerPoint";
+    }
+    std::string appValue() const { return tab(); }
+    // Opens a document (a workbook; a presentation whose one slide is in view and selected) without a new-document
+    // event, carrying this marking JSON text when it is not empty.
+    void open(const std::string& marking)
+    {
+        switch (GetParam()) {
+        case HostType::Word:
+            doc = std::make_shared<mkw::sim::word::Document>("Doc");
+            if (!marking.empty()) doc->Variables()->Item(kName)->SetValue(marking);
+            word.open(doc);
+            break;
+        case HostType::Excel:
+            book = excel.openWorkbook("Book");
+            if (!marking.empty())
+                book->customProperties->Add(kName, false, mkw::platform::msoPropertyTypeString, marking);
+            break;
+        default:
+            deck = powerpoint.newPresentation("Deck");
+            slide = deck->addSlide();
+            powerpoint.window()->selected = {slide};
+            powerpoint.window()->viewed = slide;
+            if (!marking.empty()) slide->tags->Add(kName, marking);
+            break;
+        }
+    }
+    // The marking stored on the open document.
+    std::string stored() const
+    {
+        switch (GetParam()) {
+        case HostType::Word:
+            return doc->variable(kName).value_or("");
+        case HostType::Excel: {
+            const auto* property = book->customProperties->find(kName);
+            return property ? property->Value() : "";
+        }
+        default:
+            return slide->tags->Item(kName);
+        }
+    }
+    void clickSplitButton() { module.ribbonAction({tab() + ".Markwarden.Classify"}, false); }
+    void clickQuickSelect(int n) { module.ribbonAction({mkw::addin::ribbon::quickSelectSlot(tab(), n)}, false); }
+    void answerDialog(std::vector<Action> actions)
+    {
+        machine.user().expect(ScriptedAnswer::form("RelForm", std::move(actions)));
+    }
+    std::string seededClassification()
+    {
+        for (const auto& s : mkw::addin::globals().RelForm->controlStates())
+            if (s.name == "rgClassifications" && s.itemIndex >= 0)
+                return s.items[static_cast<std::size_t>(s.itemIndex)];
+        return "(none)";
+    }
+    std::vector<std::string> tips() { return mkw::addin::globals().Balloon->Memo1.Items; }
+
+    TAddInModule module;
+    std::shared_ptr<mkw::sim::word::Document> doc;
+    std::shared_ptr<mkw::sim::excel::Workbook> book;
+    std::shared_ptr<mkw::sim::powerpoint::Presentation> deck;
+    std::shared_ptr<mkw::sim::powerpoint::Slide> slide;
+};
+
+TEST_P(DocumentHostCommands, TheSplitButtonSeedsTheDialogFromTheDocumentAndMarksIt)
+{
+    const std::string confidential =
+        R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":[],"app":")" + appValue() + R"("})";
+    struct Case {
+        const char* what;
+        std::string marking;
+        std::string seed;
+    };
+    // Without a marking, the word processor and the spreadsheet take the configured default; the presentation host
+    // takes its own standard marking, and without one the first classification.
+    const Case cases[] = {{"marked", confidential, "CONFIDENTIAL"},
+                          {"unmarked", "", GetParam() == HostType::PowerPoint ? "PUBLIC" : "INTERNAL"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.marking);
+        answerDialog({{Action::Kind::Press, "btnCancel", ""}});
+        clickSplitButton();
+        EXPECT_EQ(seededClassification(), c.seed);
+        EXPECT_EQ(stored(), c.marking) << "cancelled: the document is unchanged";
+
+        answerDialog({{Action::Kind::Select, "rgClassifications", "SECRET"}, {Action::Kind::Press, "btnInsert", ""}});
+        clickSplitButton();
+        EXPECT_EQ(classOf(stored()), "SECRET");
+        EXPECT_EQ(mkw::addin::readMarkingJson(stored()).app, appValue());
+    }
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(machine.user().problems().empty());
+}
+
+TEST_P(DocumentHostCommands, QuickSelectMarksTheDocumentAtOnce)
+{
+    open("");
+    clickQuickSelect(5);
+    EXPECT_EQ(classOf(stored()), "SECRET");
+    EXPECT_EQ(mkw::addin::globals().currentMarkingXJSON, stored());
+    EXPECT_TRUE(machine.transcript().entries("form-shown").empty());
+    EXPECT_TRUE(boxes().empty());
+}
+
+// Without an open document both commands end in the framework's error box, as every failing office call does; the
+// spreadsheet's marking reports its refused sheet write in the balloon instead. The host goes on either way.
+TEST_P(DocumentHostCommands, WithoutADocumentTheCommandsFailAsAHostCallWould)
+{
+    const bool balloon = GetParam() == HostType::Excel;
+    // The word processor and the spreadsheet show the dialog first, seeded with the default.
+    if (GetParam() != HostType::PowerPoint) answerDialog({{Action::Kind::Press, "btnInsert", ""}});
+    clickSplitButton();
+    clickQuickSelect(5);
+
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), balloon ? 0u : 2u);
+    for (const auto& box : shown)
+        EXPECT_NE(box.field("text").find("the add-in has fired an exception"), std::string::npos);
+    EXPECT_EQ(tips().size(), balloon ? 2u : 0u);
+    EXPECT_EQ(machine.transcript().entries("form-shown").size(), GetParam() == HostType::PowerPoint ? 0u : 1u);
+    EXPECT_TRUE(machine.user().problems().empty());
+
+    // The host still serves a document opened afterwards.
+    open("");
+    clickQuickSelect(5);
+    EXPECT_EQ(classOf(stored()), "SECRET");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, DocumentHostCommands,
+                         ::testing::Values(HostType::Word, HostType::Excel, HostType::PowerPoint),
+                         [](const auto& info) {
+                             return info.param == HostType::Word    ? std::string("Word")
+                                    : info.param == HostType::Excel ? std::string("Excel")
+                                                                    : std::string("PowerPoint");
+                         });
 
 } // namespace

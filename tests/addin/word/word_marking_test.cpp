@@ -186,8 +186,13 @@ TEST_F(WordMarking, TheFlagsChooseHeadersAndFooters)
             EXPECT_EQ(story->controls().size(), c.header ? 1u : 0u);
         for (Story* story : stories(*doc, false, true))
             EXPECT_EQ(story->controls().size(), c.footer ? 1u : 0u);
-        EXPECT_EQ(doc->variable("X-Markwarden-Marking").has_value(), c.header || c.footer);
+        // The variable marks the document whatever is written in headers and footers, so that it can be saved.
+        EXPECT_EQ(doc->variable("X-Markwarden-Marking"), g().currentMarkingXJSON);
+        g().config.wordEnforceMarking = true;
+        EXPECT_TRUE(word.save(doc));
+        g().config.wordEnforceMarking = false;
     }
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(WordMarking, ANewDocumentGetsTheDefaultMarking)
@@ -256,7 +261,7 @@ TEST_F(WordMarking, SaveAndPrintAreRefusedForAnUnmarkedDocumentWhenEnforced)
     }
 }
 
-TEST_F(WordMarking, TheCheckLooksAtTheDocumentBeingSavedAndDecidesTheCancelAlone)
+TEST_F(WordMarking, TheCheckLooksAtTheDocumentBeingSavedAndKeepsAnEarlierCancel)
 {
     g().config.wordEnforceMarking = true;
     auto marked = std::make_shared<SimDocument>("Marked");
@@ -267,16 +272,21 @@ TEST_F(WordMarking, TheCheckLooksAtTheDocumentBeingSavedAndDecidesTheCancelAlone
     EXPECT_FALSE(word.save(unmarked));
     EXPECT_TRUE(word.save(marked));
 
-    // A passing check clears a cancel that someone else set; a failing one sets it.
-    bool cancel = true;
+    // A passing check leaves the cancel as it finds it, also one that another handler set; a failing one sets it.
     bool saveAsUI = false;
-    module.adxWordAppEvents1DocumentBeforeSave(&module, marked, saveAsUI, cancel);
-    EXPECT_FALSE(cancel);
-    cancel = true;
-    module.adxWordAppEvents1DocumentBeforePrint(&module, marked, cancel);
-    EXPECT_FALSE(cancel);
-    module.adxWordAppEvents1DocumentBeforePrint(&module, unmarked, cancel);
-    EXPECT_TRUE(cancel);
+    for (const bool enforce : {true, false}) {
+        g().config.wordEnforceMarking = enforce;
+        for (const bool before : {true, false}) {
+            SCOPED_TRACE(std::to_string(enforce) + std::to_string(before));
+            bool cancel = before;
+            module.adxWordAppEvents1DocumentBeforeSave(&module, marked, saveAsUI, cancel);
+            EXPECT_EQ(cancel, before);
+            module.adxWordAppEvents1DocumentBeforePrint(&module, marked, cancel);
+            EXPECT_EQ(cancel, before);
+            module.adxWordAppEvents1DocumentBeforePrint(&module, unmarked, cancel);
+            EXPECT_EQ(cancel, enforce || before);
+        }
+    }
 }
 
 TEST_F(WordMarking, DocumentVariables)
