@@ -14,6 +14,9 @@ namespace mkw::host {
 
 using platform::RootKey;
 
+// The balloon's commands, in scenario_balloon.cpp.
+bool runBalloonScenarioCommand(sim::Machine& machine, const ScenarioCommand& command);
+
 namespace {
 
 class CommandError : public std::runtime_error {
@@ -171,6 +174,7 @@ void ScenarioRunner::registerLibrary(const ScenarioCommand& command, bool doRegi
 void ScenarioRunner::execute(const ScenarioCommand& command)
 {
     const std::string& verb = command.words[0];
+    if (runBalloonScenarioCommand(machine_, command)) return;
     if (runExcelScenarioCommand(machine_, host_.get(), command)) return;
     if (runOutlookScenarioCommand(command, host_.get(), machine_.transcript())) return;
     if (runPdfScenarioCommand(machine_, host_.get(), command)) return;
