@@ -1,6 +1,8 @@
 // Marking texts from outside: stored marking JSON texts, plain-text markings in mail bodies, and the rich document
 // written from any text.
+#include "addin/marking/adopted_marking.hpp"
 #include "addin/marking/class_level.hpp"
+#include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_rtf.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
@@ -58,6 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const mkw::json::ParseError&) {
     }
+
+    try {
+        // A marking taken over keeps only what its composition shows: taken over again, it stays as it is.
+        const auto adopted = mkw::addin::adoptMarkingJson(form, text);
+        const auto again = mkw::addin::adoptMarkingJson(form, adopted.xjson);
+        if (again.xjson != adopted.xjson || !again.dropped.empty()) __builtin_trap();
+    } catch (const mkw::json::ParseError&) {
+    } catch (const mkw::addin::MarkingError&) {
+    }
+    if (!mkw::addin::equalsIgnoreCase(text, text)) __builtin_trap();
 
     mkw::addin::TRichDocument doc;
     doc.setFontName(text.substr(0, 8));

@@ -25,6 +25,16 @@ platform::FormControlState TControl::state() const
 
 TForm::TForm(std::string name, std::string caption) : TComponent(std::move(name)), Caption(std::move(caption)) {}
 
+TForm::~TForm()
+{
+    if (!visible_ || !platform::hasSystem()) return;
+    try {
+        platform::system().ui().hideWindow(*this);
+    } catch (...) {
+        // Nothing is left to hide.
+    }
+}
+
 TControl& TForm::addControl(std::string name, std::string kind)
 {
     controls_.push_back(std::make_unique<TControl>(std::move(name), std::move(kind)));
@@ -119,9 +129,31 @@ void TForm::type(const std::string& name, const std::string& text)
 
 void TForm::press(const std::string& name)
 {
-    TControl& target = usable(name);
-    if (target.OnClick) target.OnClick(&target);
+    raise(name, &TForm::OnClick, &TControl::OnClick);
+    if (name == Name) return;
+    const TControl& target = control(name);
     if (target.ModalResult != platform::ModalResult::None) modalResult_ = target.ModalResult;
+}
+
+void TForm::mouseEnter(const std::string& name)
+{
+    raise(name, &TForm::OnMouseEnter, &TControl::OnMouseEnter);
+}
+
+void TForm::mouseLeave(const std::string& name)
+{
+    raise(name, &TForm::OnMouseLeave, &TControl::OnMouseLeave);
+}
+
+void TForm::raise(const std::string& name, Handler TForm::*formHandler, Handler TControl::*controlHandler)
+{
+    // Copies: a handler may reassign itself.
+    if (name == Name) {
+        if (Handler handler = this->*formHandler) handler(this);
+        return;
+    }
+    TControl& target = usable(name);
+    if (Handler handler = target.*controlHandler) handler(&target);
 }
 
 void TForm::close()

@@ -37,19 +37,24 @@ public:
     std::string Hint;
     int ItemHeight = 0;
 
-    // Raised by the user's actions: press and select raise OnClick, type and check raise OnChange.
+    // Raised by the user's actions: press and select raise OnClick, type and check raise OnChange, the mouse
+    // pointer entering and leaving the control OnMouseEnter and OnMouseLeave.
     std::function<void(TComponent* Sender)> OnClick;
     std::function<void(TComponent* Sender)> OnChange;
+    std::function<void(TComponent* Sender)> OnMouseEnter;
+    std::function<void(TComponent* Sender)> OnMouseLeave;
 
     void StepIt() { Position = std::min(Max, Position + Step); }
     platform::FormControlState state() const;
 };
 
 // A form as a UI-free model: controls as state, user actions that raise the controls' handlers, and showing through
-// the platform's user interface. Dialogs derive from it and add their controls in their constructor.
+// the platform's user interface. Dialogs derive from it and add their controls in their constructor. A form shown
+// without waiting is hidden when it is destroyed, as its window goes with it.
 class TForm : public TComponent, public platform::FormModel {
 public:
     explicit TForm(std::string name, std::string caption = {});
+    ~TForm() override;
 
     std::string Caption;
     int Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;
@@ -66,6 +71,10 @@ public:
 
     // Raised before the window appears, shown modally or not.
     std::function<void(TComponent* Sender)> OnShow;
+    // Raised by the user on the form's own face: a click, the mouse pointer entering and leaving it.
+    std::function<void(TComponent* Sender)> OnClick;
+    std::function<void(TComponent* Sender)> OnMouseEnter;
+    std::function<void(TComponent* Sender)> OnMouseLeave;
 
     bool Visible() const { return visible_; }
     void Show();
@@ -80,12 +89,17 @@ public:
     void check(const std::string& control, int index, bool checked) override;
     void type(const std::string& control, const std::string& text) override;
     void press(const std::string& control) override;
+    void mouseEnter(const std::string& control) override;
+    void mouseLeave(const std::string& control) override;
     void close() override;
     platform::ModalResult modalResult() const override { return modalResult_; }
     void setModalResult(platform::ModalResult result) override { modalResult_ = result; }
 
 private:
     TControl& usable(const std::string& name);
+    using Handler = std::function<void(TComponent* Sender)>;
+    // Raises the form's handler when the name is the form's, else the usable control's.
+    void raise(const std::string& name, Handler TForm::*formHandler, Handler TControl::*controlHandler);
 
     std::vector<std::unique_ptr<TControl>> controls_;
     bool visible_ = false;

@@ -1,12 +1,15 @@
 #include "host/scenario_notices.hpp"
 
 #include "sim/file_registry.hpp"
+#include "sim/machine.hpp"
 
 #include <fstream>
 
 namespace mkw::host {
 
 namespace {
+
+constexpr const char* kBalloonForm = "Balloon";
 
 std::uintmax_t fileSize(const std::filesystem::path& file)
 {
@@ -21,7 +24,7 @@ void expectBalloon(ScenarioContext& context, const ScenarioCommand& command)
     const std::string& wanted = commandWord(command, 2, "text");
     std::string actual = "(no balloon was shown)";
     for (const auto& shown : context.transcript.entries("window-shown"))
-        if (shown.field("form") == "Balloon") actual = shown.field("text");
+        if (shown.field("form") == kBalloonForm) actual = shown.field("text");
     context.expectation(command, actual.find(wanted) != std::string::npos, wanted, actual);
 }
 
@@ -34,9 +37,21 @@ void expectLog(ScenarioContext& context, const ScenarioCommand& command)
     context.expectation(command, actual.find(wanted) != std::string::npos, wanted, actual);
 }
 
+// The user's mouse onto the shown balloon, off it, and a click on it; the balloon is a window shown without waiting,
+// and the scripted user raises its form events.
+template <sim::FormAction::Kind kind>
+void actOnBalloon(ScenarioContext& context, const ScenarioCommand& command)
+{
+    noMoreWords(command, 2);
+    context.machine.user().actOnWindow(kBalloonForm, {kind, kBalloonForm, ""});
+}
+
 constexpr ScenarioVerb kVerbs[] = {
     {"expect balloon", expectBalloon},
     {"expect log", expectLog},
+    {"hover balloon", actOnBalloon<sim::FormAction::Kind::MouseEnter>},
+    {"leave balloon", actOnBalloon<sim::FormAction::Kind::MouseLeave>},
+    {"click balloon", actOnBalloon<sim::FormAction::Kind::Press>},
 };
 
 } // namespace

@@ -24,7 +24,8 @@ private:
     std::uintmax_t seen_ = 0;
 };
 
-// expect balloon TEXT: the balloon's last shown text contains TEXT; expect log TEXT: the log file contains TEXT.
+// expect balloon TEXT: the balloon's last shown text contains TEXT; expect log TEXT: the log file contains TEXT;
+// hover balloon, leave balloon, click balloon: the user's mouse on the shown balloon (an error when none is shown).
 ScenarioVerbs noticeScenarioVerbs();
 
 } // namespace mkw::host

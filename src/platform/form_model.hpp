@@ -34,10 +34,15 @@ public:
     virtual std::string caption() const = 0;
     virtual std::vector<FormControlState> controlStates() const = 0;
 
+    // In these, a control name equal to formName() stands for the form itself (a click on its face, the mouse over
+    // it).
     virtual void select(const std::string& control, int index) = 0;
     virtual void check(const std::string& control, int index, bool checked) = 0;
     virtual void type(const std::string& control, const std::string& text) = 0;
     virtual void press(const std::string& control) = 0;
+    // The mouse pointer enters or leaves the control.
+    virtual void mouseEnter(const std::string& control) = 0;
+    virtual void mouseLeave(const std::string& control) = 0;
     // The window's close button.
     virtual void close() = 0;
 

@@ -199,6 +199,14 @@ void ScriptedUser::perform(platform::FormModel& form, const FormAction& action)
         transcript_.add("form-press", {{"form", form.formName()}, {"control", action.control}});
         form.press(action.control);
         break;
+    case FormAction::Kind::MouseEnter:
+        transcript_.add("form-mouse-enter", {{"form", form.formName()}, {"control", action.control}});
+        form.mouseEnter(action.control);
+        break;
+    case FormAction::Kind::MouseLeave:
+        transcript_.add("form-mouse-leave", {{"form", form.formName()}, {"control", action.control}});
+        form.mouseLeave(action.control);
+        break;
     case FormAction::Kind::Close:
         transcript_.add("form-close", {{"form", form.formName()}});
         form.close();
@@ -235,13 +243,23 @@ platform::ModalResult ScriptedUser::showModal(platform::FormModel& form)
 
 void ScriptedUser::showWindow(platform::FormModel& form)
 {
+    if (std::find(windows_.begin(), windows_.end(), &form) == windows_.end()) windows_.push_back(&form);
     transcript_.add("window-shown",
                     {{"form", form.formName()}, {"caption", form.caption()}, {"text", visibleText(form)}});
 }
 
 void ScriptedUser::hideWindow(platform::FormModel& form)
 {
+    std::erase(windows_, &form);
     transcript_.add("window-hidden", {{"form", form.formName()}});
+}
+
+void ScriptedUser::actOnWindow(const std::string& formName, const FormAction& action)
+{
+    const auto shown = std::find_if(windows_.begin(), windows_.end(),
+                                    [&](const platform::FormModel* form) { return form->formName() == formName; });
+    if (shown == windows_.end()) throw std::invalid_argument("no window " + formName + " is shown");
+    perform(**shown, action);
 }
 
 } // namespace mkw::sim

@@ -11,11 +11,11 @@
 
 namespace mkw::sim {
 
-// One step of the user in a modal form.
+// One step of the user in a form.
 struct FormAction {
-    enum class Kind { Select, Check, Uncheck, Type, Press, Close };
+    enum class Kind { Select, Check, Uncheck, Type, Press, MouseEnter, MouseLeave, Close };
     Kind kind = Kind::Press;
-    std::string control; // component name; empty for Close
+    std::string control; // component name, or the form's own name for its face; empty for Close
     std::string value;   // Select, Check, Uncheck: an item's text, or "#n" for the item at index n (from 0); Type: text
 };
 
@@ -44,6 +44,10 @@ public:
     explicit ScriptedUser(Transcript& transcript) : transcript_(transcript) {}
 
     void expect(ScriptedAnswer answer) { answers_.push_back(std::move(answer)); }
+    // The user on a window that is shown without waiting (the notification balloon): the action is recorded and
+    // raises the form's handlers. Raises std::invalid_argument when no window of that name is shown, or when the
+    // form refuses the action.
+    void actOnWindow(const std::string& formName, const FormAction& action);
     std::size_t pendingAnswers() const { return answers_.size(); }
     const std::vector<std::string>& problems() const { return problems_; }
     void setCursorPosition(platform::ScreenPoint point) { cursor_ = point; }
@@ -64,6 +68,7 @@ private:
 
     Transcript& transcript_;
     std::deque<ScriptedAnswer> answers_;
+    std::vector<platform::FormModel*> windows_; // shown without waiting, until hidden
     std::vector<std::string> problems_;
     platform::ScreenPoint cursor_{400, 300};
 };

@@ -70,4 +70,39 @@ TEST_F(Form, AWindowShownWithoutWaitingIsRecordedAndHiddenByItsCloseButton)
     EXPECT_EQ(machine.transcript().entries("window-hidden").size(), 1u);
 }
 
+TEST_F(Form, TheMouseAndAClickReachTheFormsFaceAndItsControls)
+{
+    PickForm form;
+    std::vector<std::string> events;
+    const auto record = [&](const char* what) {
+        return [&events, what](TComponent* Sender) { events.push_back(std::string(what) + " " + Sender->Name); };
+    };
+    form.OnClick = record("click");
+    form.OnMouseEnter = record("enter");
+    form.OnMouseLeave = record("leave");
+    form.control("List").OnMouseEnter = record("enter");
+    form.control("List").OnMouseLeave = record("leave");
+    form.mouseEnter("PickForm");
+    form.mouseEnter("List");
+    form.mouseLeave("List");
+    form.press("PickForm");
+    form.mouseLeave("PickForm");
+    form.mouseEnter("Filter"); // a control without mouse handlers
+    EXPECT_EQ(events, (std::vector<std::string>{"enter PickForm", "enter List", "leave List", "click PickForm",
+                                                "leave PickForm"}));
+    EXPECT_EQ(form.modalResult(), ModalResult::None);
+    EXPECT_THROW(form.mouseEnter("Hidden"), std::invalid_argument);
+    EXPECT_THROW(form.mouseLeave("Nothing"), std::invalid_argument);
+}
+
+TEST_F(Form, AFormDestroyedWhileShownLeavesTheScreen)
+{
+    auto form = std::make_unique<PickForm>();
+    form->Show();
+    machine.user().actOnWindow("PickForm", {FormAction::Kind::Press, "OK", ""});
+    form.reset();
+    EXPECT_EQ(machine.transcript().entries("window-hidden").size(), 1u);
+    EXPECT_THROW(machine.user().actOnWindow("PickForm", {FormAction::Kind::Press, "OK", ""}), std::invalid_argument);
+}
+
 } // namespace

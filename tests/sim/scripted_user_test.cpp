@@ -40,12 +40,15 @@ public:
         if (control != "OK") throw std::invalid_argument("no " + control);
         result = ModalResult::Ok;
     }
+    void mouseEnter(const std::string& control) override { hovered = control; }
+    void mouseLeave(const std::string&) override { hovered.clear(); }
     void close() override { result = ModalResult::Cancel; }
     ModalResult modalResult() const override { return result; }
     void setModalResult(ModalResult value) override { result = value; }
 
     int selected = -1;
     ModalResult result = ModalResult::None;
+    std::string hovered;
 };
 
 TEST(ScriptedUser, AnswersFromTheScriptOrWithTheStatedDefaults)
@@ -110,6 +113,32 @@ TEST(ScriptedUser, DrivesAModalFormAndClosesItWhenTheScriptLeavesItOpen)
     EXPECT_EQ(kinds, (std::vector<std::string>{"form-shown", "form-select", "form-press", "form-closed", "form-shown",
                                                "form-select", "form-select", "form-error", "form-close", "form-closed",
                                                "form-shown", "form-close", "form-closed"}));
+}
+
+TEST(ScriptedUser, ActsOnAWindowOnlyWhileItIsShown)
+{
+    Machine machine;
+    PickForm form;
+    auto& user = machine.user();
+    const FormAction enter{FormAction::Kind::MouseEnter, "List", ""};
+    EXPECT_THROW(user.actOnWindow("PickForm", enter), std::invalid_argument);
+    user.showWindow(form);
+    user.showWindow(form); // shown again: still one window
+    user.actOnWindow("PickForm", enter);
+    EXPECT_EQ(form.hovered, "List");
+    user.actOnWindow("PickForm", {FormAction::Kind::MouseLeave, "List", ""});
+    EXPECT_EQ(form.hovered, "");
+    user.actOnWindow("PickForm", {FormAction::Kind::Press, "OK", ""});
+    EXPECT_EQ(form.result, ModalResult::Ok);
+    EXPECT_THROW(user.actOnWindow("Other", enter), std::invalid_argument);
+    user.hideWindow(form);
+    EXPECT_THROW(user.actOnWindow("PickForm", enter), std::invalid_argument);
+
+    const auto entered = machine.transcript().entries("form-mouse-enter");
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0].field("form"), "PickForm");
+    EXPECT_EQ(entered[0].field("control"), "List");
+    EXPECT_EQ(machine.transcript().entries("form-mouse-leave").size(), 1u);
 }
 
 TEST(Transcript, FormatsAsTextAndAsJsonLines)

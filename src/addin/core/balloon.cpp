@@ -19,7 +19,10 @@ TBalloon::TBalloon(framework::TTimer::Guard guard)
     Memo1.Color = "clMenu";
     Memo1.FontName = "Courier New";
     Memo1.FontHeight = 12;
-    Memo1.OnClick = [this](framework::TComponent*) { FormClick(); };
+    // The form and its memo share the click and mouse handlers: the memo fills the form, so the user meets either.
+    OnClick = Memo1.OnClick = [this](framework::TComponent*) { FormClick(); };
+    OnMouseEnter = Memo1.OnMouseEnter = [this](framework::TComponent*) { FormMouseEnter(); };
+    OnMouseLeave = Memo1.OnMouseLeave = [this](framework::TComponent*) { FormMouseLeave(); };
     Timer1.OnTimer = [this](framework::TComponent*) { Timer1Timer(); };
     Timer2.OnTimer = [this](framework::TComponent*) { Timer2Timer(); };
 }
@@ -77,14 +80,6 @@ void TBalloon::FormClick()
     blendValue = 255;
     AlphaBlendValue = 255;
     StopFading = true;
-}
-
-void TBalloon::press(const std::string& control)
-{
-    if (control == Name)
-        FormClick();
-    else
-        framework::TForm::press(control);
 }
 
 void TBalloon::stopTimers()

@@ -23,7 +23,8 @@ public:
     // Shows one numbered tip under the topic.
     void showTip(const std::string& Topic, const std::string& Text);
 
-    // Handlers of the timers and of the mouse over the form or its memo (they share the same three).
+    // Handlers of the timers and of the mouse over the form or its memo (they share the same three, which the
+    // platform raises through the form's events).
     void Timer1Timer();
     void Timer2Timer();
     void FormMouseEnter();
@@ -40,9 +41,6 @@ public:
     framework::TControl& Memo1;
     framework::TTimer& Timer1;
     framework::TTimer& Timer2;
-
-    // A click on the form itself ("Balloon") or on its memo.
-    void press(const std::string& control) override;
 
 private:
     void stopTimers();

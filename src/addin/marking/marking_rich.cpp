@@ -40,7 +40,6 @@ TRichDocument composeRichMarking(const TMarkingPieces& p, const TClassificationF
     const std::string rs = replaceLineBreakTags(p.rs);
     const std::string ts = switches.requiresTranslatedLabel ? replaceLineBreakTags(p.ts) : std::string();
     const std::string ts2 = switches.requiresTranslatedLabel2 ? replaceLineBreakTags(p.ts2) : std::string();
-    const std::string afterMarking = replaceLineBreakTags(f.afterMarking);
 
     TRichDocument doc;
     applyGroup(doc, f, TMarkingGroup::beforeClass, p.co, true);
@@ -63,10 +62,10 @@ TRichDocument composeRichMarking(const TMarkingPieces& p, const TClassificationF
         doc.setAlignment(f.trans2Alignment);
         doc.insert(replaceLineBreakTags(f.afterTransComplClass2));
     }
-    doc.insert(afterMarking);
-    // The closing text takes the attributes of the last group, in a left-aligned paragraph.
+    // The text after the marking, once; then the closing text, which takes the attributes of the last group, in a
+    // left-aligned paragraph.
+    doc.insert(replaceLineBreakTags(f.afterMarking));
     doc.setAlignment(TAlignment::taLeftJustify);
-    doc.insert(afterMarking);
     doc.insert(replaceLineBreakTags(f.afterComplClass));
     if (isEmptyClassLine(cs)) doc.clear();
     return doc;

@@ -39,7 +39,11 @@ void setRelFormFromMarking(TRelForm& form, const TMarkingJsonRead& marking)
 
 TMarkingJsonRead readMarkingJson(std::string_view text)
 {
-    const json::Value v = json::parse_lenient(text);
+    return readMarkingJsonValue(json::parse_lenient(text));
+}
+
+TMarkingJsonRead readMarkingJsonValue(const json::Value& v)
+{
     TMarkingJsonRead read;
     if (!v.is_object()) return read;
     if (const json::Value* c = v.member("x-class")) read.xClass = c->as_string();

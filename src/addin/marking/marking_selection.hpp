@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace mkw::json {
+class Value;
+}
+
 namespace mkw::addin {
 
 class TRelForm;
@@ -27,6 +31,8 @@ void setRelFormFromMarking(TRelForm& form, const TMarkingJsonRead& marking);
 // The members of a marking JSON text, parsed leniently: text that is not a JSON object has no members, a damaged
 // object or array throws json::ParseError.
 TMarkingJsonRead readMarkingJson(std::string_view text);
+// The same members of a value already parsed.
+TMarkingJsonRead readMarkingJsonValue(const json::Value& value);
 
 // Selects the marking of the text in the form (above); json::ParseError for a damaged text, before any change.
 void setRelFormFromXJSONStr(TRelForm& form, std::string_view text);

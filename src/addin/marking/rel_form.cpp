@@ -6,6 +6,22 @@ using mkw::framework::TControl;
 
 namespace mkw::addin {
 
+namespace {
+
+TControl& place(TControl& control, const char* align, int left, int top, int width, int height,
+                const char* caption = "")
+{
+    control.Align = align;
+    control.Left = left;
+    control.Top = top;
+    control.Width = width;
+    control.Height = height;
+    control.Text = caption;
+    return control;
+}
+
+} // namespace
+
 TRelForm::TRelForm(TClassificationFormat& format, const TTranslationSwitches& switches, const TVersionControl& version)
     : TForm("RelForm", "Classification & Form"), format_(format), switches_(switches), versionControl_(version)
 {
@@ -14,20 +30,25 @@ TRelForm::TRelForm(TClassificationFormat& format, const TTranslationSwitches& sw
     BorderIcons = true;
     FontName = "Tahoma";
     FontHeight = 11;
-    // The controls the user works with, in form order; their state is the model's (controlStates).
-    addControl("rgClassifications", "radiogroup").Hint = "Select Classification of Email";
-    addControl("clbRelTo", "checklistbox");
-    addControl("btnSelectAll", "checkbox").Text = "Select All";
-    addControl("eSelectRelTo", "edit");
-    TControl& insert = addControl("btnInsert", "button");
-    insert.Text = "Insert";
+    // The controls in form order; the state of those the user works with is the model's (controlStates). Positions
+    // inside a group box are relative to it.
+    TControl& classes = place(addControl("GroupBox1", "groupbox"), "left", 0, 0, 241, 298, "CLASSIFICATION");
+    classes.Hint = "Select Classification of Email";
+    addControl("rgClassifications", "radiogroup").Align = "client";
+    place(addControl("GroupBox2", "groupbox"), "left", 0, 0, 272, 298, "RELEASABLE TO");
+    addControl("clbRelTo", "checklistbox").Align = "client";
+    place(addControl("GroupBox3", "groupbox"), "bottom", 0, 0, 679, 49);
+    place(addControl("gbFilter", "groupbox"), "", 249, 4, 136, 40, "Filter");
+    place(addControl("btnSelectAll", "checkbox"), "", 8, 15, 62, 17, "Select All");
+    place(addControl("eSelectRelTo", "edit"), "", 76, 13, 53, 21);
+    place(addControl("gbAction", "groupbox"), "", 5, 4, 108, 40, "Action");
+    TControl& insert = place(addControl("btnInsert", "button"), "", 5, 13, 40, 21, "Insert");
     insert.Hint = "Inserts Release Marker to Email";
     insert.ModalResult = platform::ModalResult::Ok;
-    TControl& cancel = addControl("btnCancel", "button");
-    cancel.Text = "Cancel";
-    cancel.ModalResult = platform::ModalResult::Cancel;
-    addControl("clbRelGroup", "checklistbox");
-    addControl("reOutput", "memo");
+    place(addControl("btnCancel", "button"), "", 58, 13, 40, 21, "Cancel").ModalResult = platform::ModalResult::Cancel;
+    place(addControl("GroupBox4", "groupbox"), "client", 0, 0, 160, 298, "RELEASE GROUP");
+    addControl("clbRelGroup", "checklistbox").Align = "client";
+    place(addControl("reOutput", "memo"), "bottom", 0, 0, 679, 15);
     addControl("Version1", "button").Text = "Version";
     OnShow = [this](TComponent*) { FormShow(); };
 }

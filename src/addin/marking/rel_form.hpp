@@ -73,7 +73,8 @@ struct TRtfFilePolicy {
 
 // The classification dialog. Its window is a model (framework::TForm): the scripted user drives it through the
 // controls rgClassifications, clbRelTo, clbRelGroup, eSelectRelTo, btnSelectAll, btnInsert, btnCancel, reOutput
-// (pressing it is a double click) and Version1.
+// (pressing it is a double click) and Version1; the group boxes around them (GroupBox1 to GroupBox4, gbFilter,
+// gbAction) carry their captions and GroupBox1 the dialog's hint.
 class TRelForm : public framework::TForm {
 public:
     // The module's formatting record, translation switches and configuration version; they outlive the form.

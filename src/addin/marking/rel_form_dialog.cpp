@@ -229,6 +229,22 @@ bool TRelForm::doubleClickOutput()
     return btnInsertClick();
 }
 
+namespace {
+
+// The release entries, the groups, the filter and Select All, with their boxes, lie outside the compact window.
+bool outsideCompactWindow(const std::string& control)
+{
+    return control == "GroupBox2" || control == "clbRelTo" || control == "GroupBox4" || control == "clbRelGroup" ||
+           control == "gbFilter" || control == "eSelectRelTo" || control == "btnSelectAll";
+}
+
+std::invalid_argument refused(const std::string& what)
+{
+    return std::invalid_argument(what + " cannot be done now");
+}
+
+} // namespace
+
 std::vector<platform::FormControlState> TRelForm::controlStates() const
 {
     auto states = TForm::controlStates();
@@ -240,6 +256,7 @@ std::vector<platform::FormControlState> TRelForm::controlStates() const
     };
     const bool compact = layout_ == TLayout::compact;
     for (auto& state : states) {
+        if (outsideCompactWindow(state.name)) state.visible = !compact;
         if (state.name == "rgClassifications") {
             state.items = names(classifications_);
             state.itemIndex = itemIndex_;
@@ -248,18 +265,14 @@ std::vector<platform::FormControlState> TRelForm::controlStates() const
             state.checked = relChecked_;
             state.itemIndex = relItemIndex_;
             state.text = clbRelToHint_;
-            state.visible = !compact;
         } else if (state.name == "clbRelGroup") {
             state.items = names(releaseGroups_);
             state.checked = groupChecked_;
             state.text = clbRelGroupHint_;
-            state.visible = !compact;
         } else if (state.name == "eSelectRelTo") {
             state.text = filterText_;
-            state.visible = !compact;
         } else if (state.name == "btnSelectAll") {
             state.checked = {btnSelectAllState_ == TCheckState::checked};
-            state.visible = !compact;
         } else if (state.name == "btnInsert") {
             state.enabled = btnInsertEnabled();
         } else if (state.name == "reOutput") {
@@ -271,24 +284,9 @@ std::vector<platform::FormControlState> TRelForm::controlStates() const
     return states;
 }
 
-namespace {
-
-std::invalid_argument refused(const std::string& what)
-{
-    return std::invalid_argument(what + " cannot be done now");
-}
-
-// The release entries, the groups, the filter and Select All lie outside the compact window.
-bool onlyInFullLayout(const std::string& control)
-{
-    return control == "clbRelTo" || control == "clbRelGroup" || control == "eSelectRelTo" || control == "btnSelectAll";
-}
-
-} // namespace
-
 void TRelForm::requireVisible(const std::string& control) const
 {
-    if (layout_ == TLayout::compact && onlyInFullLayout(control)) throw refused("using " + control);
+    if (layout_ == TLayout::compact && outsideCompactWindow(control)) throw refused("using " + control);
 }
 
 void TRelForm::select(const std::string& control, int index)

@@ -3,26 +3,21 @@
 #include "text/ascii_case.hpp"
 
 #include "json/unicode.hpp"
+#include <cstdint>
+#include <limits>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 namespace mkw::addin {
 
 namespace {
 
-char32_t foldCase(char32_t c)
+std::u16string toUtf16(std::string_view text)
 {
-    if (c < 0x80) return static_cast<char32_t>(text::asciiLower(static_cast<char>(c)));
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20; // Latin-1 capitals
-    if (c >= 0x100 && c <= 0x17F) {                             // Latin Extended-A: mostly capital/small pairs
-        const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-        if (c == 0x178) return 0xFF;
-        if (oddPairs) return (c % 2 == 1) ? c + 1 : c;
-        return (c % 2 == 0) ? c + 1 : c;
-    }
-    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2)) return c + 0x20; // Greek capitals
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;                 // Cyrillic capitals
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;                 // Cyrillic capitals with marks
-    return c;
+    std::u16string units;
+    units.reserve(text.size());
+    json::for_each_utf16_unit(text, [&](char16_t unit) { units.push_back(unit); });
+    return units;
 }
 
 } // namespace
@@ -50,11 +45,15 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos)
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (foldCase(nextCodePoint(a, i)) != foldCase(nextCodePoint(b, j))) return false;
-    }
-    return i == a.size() && j == b.size();
+    // ICU counts in 32 bits; codes and labels are far shorter, and a longer text equals nothing.
+    constexpr std::size_t kMaxUnits = std::numeric_limits<std::int32_t>::max();
+    if (a.size() > kMaxUnits || b.size() > kMaxUnits) return false;
+    const std::u16string ua = toUtf16(a);
+    const std::u16string ub = toUtf16(b);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t order = u_strCaseCompare(ua.data(), static_cast<std::int32_t>(ua.size()), ub.data(),
+                                                static_cast<std::int32_t>(ub.size()), U_FOLD_CASE_DEFAULT, &status);
+    return U_SUCCESS(status) && order == 0;
 }
 
 std::size_t utf16Length(std::string_view text)

@@ -11,8 +11,9 @@ namespace mkw::addin {
 // their line breaks this way.
 std::string replaceLineBreakTags(std::string_view piece);
 
-// Equality ignoring letter case, for the lookups of codes and labels. Folds ASCII, Latin-1, Latin Extended-A,
-// Greek and Cyrillic letters; other characters compare exactly.
+// Equality ignoring letter case, for the lookups of codes and labels: both texts under ICU's full Unicode case
+// folding (its default, not the Turkic one), so "ß" equals "SS" and the dotted capital I equals "i" followed by a
+// combining dot above. A byte that starts no well-formed UTF-8 sequence compares as U+FFFD.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
 // Decodes one code point at `pos` and advances it; a malformed sequence yields U+FFFD and skips one byte.

@@ -3,6 +3,7 @@
 
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/log.hpp"
+#include "addin/marking/adopted_marking.hpp"
 #include "addin/marking/class_level.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
@@ -17,6 +18,24 @@ namespace mkw::addin {
 
 namespace ol = platform::outlook;
 using framework::TComponent;
+
+namespace {
+
+// The selected mail's marking header as this configuration composes it. The header becomes the answer's marking,
+// which leaves with it when it is sent: it must claim no more than the marking its body shows.
+std::string adoptedHeaderMarking(TRelForm& form, const std::string& header)
+{
+    TAdoptedMarking adopted = adoptMarkingJson(form, header);
+    if (!adopted.dropped.empty()) {
+        std::string list;
+        for (const std::string& what : adopted.dropped)
+            list += (list.empty() ? "" : ", ") + what;
+        writeLogLine("Event:NewInspector: the marking header of the selected mail is carried over without " + list);
+    }
+    return std::move(adopted.xjson);
+}
+
+} // namespace
 
 OutlookMarking::OutlookMarking(framework::TadxCOMAddInModule& host, framework::TadxOutlookAppEvents& events,
                                framework::TTimer& inspectorTimer, framework::TTimer& checkInspectorsTimer,
@@ -105,10 +124,14 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
         // item selected in the explorer, else a text marking quoted in the body.
         if (utf16Length(item->Body()) >= 2 || !item->Subject().empty()) {
             std::string carried;
-            if (getClassLevel(*g.RelForm, g.selectedItemMarking) != -1)
-                carried = g.selectedItemMarking;
-            else
+            if (getClassLevel(*g.RelForm, g.selectedItemMarking) != -1) {
+                carried = adoptedHeaderMarking(*g.RelForm, g.selectedItemMarking);
+            } else {
+                if (!g.selectedItemMarking.empty())
+                    writeLogLine("Event:NewInspector: the marking header of the selected mail names no configured "
+                                 "classification and is not carried over");
                 carried = getXJSONFromIISMC(*g.RelForm, item->Body());
+            }
             if (!carried.empty()) {
                 setEmailUserProp(item, kLastMarkProp, carried);
                 setEmailUserProp(item, kNextMarkProp, carried);

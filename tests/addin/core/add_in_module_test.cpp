@@ -145,7 +145,7 @@ TEST_F(AddInModule, AnUnresolvableApplicationDataFolderIsReportedOnceAndNoPathIs
     module.OnDisconnection();
 }
 
-TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheStartUpEnds)
+TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheLaterStepsStillRun)
 {
     machine.registry().openKey(RootKey::CurrentUser, kOutlook15MessageKey, true);
     publishExampleConfiguration();
@@ -160,6 +160,8 @@ TEST_F(AddInModule, AFailingStartUpStepIsReportedAndTheStartUpEnds)
     EXPECT_NE(shown[0].field("text").find("Markwarden_class error: the add-in has fired an exception.\r\ncannot write"),
               std::string::npos);
     EXPECT_FALSE(module.TimerLoadConfig.Enabled());
+    // The steps after the failing one ran: the default marking was selected and kept as the initial marking.
+    EXPECT_FALSE(globals().initialMarkingXJSON.empty());
     machine.loop().advance(2000);
     EXPECT_EQ(boxes().size(), 1u);
     module.OnDisconnection();

@@ -86,15 +86,16 @@ TEST_F(LogBalloonTest, FadesThenHidesAfterFiveSeconds)
     EXPECT_FALSE(balloon.Timer2.Enabled());
 }
 
+// The mouse reaches the handlers through the form's events, on the form and on its memo alike.
 TEST_F(LogBalloonTest, MouseHoldsAndClickPins)
 {
     balloon.showTip("Markwarden", "hold");
     machine.loop().advance(1'000);
-    balloon.FormMouseEnter();
+    balloon.mouseEnter("Memo1");
     EXPECT_EQ(balloon.AlphaBlendValue, 255);
     machine.loop().advance(10'000);
     EXPECT_TRUE(balloon.Visible()); // held while the mouse is over it
-    balloon.FormMouseLeave();
+    balloon.mouseLeave("Balloon");
     machine.loop().advance(4'900);
     EXPECT_TRUE(balloon.Visible()); // the full five seconds start again
     machine.loop().advance(200);
@@ -103,7 +104,7 @@ TEST_F(LogBalloonTest, MouseHoldsAndClickPins)
     balloon.showTip("Markwarden", "pin");
     balloon.press("Memo1");
     EXPECT_TRUE(balloon.StopFading);
-    balloon.FormMouseLeave(); // leaving after a click does not restart the fade
+    balloon.mouseLeave("Memo1"); // leaving after a click does not restart the fade
     machine.loop().advance(20'000);
     EXPECT_TRUE(balloon.Visible());
     EXPECT_EQ(balloon.AlphaBlendValue, 255);

@@ -169,6 +169,23 @@ TEST(RichMarking, TranslationSwitchesDropTheirLineAndItsClosingText)
     }
 }
 
+TEST(RichMarking, TheTextAfterTheMarkingIsInsertedOnceBeforeTheClosingText)
+{
+    const SwitchCase cases[] = {
+        {true, true, "[UNCLASSIFIED]\rNON CLASSIFIE~\rOFFEN$@\rEND"},
+        {true, false, "[UNCLASSIFIED]\rNON CLASSIFIE~@\rEND"},
+        {false, false, "[UNCLASSIFIED]@\rEND"},
+    };
+    for (const auto& c : cases) {
+        MarkingSetup s;
+        s.format.app = "";
+        s.format.afterMarking = "@";
+        s.switches = {c.first, c.second};
+        s.form.selectClassification(0);
+        EXPECT_EQ(s.form.buildMarking(), c.expected) << c.first << c.second;
+    }
+}
+
 TEST(RichMarking, LineBreakTagsInAnyLetterCase)
 {
     MarkingSetup s;

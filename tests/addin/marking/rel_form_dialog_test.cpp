@@ -220,6 +220,37 @@ TEST(ClassificationDialog, VersionBoxAndHints)
     EXPECT_EQ(d.form.clbRelGroupHint(), "");
 }
 
+TEST(ClassificationDialog, TheGroupBoxesCarryTheirCaptionsAndTheClassificationBoxItsHint)
+{
+    struct Box {
+        const char* name;
+        const char* caption;
+        bool inCompactWindow;
+    };
+    const Box boxes[] = {
+        {"GroupBox1", "CLASSIFICATION", true},
+        {"GroupBox2", "RELEASABLE TO", false},
+        {"GroupBox3", "", true},
+        {"gbFilter", "Filter", false},
+        {"gbAction", "Action", true},
+        {"GroupBox4", "RELEASE GROUP", false},
+    };
+    DialogSetup d;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        EXPECT_EQ(d.state(box.name).kind, "groupbox");
+        EXPECT_EQ(d.state(box.name).text, box.caption);
+        EXPECT_TRUE(d.state(box.name).visible);
+    }
+    EXPECT_EQ(d.form.control("GroupBox1").Hint, "Select Classification of Email");
+    EXPECT_EQ(d.form.control("rgClassifications").Hint, "");
+    EXPECT_EQ(d.form.control("btnInsert").Hint, "Inserts Release Marker to Email");
+
+    d.form.setCompactLayout();
+    for (const Box& box : boxes)
+        EXPECT_EQ(d.state(box.name).visible, box.inCompactWindow) << box.name;
+}
+
 TEST(ClassificationDialog, LayoutsAndOutputSize)
 {
     DialogSetup d;

@@ -74,6 +74,8 @@ TEST_F(InspectorTracking, AnAnswerCarriesTheMarkingOfTheAnsweredMailOver)
 {
     const std::string secret = marking("SECRET", R"("FRA")");
     const std::string confidential = R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":["DEU"],"app":"email"})";
+    // The header is stored as the dialog writes the marking it composes.
+    const std::string confidentialComposed = marking("CONFIDENTIAL", R"("DEU")");
     const std::string quotedMarking = "IISMC: //MWD GEHEIM// REL TO FRANKREICH\r\n";
     struct Case {
         const char* what;
@@ -83,10 +85,11 @@ TEST_F(InspectorTracking, AnAnswerCarriesTheMarkingOfTheAnsweredMailOver)
         std::string carried; // empty: nothing carried over
     };
     const Case cases[] = {
-        {"marking header", received("Hi", "text", confidential), 1, false, confidential},
-        {"marking header, applied at once", received("Hi", "text", confidential), 1, true, confidential},
+        {"marking header", received("Hi", "text", confidential), 1, false, confidentialComposed},
+        {"marking header, applied at once", received("Hi", "text", confidential), 1, true, confidentialComposed},
         {"text marking in the quoted body", received("Hi", quotedMarking), 1, false, secret},
-        {"header preferred over the text marking", received("Hi", quotedMarking, confidential), 1, false, confidential},
+        {"header preferred over the text marking", received("Hi", quotedMarking, confidential), 1, false,
+         confidentialComposed},
         {"unreadable header: the text marking", received("Hi", quotedMarking, "{damaged"), 1, false, secret},
         {"neither", received("Hi", "text"), 1, false, ""},
         {"two items selected", received("Hi", "text", confidential), 2, false, ""},
@@ -111,6 +114,58 @@ TEST_F(InspectorTracking, AnAnswerCarriesTheMarkingOfTheAnsweredMailOver)
         } else {
             EXPECT_EQ(prop(answer, kNextMarkProp), expectedNext);
             EXPECT_EQ(prop(answer, kCurrentMarkProp), "");
+        }
+        outlook.closeInspector(outlook.inspectors().back());
+    }
+    EXPECT_TRUE(newBoxes().empty());
+}
+
+TEST_F(InspectorTracking, ACarriedHeaderIsStoredAsTheMarkingTheAnswerShowsAndWhatItLosesIsLogged)
+{
+    const auto logFile = logFilePath(*machine.profile().folderPath(mkw::platform::CSIDL_APPDATA));
+    const auto logText = [&] {
+        return std::filesystem::exists(logFile) ? mkw::sim::readFileBytes(logFile) : std::string();
+    };
+    struct Case {
+        const char* what;
+        const char* header;
+        std::string stored; // empty: nothing carried over, the default marking applies
+        const char* logged; // what the log line says was dropped; empty: no line
+    };
+    const Case cases[] = {
+        {"foreign member and unknown release code",
+         R"({"x-class":"secret","x-rel":["DEU","BOGUS"],"app":"email","extra":"injected"})",
+         marking("SECRET", R"("DEU")"), R"(carried over without member "extra", release code "BOGUS")"},
+        {"letter case of the codes", R"({"x-class":"Confidential","x-rel":["nld","Deu"],"app":"email"})",
+         marking("CONFIDENTIAL", R"("DEU", "NLD")"), ""},
+        {"duplicate codes", R"({"x-class":"SECRET","x-rel":["FRA","DEU","FRA"]})", marking("SECRET", R"("DEU", "FRA")"),
+         ""},
+        {"codes that are not strings", R"({"x-class":"SECRET","x-rel":["DEU",7,{"c":"FRA"}]})",
+         marking("SECRET", R"("DEU")"), R"(without release code "7", release code "{\"c\":\"FRA\"}")"},
+        {"a release list that is no array, another type and host",
+         R"({"type":"Special","x-class":"PUBLIC","x-rel":"DEU","app":"telex"})", marking("PUBLIC"),
+         R"(without "type" "Special", "x-rel" "DEU", "app" "telex")"},
+        {"damaged JSON", R"({"x-class":"SECRET","x-rel":["DEU")", "", "names no configured classification"},
+        {"unknown classification", R"({"x-class":"COSMIC","x-rel":["DEU"]})", "", "names no configured classification"},
+    };
+    g().useDefaultMarking = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto original = received("Budget", "text", c.header);
+        selectInExplorer({original});
+        const std::size_t logBefore = logText().size();
+        auto answer = std::dynamic_pointer_cast<SimItem>(outlook.reply(original)->CurrentItem());
+        machine.loop().advance(1050);
+
+        const std::string shown = c.stored.empty() ? defaultMarking() : c.stored;
+        EXPECT_EQ(prop(answer, kLastMarkProp), c.stored);
+        EXPECT_EQ(prop(answer, kCurrentMarkProp), shown);
+        EXPECT_EQ(bodyText(answer).find(markingText(shown)), 0u);
+        const std::string logged = logText().substr(logBefore);
+        if (*c.logged) {
+            EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        } else {
+            EXPECT_EQ(logged, "");
         }
         outlook.closeInspector(outlook.inspectors().back());
     }
