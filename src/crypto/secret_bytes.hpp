@@ -78,19 +78,12 @@ inline void ZeroFillKeepingLength(Bytes& bytes)
 }
 
 // Wipes a secret when the scope ends, whatever way it ends: with WipeSecret, or with the wiping function given.
-template <class Secret, void (*Wipe)(Secret&) = nullptr> class WipeOnExit {
+template <class Secret, void (*Wipe)(Secret&) = static_cast<void (*)(Secret&)>(WipeSecret)> class WipeOnExit {
 public:
     explicit WipeOnExit(Secret& secret) : secret_(secret) {}
     WipeOnExit(const WipeOnExit&) = delete;
     WipeOnExit& operator=(const WipeOnExit&) = delete;
-    ~WipeOnExit()
-    {
-        if constexpr (Wipe == nullptr) {
-            WipeSecret(secret_);
-        } else {
-            Wipe(secret_);
-        }
-    }
+    ~WipeOnExit() { Wipe(secret_); }
 
 private:
     Secret& secret_;
