@@ -434,7 +434,13 @@ int main(int argc, char** argv)
 {
     Check(CRYPTO_set_mem_functions(CryptoMalloc, CryptoRealloc, CryptoFree) == 1, "memory functions");
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
+    // Ours and the peers' runs take turns, so that a machine whose load changes during the run weighs on both alike;
+    // a flag given on the command line comes later and wins.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     mkw::bench::RatioRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
