@@ -2,6 +2,7 @@
 
 #include "crypto/ecc_certificate_secret.hpp"
 #include "crypto/ecc_file_io.hpp"
+#include "crypto/secret_bytes.hpp"
 
 #include <filesystem>
 #include <system_error>
@@ -9,18 +10,6 @@
 namespace mkw {
 
 namespace {
-
-// Zero-fills a byte string in place when the scope ends, keeping its length, whatever way the scope ends.
-class ZeroFillOnExit {
-public:
-    explicit ZeroFillOnExit(Bytes& bytes) : bytes_(bytes) {}
-    ZeroFillOnExit(const ZeroFillOnExit&) = delete;
-    ZeroFillOnExit& operator=(const ZeroFillOnExit&) = delete;
-    ~ZeroFillOnExit() { WipeMemory(bytes_.data(), bytes_.size()); }
-
-private:
-    Bytes& bytes_;
-};
 
 void removeFile(const std::filesystem::path& file)
 {
@@ -45,7 +34,7 @@ bool IsPlainFileName(const std::string& name)
 
 Bytes ECCEncryptWithCert(Bytes& Plain, const std::string& pubFile)
 {
-    ZeroFillOnExit wipePlain(Plain);
+    WipeOnExit<Bytes, ZeroFillKeepingLength> wipePlain(Plain);
     TECCCertificate certificate;
     if (!certificate.FromAuth(pubFile, "", "")) return {};
     return certificate.Encrypt(Plain, nullptr, 0, kWrapperKdfSalt, kWrapperKdfRounds, kWrapperMacSalt,
@@ -54,7 +43,7 @@ Bytes ECCEncryptWithCert(Bytes& Plain, const std::string& pubFile)
 
 Bytes ECCDecryptWithKey(Bytes& Enc, const std::string& privFile, const std::string& password)
 {
-    ZeroFillOnExit wipeEnc(Enc);
+    WipeOnExit<Bytes, ZeroFillKeepingLength> wipeEnc(Enc);
     TECCCertificateSecret key;
     if (!key.LoadFromSecureFile(privFile, password, kKeyFileRounds)) return {};
     Bytes decrypted;

@@ -88,10 +88,7 @@ Bytes EciesEncrypt(const std::string& className, const EciesRecipient& recipient
 
     TECCPrivateKey ephemeralPrivate{};
     SecretArray<32> secret;
-    struct WipeKey {
-        TECCPrivateKey& key;
-        ~WipeKey() { WipeMemory(key.data(), key.size()); }
-    } wipeEphemeral{ephemeralPrivate};
+    WipeOnExit wipeEphemeral(ephemeralPrivate);
     SecretArray<32> aesKey;
     SecretArray<32> macKey;
     TECCPublicKey ephemeralPublic{};

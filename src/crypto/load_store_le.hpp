@@ -53,5 +53,9 @@ inline void Store32Le(void* p, std::uint32_t v) noexcept
 {
     detail::StoreLe(p, v);
 }
+inline void Store64Le(void* p, std::uint64_t v) noexcept
+{
+    detail::StoreLe(p, v);
+}
 
 } // namespace mkw

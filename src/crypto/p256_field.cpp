@@ -1,5 +1,7 @@
 #include "crypto/p256_field.hpp"
 
+#include "crypto/load_store_le.hpp"
+
 #include <initializer_list>
 #include <openssl/crypto.h>
 
@@ -21,14 +23,6 @@ inline u64 load_be64(const std::uint8_t* p)
 {
     u64 v = 0;
     for (int i = 0; i < 8; ++i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-inline u64 load_le64(const std::uint8_t* p)
-{
-    u64 v = 0;
-    for (int i = 7; i >= 0; --i)
         v = (v << 8) | p[i];
     return v;
 }
@@ -141,8 +135,8 @@ P256Num p256_bytes_to_words(std::span<const std::uint8_t, 32> bytes)
 
 P256Num p256_le_bytes_to_words(std::span<const std::uint8_t, 32> bytes)
 {
-    return {load_le64(bytes.data()), load_le64(bytes.data() + 8), load_le64(bytes.data() + 16),
-            load_le64(bytes.data() + 24)};
+    return {Load64Le(bytes.data()), Load64Le(bytes.data() + 8), Load64Le(bytes.data() + 16),
+            Load64Le(bytes.data() + 24)};
 }
 
 void p256_words_to_bytes(const P256Num& a, std::span<std::uint8_t, 32> bytes)

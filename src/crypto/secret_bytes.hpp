@@ -56,28 +56,40 @@ private:
     std::array<uint8_t, N> bytes_;
 };
 
-// Zero-fills a byte string when the scope ends, whatever way it ends.
-class WipeOnExit {
+// Wiping, for each kind of secret a guard may hold: byte strings and texts are zero-filled and emptied, fixed-size
+// keys are zero-filled.
+inline void WipeSecret(Bytes& bytes)
+{
+    WipeBytes(bytes);
+}
+inline void WipeSecret(std::string& text)
+{
+    WipeText(text);
+}
+template <size_t N> void WipeSecret(std::array<uint8_t, N>& key)
+{
+    WipeMemory(key.data(), N);
+}
+
+// Zero-fills a byte string in place and keeps its length, for buffers handed back to a caller who expects them so.
+inline void ZeroFillKeepingLength(Bytes& bytes)
+{
+    WipeMemory(bytes.data(), bytes.size());
+}
+
+// Wipes a secret when the scope ends, whatever way it ends: with WipeSecret, or with the wiping function given.
+template <class Secret, void (*Wipe)(Secret&) = static_cast<void (*)(Secret&)>(WipeSecret)> class WipeOnExit {
 public:
-    explicit WipeOnExit(Bytes& bytes) : bytes_(bytes) {}
+    explicit WipeOnExit(Secret& secret) : secret_(secret) {}
     WipeOnExit(const WipeOnExit&) = delete;
     WipeOnExit& operator=(const WipeOnExit&) = delete;
-    ~WipeOnExit() { WipeBytes(bytes_); }
+    ~WipeOnExit() { Wipe(secret_); }
 
 private:
-    Bytes& bytes_;
+    Secret& secret_;
 };
 
-// Zero-fills a secret text when the scope ends, whatever way it ends.
-class WipeTextOnExit {
-public:
-    explicit WipeTextOnExit(std::string& text) : text_(text) {}
-    WipeTextOnExit(const WipeTextOnExit&) = delete;
-    WipeTextOnExit& operator=(const WipeTextOnExit&) = delete;
-    ~WipeTextOnExit() { WipeText(text_); }
-
-private:
-    std::string& text_;
-};
+// The name the add-in's units use for a guard over a secret text.
+using WipeTextOnExit = WipeOnExit<std::string>;
 
 } // namespace mkw
