@@ -39,8 +39,7 @@ void expectLog(ScenarioContext& context, const ScenarioCommand& command)
 
 // The user's mouse onto the shown balloon, off it, and a click on it; the balloon is a window shown without waiting,
 // and the scripted user raises its form events.
-template <sim::FormAction::Kind kind>
-void actOnBalloon(ScenarioContext& context, const ScenarioCommand& command)
+template <sim::FormAction::Kind kind> void actOnBalloon(ScenarioContext& context, const ScenarioCommand& command)
 {
     noMoreWords(command, 2);
     context.machine.user().actOnWindow(kBalloonForm, {kind, kBalloonForm, ""});

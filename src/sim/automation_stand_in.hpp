@@ -4,9 +4,9 @@
 // members are looked up by name, and the document files such a server opens, read with the document readers.
 
 #include "platform/automation.hpp"
-#include "text/ascii_case.hpp"
 #include "sim/document_file_reader.hpp"
 #include "sim/transcript.hpp"
+#include "text/ascii_case.hpp"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "platform/com.hpp"
 #include "platform/office/excel.hpp"
-#include "sim/document_properties.hpp"
 #include "sim/builtin_document_properties.hpp"
+#include "sim/document_properties.hpp"
 #include "sim/event_sinks.hpp"
 #include "sim/pdf_saved_file.hpp"
 

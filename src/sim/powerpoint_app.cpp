@@ -4,7 +4,6 @@
 #include "sim/host_packages.hpp"
 #include "text/ascii_case.hpp"
 
-
 namespace mkw::sim::powerpoint {
 
 namespace {

@@ -3,8 +3,8 @@
 #include "platform/office/powerpoint.hpp"
 #include "sim/document_properties.hpp"
 #include "sim/event_sinks.hpp"
-#include "sim/powerpoint_text_range.hpp"
 #include "sim/pdf_saved_file.hpp"
+#include "sim/powerpoint_text_range.hpp"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "sim/event_sinks.hpp"
-#include "sim/word_document.hpp"
 #include "sim/pdf_saved_file.hpp"
+#include "sim/word_document.hpp"
 
 #include <optional>
 #include <vector>

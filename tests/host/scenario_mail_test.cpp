@@ -110,7 +110,8 @@ TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
         {"bad server", "smtp example.org", "not HOST:PORT: example.org"},
         {"port out of range", "smtp example.org:70000", "not HOST:PORT: example.org:70000"},
         {"nothing sent yet", "show sent", "no mail was sent yet"},
-        {"missing file", "start outlook\nreceive /no/such/file.eml", "cannot read /no/such/file.eml: No such file or directory"},
+        {"missing file", "start outlook\nreceive /no/such/file.eml",
+         "cannot read /no/such/file.eml: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
