@@ -11,61 +11,32 @@ using Instance = std::shared_ptr<AutomationInstance>;
 using File = std::shared_ptr<OpenedFile>;
 using Files = std::shared_ptr<OpenedFiles>;
 
-class Workbook : public StandInObject {
+class Workbook : public StandInDocument {
 public:
-    Workbook(Instance instance, Files files, File file) : StandInObject(instance)
+    // Close(SaveChanges, Filename, RouteWorkbook)
+    Workbook(Instance instance, Files files, File file) : StandInDocument(instance, files, file, 3)
     {
-        member("Name", [file](const Args& args) {
-            expectArgs(args, 0, 0);
-            file->checkOpen();
-            return pf::Variant::fromText(file->name);
-        });
         member("CustomDocumentProperties",
                [instance, file](const Args& args) { return customDocumentProperties(instance, file, args); });
-        // Close(SaveChanges, Filename, RouteWorkbook)
-        member("Close", [instance, files, file](const Args& args) {
-            expectArgs(args, 0, 3);
-            files->close(*instance, *file, args);
-            return pf::AutomationValue();
-        });
     }
 };
 
-class Workbooks : public StandInObject {
-public:
-    Workbooks(Instance instance, Files files) : StandInObject(instance)
-    {
-        // Open(Filename, UpdateLinks, ReadOnly, Format, ... 15 arguments in all)
-        member("Open", [instance, files](const Args& args) {
-            expectArgs(args, 1, 15);
-            return newObject<Workbook>(instance, files, files->open(*instance, args, DocumentKind::spreadsheet));
-        });
-        member("Item", [instance, files](const Args& args) {
-            expectArgs(args, 1, 1);
-            return newObject<Workbook>(instance, files, files->named(textArg(args, 0)));
-        });
-    }
-};
+// Open(Filename, UpdateLinks, ReadOnly, Format, ... 15 arguments in all)
+constexpr std::size_t kOpenArgs = 15;
+using Workbooks = StandInDocuments<Workbook>;
 
-class Application : public StandInObject {
+class Application : public StandInApplication {
 public:
-    explicit Application(Instance instance) : StandInObject(instance)
+    explicit Application(Instance instance, Files files = std::make_shared<OpenedFiles>())
+        : StandInApplication(instance, files, 0, [instance, files](const pf::Variant& value) {
+              files->visible = boolArg({value}, 0);
+              instance->record("put", {{"member", "Visible"}, {"value", pf::variantText(value)}});
+          })
     {
-        auto files = std::make_shared<OpenedFiles>();
-        member(
-            "Visible",
-            [files](const Args& args) {
-                expectArgs(args, 0, 0);
-                return pf::Variant::fromBool(files->visible);
-            },
-            [instance, files](const pf::Variant& value) {
-                files->visible = boolArg({value}, 0);
-                instance->record("put", {{"member", "Visible"}, {"value", pf::variantText(value)}});
-            });
         // Workbooks, or with a name Workbooks(name): the collection's default member.
         member("Workbooks", [instance, files](const Args& args) {
             expectArgs(args, 0, 1);
-            if (args.empty()) return newObject<Workbooks>(instance, files);
+            if (args.empty()) return newObject<Workbooks>(instance, files, kOpenArgs, DocumentKind::spreadsheet);
             return newObject<Workbook>(instance, files, files->named(textArg(args, 0)));
         });
         member("ActiveWorkbook", [instance, files](const Args& args) {
@@ -73,13 +44,6 @@ public:
             const File active = files->active();
             if (!active) return pf::AutomationValue(std::shared_ptr<pf::AutomationObject>()); // Nothing
             return newObject<Workbook>(instance, files, active);
-        });
-        member("Quit", [instance, files](const Args& args) {
-            expectArgs(args, 0, 0);
-            files->closeAll();
-            instance->record("quit");
-            instance->quit();
-            return pf::AutomationValue();
         });
     }
 };

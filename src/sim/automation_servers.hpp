@@ -3,7 +3,8 @@
 // spreadsheet ("Excel.Application") and the presentation host ("PowerPoint.Application") that open document files
 // and read the values the files keep, with the members a caller reading an attachment's marking uses:
 //
-//   Word.Application        Visible (read, write), Documents.Open(FileName, ...), ActiveDocument, Quit
+//   Word.Application        Visible (read, write), Documents.Open(FileName, ...), Documents.Item(name),
+//                           ActiveDocument, Quit
 //     Document              Variables.Item(name).Value and .Name, Name, Close(SaveChanges, ...)
 //   Excel.Application       Visible, Workbooks.Open(Filename, ...), Workbooks(name), Workbooks.Item(name),
 //                           ActiveWorkbook (Nothing when none is open), Quit

@@ -146,6 +146,42 @@ void OpenedFiles::closeAll()
     files.clear();
 }
 
+StandInDocument::StandInDocument(std::shared_ptr<AutomationInstance> instance, std::shared_ptr<OpenedFiles> files,
+                                 std::shared_ptr<OpenedFile> file, std::size_t closeArgs)
+    : StandInObject(instance)
+{
+    member("Name", [file](const Args& args) {
+        expectArgs(args, 0, 0);
+        file->checkOpen();
+        return pf::Variant::fromText(file->name);
+    });
+    member("Close", [instance, files, file, closeArgs](const Args& args) {
+        expectArgs(args, 0, closeArgs);
+        files->close(*instance, *file, args);
+        return pf::AutomationValue();
+    });
+}
+
+StandInApplication::StandInApplication(std::shared_ptr<AutomationInstance> instance, std::shared_ptr<OpenedFiles> files,
+                                       std::size_t quitArgs, Put putVisible)
+    : StandInObject(instance)
+{
+    member(
+        "Visible",
+        [files](const Args& args) {
+            expectArgs(args, 0, 0);
+            return pf::Variant::fromBool(files->visible);
+        },
+        std::move(putVisible));
+    member("Quit", [instance, files, quitArgs](const Args& args) {
+        expectArgs(args, 0, quitArgs);
+        files->closeAll();
+        instance->record("quit");
+        instance->quit();
+        return pf::AutomationValue();
+    });
+}
+
 namespace {
 
 class PropertyObject : public StandInObject {

@@ -120,6 +120,41 @@ struct OpenedFiles {
     void closeAll();
 };
 
+// The members every server's document object has: Name, and Close with up to closeArgs arguments (whether to save
+// changes, and more).
+class StandInDocument : public StandInObject {
+protected:
+    StandInDocument(std::shared_ptr<AutomationInstance> instance, std::shared_ptr<OpenedFiles> files,
+                    std::shared_ptr<OpenedFile> file, std::size_t closeArgs);
+};
+
+// A server's collection of open documents: Open(path, ...) with up to openArgs arguments opens a file of the kind;
+// Item(name) gives an open one. Document is the server's document object.
+template <class Document> class StandInDocuments : public StandInObject {
+public:
+    StandInDocuments(std::shared_ptr<AutomationInstance> instance, std::shared_ptr<OpenedFiles> files,
+                     std::size_t openArgs, DocumentKind kind)
+        : StandInObject(instance)
+    {
+        member("Open", [instance, files, openArgs, kind](const Args& args) {
+            expectArgs(args, 1, openArgs);
+            return newObject<Document>(instance, files, files->open(*instance, args, kind));
+        });
+        member("Item", [instance, files](const Args& args) {
+            expectArgs(args, 1, 1);
+            return newObject<Document>(instance, files, files->named(textArg(args, 0)));
+        });
+    }
+};
+
+// The members every server's application object has: Visible, read from the open files' flag and written through
+// putVisible, and Quit with up to quitArgs arguments, which closes every file and ends the instance.
+class StandInApplication : public StandInObject {
+protected:
+    StandInApplication(std::shared_ptr<AutomationInstance> instance, std::shared_ptr<OpenedFiles> files,
+                       std::size_t quitArgs, Put putVisible);
+};
+
 // CustomDocumentProperties of a workbook or presentation: without an argument the collection, whose Item(name) gives
 // a property; with a name that property directly. Each property has Name and Value (text). A name the document does
 // not have raises ComError (E_INVALIDARG), as does every name when its values cannot be read.

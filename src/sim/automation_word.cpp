@@ -43,59 +43,35 @@ public:
     }
 };
 
-class Document : public StandInObject {
+class Document : public StandInDocument {
 public:
-    Document(Instance instance, Files files, File file) : StandInObject(instance)
+    // Close(SaveChanges, OriginalFormat, RouteDocument)
+    Document(Instance instance, Files files, File file) : StandInDocument(instance, files, file, 3)
     {
-        member("Name", [file](const Args& args) {
-            expectArgs(args, 0, 0);
-            file->checkOpen();
-            return pf::Variant::fromText(file->name);
-        });
         member("Variables", [instance, file](const Args& args) {
             expectArgs(args, 0, 0);
             file->checkOpen();
             return newObject<Variables>(instance, file);
         });
-        // Close(SaveChanges, OriginalFormat, RouteDocument)
-        member("Close", [instance, files, file](const Args& args) {
-            expectArgs(args, 0, 3);
-            files->close(*instance, *file, args);
-            return pf::AutomationValue();
-        });
     }
 };
 
-class Documents : public StandInObject {
-public:
-    Documents(Instance instance, Files files) : StandInObject(instance)
-    {
-        // Open(FileName, ConfirmConversions, ReadOnly, AddToRecentFiles, ... 16 arguments in all)
-        member("Open", [instance, files](const Args& args) {
-            expectArgs(args, 1, 16);
-            return newObject<Document>(instance, files, files->open(*instance, args, DocumentKind::wordProcessing));
-        });
-    }
-};
+// Open(FileName, ConfirmConversions, ReadOnly, AddToRecentFiles, ... 16 arguments in all)
+constexpr std::size_t kOpenArgs = 16;
+using Documents = StandInDocuments<Document>;
 
-class Application : public StandInObject {
+class Application : public StandInApplication {
 public:
-    explicit Application(Instance instance) : StandInObject(instance)
+    // Quit(SaveChanges, OriginalFormat, RouteDocument)
+    explicit Application(Instance instance, Files files = std::make_shared<OpenedFiles>())
+        : StandInApplication(instance, files, 3, [instance, files](const pf::Variant& value) {
+              files->visible = boolArg({value}, 0);
+              instance->record("put", {{"member", "Visible"}, {"value", pf::variantText(value)}});
+          })
     {
-        auto files = std::make_shared<OpenedFiles>();
-        member(
-            "Visible",
-            [files](const Args& args) {
-                expectArgs(args, 0, 0);
-                return pf::Variant::fromBool(files->visible);
-            },
-            [instance, files](const pf::Variant& value) {
-                files->visible = boolArg({value}, 0);
-                instance->record("put", {{"member", "Visible"}, {"value", pf::variantText(value)}});
-            });
         member("Documents", [instance, files](const Args& args) {
             expectArgs(args, 0, 0);
-            return newObject<Documents>(instance, files);
+            return newObject<Documents>(instance, files, kOpenArgs, DocumentKind::wordProcessing);
         });
         member("ActiveDocument", [instance, files](const Args& args) {
             expectArgs(args, 0, 0);
@@ -103,14 +79,6 @@ public:
             if (!active)
                 throw pf::ComError(kNoDocumentOpen, "This command is not available because no document is open.");
             return newObject<Document>(instance, files, active);
-        });
-        // Quit(SaveChanges, OriginalFormat, RouteDocument)
-        member("Quit", [instance, files](const Args& args) {
-            expectArgs(args, 0, 3);
-            files->closeAll();
-            instance->record("quit");
-            instance->quit();
-            return pf::AutomationValue();
         });
     }
 };
