@@ -1,5 +1,7 @@
 #include "sim/mail_html_body.hpp"
 
+#include "sim/xml_text.hpp"
+
 #include <cstdio>
 
 namespace mkw::sim::mail {
@@ -7,33 +9,6 @@ namespace mkw::sim::mail {
 namespace {
 
 const char* const kAlignments[] = {"left", "center", "right", "justify"};
-
-std::string htmlEscaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 // A CSS string literal; what could end it or the declaration is escaped as a code point.
 std::string cssString(const std::string& text)
@@ -80,7 +55,7 @@ std::string htmlBody(const std::vector<RichParagraph>& paragraphs)
         const bool known = paragraph.alignment >= 0 && paragraph.alignment < 4;
         html += std::string("<p style=\"margin:0;text-align:") + kAlignments[known ? paragraph.alignment : 0] + "\">";
         for (const RichRun& run : paragraph.runs)
-            html += "<span style=\"" + htmlEscaped(style(run.format)) + "\">" + htmlEscaped(run.text) + "</span>";
+            html += "<span style=\"" + xmlText(style(run.format)) + "\">" + xmlText(run.text) + "</span>";
         if (paragraph.runs.empty()) html += "<br>";
         html += "</p>\n";
     }

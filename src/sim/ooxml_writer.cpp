@@ -1,7 +1,8 @@
 #include "sim/ooxml_writer.hpp"
 
+#include "sim/xml_text.hpp"
+
 #include "json/file_writer.hpp"
-#include "json/unicode.hpp"
 #include <stdexcept>
 #include <zip.h>
 
@@ -12,12 +13,6 @@ namespace {
 constexpr const char* kRelationshipsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr const char* kCustomPropertiesFmtid = "{D5CDD505-2E9C-101B-9397-08002B2CF9AE}";
-
-bool allowedInXml(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
 
 std::string contentTypesXml(const std::vector<PackagePart>& parts)
 {
@@ -67,40 +62,6 @@ std::string sourceBytes(zip_source_t* source)
 }
 
 } // namespace
-
-std::string xmlText(std::string_view text)
-{
-    std::string xml;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        char32_t c = json::next_code_point(text, position);
-        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD; // a lone surrogate
-        if (!allowedInXml(c)) continue;
-        switch (c) {
-        case '&':
-            xml += "&amp;";
-            break;
-        case '<':
-            xml += "&lt;";
-            break;
-        case '>':
-            xml += "&gt;";
-            break;
-        case '"':
-            xml += "&quot;";
-            break;
-        case '\t':
-        case '\n':
-        case '\r':
-            // References survive the line-end and attribute normalisation of a reader.
-            xml += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
-            break;
-        default:
-            json::append_code_point(xml, c);
-        }
-    }
-    return xml;
-}
 
 std::string relationshipsXml(const std::vector<Relationship>& relationships)
 {

@@ -4,6 +4,7 @@
 // share. The file is written whole to a temporary file beside it and renamed into place.
 
 #include "platform/office/document_properties.hpp"
+#include "sim/xml_text.hpp"
 
 #include <filesystem>
 #include <string>
@@ -24,10 +25,6 @@ struct Relationship {
 };
 
 inline constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-
-// Text as XML character data or attribute value: markup characters escaped, line ends kept as references, each
-// character XML does not allow left out and each byte that is not UTF-8 replaced by U+FFFD.
-std::string xmlText(std::string_view text);
 
 // A relationships part; relationship i gets the identifier "rId<i+1>".
 std::string relationshipsXml(const std::vector<Relationship>& relationships);

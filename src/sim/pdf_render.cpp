@@ -1,5 +1,7 @@
 #include "sim/pdf_render.hpp"
 
+#include "sim/xml_text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -29,33 +31,6 @@ const InfoKey* infoKeyFor(const std::string& property)
     for (const InfoKey& key : kInfoKeys)
         if (property == key.property) return &key;
     return nullptr;
-}
-
-std::string xmlEscaped(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // The line as a hexadecimal PDF string in the font's Latin-1 range; other characters show as '?'.
@@ -129,15 +104,15 @@ std::string simulatedXmpPacket(const SimulatedPdf& pdf)
                       "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" "
                       "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
                       "<pdf:Producer>Markwarden simulated office</pdf:Producer>\n";
-    xmp += "<xmp:CreatorTool>" + xmlEscaped(pdf.creator) + "</xmp:CreatorTool>\n";
+    xmp += "<xmp:CreatorTool>" + xmlText(pdf.creator) + "</xmp:CreatorTool>\n";
     for (const auto& [name, value] : pdf.properties) {
         const InfoKey* key = infoKeyFor(name);
         if (key == nullptr) continue;
         if (key->xmpElement == nullptr) {
-            xmp += "<pdf:Keywords>" + xmlEscaped(value) + "</pdf:Keywords>\n";
+            xmp += "<pdf:Keywords>" + xmlText(value) + "</pdf:Keywords>\n";
         } else {
-            xmp += std::string("<") + key->xmpElement + "><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
-                   xmlEscaped(value) + "</rdf:li></rdf:Alt></" + key->xmpElement + ">\n";
+            xmp += std::string("<") + key->xmpElement + "><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xmlText(value) +
+                   "</rdf:li></rdf:Alt></" + key->xmpElement + ">\n";
         }
     }
     xmp += "</rdf:Description>\n"

@@ -1,19 +1,16 @@
 #pragma once
 // Helpers of the configuration tests: a fresh temporary folder, files, and a real HTTP(S) server on 127.0.0.1.
 
+#include "support/peer_process.hpp"
 #include "support/test_files.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <signal.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace mkw::test {
@@ -23,41 +20,10 @@ class TestServer {
 public:
     explicit TestServer(const std::filesystem::path& root, const std::filesystem::path& cert = {},
                         const std::filesystem::path& key = {})
+        : server_(arguments(root, cert, key)), port_(std::atoi(server_.firstLine().c_str()))
     {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        const std::string script = MKW_SOURCE_DIR "/tests/addin/config/http_server.py";
-        std::vector<std::string> args{"/usr/bin/python3", script, root.string()};
-        if (!cert.empty()) {
-            args.push_back(cert.string());
-            args.push_back(key.string());
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            for (auto& arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* stream = fdopen(out[0], "r");
-        char line[32] = {};
-        const bool got = std::fgets(line, sizeof line, stream) != nullptr;
-        std::fclose(stream);
-        port_ = got ? std::atoi(line) : 0;
-        if (port_ == 0) {
-            stop();
-            throw std::runtime_error("the test server did not start");
-        }
+        if (port_ == 0) throw std::runtime_error("the test server did not start");
     }
-    ~TestServer() { stop(); }
-    TestServer(const TestServer&) = delete;
-    TestServer& operator=(const TestServer&) = delete;
 
     int port() const { return port_; }
     std::string url(const std::string& path, const std::string& scheme = "http") const
@@ -66,16 +32,20 @@ public:
     }
 
 private:
-    void stop()
+    static std::vector<std::string> arguments(const std::filesystem::path& root, const std::filesystem::path& cert,
+                                              const std::filesystem::path& key)
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
+        std::vector<std::string> args{"/usr/bin/python3", MKW_SOURCE_DIR "/tests/addin/config/http_server.py",
+                                      root.string()};
+        if (!cert.empty()) {
+            args.push_back(cert.string());
+            args.push_back(key.string());
         }
+        return args;
     }
-    pid_t pid_ = -1;
-    int port_ = 0;
+
+    PeerProcess server_;
+    int port_;
 };
 
 // A throw-away certificate authority and server certificates, made with the openssl command.
