@@ -7,6 +7,7 @@
 #include "addin/marking/classification_format.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/marking/version_control.hpp"
+#include "addin/ribbon/ribbon_access.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-class NullRibbon final : public mkw::addin::RibbonAccess {
-public:
-    void setVisible(std::string_view, bool) override {}
-    void setTag(std::string_view, int) override {}
-    void setCaption(std::string_view, const std::string&) override {}
-    void setDescription(std::string_view, const std::string&) override {}
-    void setHandler(std::string_view, std::string_view) override {}
-};
 
 // The section key of a notice "ERROR - Configuration File has not defined the "NAME" section".
 std::string noticedSection(const std::string& notice)
@@ -65,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string xMarkingName, defaultMarking;
     bool useDefault = false;
     std::vector<std::string> banned;
-    NullRibbon ribbon;
+    mkw::addin::NoRibbon ribbon;
     std::vector<std::string> notices;
     TRelForm relForm(format, switches, version);
     ConfigTargets targets{relForm,

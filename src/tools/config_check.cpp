@@ -2,6 +2,7 @@
 
 #include "addin/config/configuration.hpp"
 #include "addin/config/loader.hpp"
+#include "addin/ribbon/ribbon_access.hpp"
 
 #include "json/errors.hpp"
 #include "json/text_decoding.hpp"
@@ -20,15 +21,6 @@ using addin::ConfigProblem;
 using addin::ConfigProblems;
 using addin::ProblemSeverity;
 
-class NoRibbon final : public addin::RibbonAccess {
-public:
-    void setVisible(std::string_view, bool) override {}
-    void setTag(std::string_view, int) override {}
-    void setCaption(std::string_view, const std::string&) override {}
-    void setDescription(std::string_view, const std::string&) override {}
-    void setHandler(std::string_view, std::string_view) override {}
-};
-
 // Everything a load fills, thrown away afterwards: the tool loads only to learn the problems.
 struct ScratchTargets {
     addin::TClassificationFormat format;
@@ -38,7 +30,7 @@ struct ScratchTargets {
     std::string xMarkingName, defaultMarkingXJSON;
     bool useDefaultMarking = false;
     std::vector<std::string> bannedFileTypes;
-    NoRibbon ribbon;
+    addin::NoRibbon ribbon;
     addin::TRelForm relForm{format, switches, version};
     addin::ConfigTargets targets{relForm,
                                  format,

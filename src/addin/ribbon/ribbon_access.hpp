@@ -17,4 +17,14 @@ public:
     virtual void setHandler(std::string_view id, std::string_view handler) = 0;
 };
 
+// A ribbon that takes every change and shows none: for loading a configuration only to learn what it holds.
+class NoRibbon final : public RibbonAccess {
+public:
+    void setVisible(std::string_view, bool) override {}
+    void setTag(std::string_view, int) override {}
+    void setCaption(std::string_view, const std::string&) override {}
+    void setDescription(std::string_view, const std::string&) override {}
+    void setHandler(std::string_view, std::string_view) override {}
+};
+
 } // namespace mkw::addin
