@@ -110,6 +110,48 @@ TEST_F(AttachmentCheck, TheSummaryFollowsTheAttachmentsAndTheBoxTheHighestLevel)
     EXPECT_EQ(runningReaders(), 0u);
 }
 
+TEST_F(AttachmentCheck, EachOfficeFileHasAHiddenInstanceOfItsOwnThatEndsWithIt)
+{
+    struct Case {
+        const char* name;
+        const char* fixtureName;
+        std::vector<std::string> events; // event, and what it concerns
+    };
+    const Case cases[] = {
+        {"report.docx",
+         "lo_marked.docx",
+         {"create", "put Visible=False", "open", "close arguments=0", "quit", "release"}},
+        {"budget.xlsx",
+         "lo_marked.xlsx",
+         {"create", "put Visible=False", "open", "close arguments=False", "quit", "release"}},
+        // The presentation host is not told to quit; it ends when released.
+        {"slides.pptx", "lo_marked.pptx", {"create", "open", "close arguments=", "release"}},
+    };
+    machine.user().setCursorPosition({40, 70});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = machine.transcript().entries("automation").size();
+        auto mail = markedMail("INTERNAL");
+        mail->attachments->attach(c.name, fixture(c.fixtureName));
+        classify();
+        std::vector<std::string> events;
+        const auto all = machine.transcript().entries("automation");
+        for (std::size_t i = before; i < all.size(); ++i) {
+            std::string event = all[i].field("event");
+            if (event == "put") event += " " + all[i].field("member") + "=" + all[i].field("value");
+            if (event == "close") event += " arguments=" + all[i].field("arguments");
+            events.push_back(event);
+        }
+        EXPECT_EQ(events, c.events);
+        outlook.closeInspector(outlook.inspectors().back());
+    }
+    // The progress window stood at the mouse cursor and is hidden again.
+    EXPECT_EQ(g().ProgressForm->Left, 40);
+    EXPECT_EQ(g().ProgressForm->Top, 70);
+    EXPECT_EQ(g().ProgressForm->pb.Position, 100);
+    EXPECT_FALSE(g().ProgressForm->Visible());
+}
+
 TEST_F(AttachmentCheck, AllowAndWarnDecideWhetherTheUserMaySendAnyway)
 {
     struct Case {
