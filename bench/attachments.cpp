@@ -171,22 +171,15 @@ void Save(const std::vector<Attachment>& attachments)
 
 void Register(const std::string& name, const std::vector<Attachment>& attachments)
 {
-    benchmark::RegisterBenchmark(("check/" + name).c_str(),
-                                 [&attachments](benchmark::State& st) {
-                                     Session session(attachments);
-                                     for (auto _ : st)
-                                         if (session.check() != 2)
-                                             st.SkipWithError("the attachments were not read as CONFIDENTIAL");
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("save/" + name).c_str(),
-                                 [&attachments](benchmark::State& st) {
-                                     for (auto _ : st)
-                                         Save(attachments);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    benchmark::RegisterBenchmark(("check/" + name).c_str(), [&attachments](benchmark::State& st) {
+        Session session(attachments);
+        for (auto _ : st)
+            if (session.check() != 2) st.SkipWithError("the attachments were not read as CONFIDENTIAL");
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("save/" + name).c_str(), [&attachments](benchmark::State& st) {
+        for (auto _ : st)
+            Save(attachments);
+    })->Unit(benchmark::kMillisecond);
 }
 
 long MaxRssKib()
