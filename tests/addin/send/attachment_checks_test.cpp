@@ -211,6 +211,19 @@ TEST_F(AttachmentCheck, AFileTheReaderRefusesKeepsTheSendStoppedAndCleansUp)
     }
 }
 
+TEST_F(AttachmentCheck, WithoutAnApplicationDataFolderNoCopyIsMadeAndTheSendStaysStopped)
+{
+    auto mail = markedMail("INTERNAL");
+    mail->attachments->attach("report.docx", fixture("lo_marked.docx"));
+    machine.profile().setFolderResolvable(mkw::platform::CSIDL_APPDATA, false);
+    const std::size_t shown = boxes().size();
+    EXPECT_FALSE(outlook.send(mail));
+    ASSERT_EQ(boxes().size(), shown + 1);
+    EXPECT_NE(boxes().back().field("text").find("folder"), std::string::npos) << boxes().back().field("text");
+    EXPECT_EQ(machine.automationServers().created(), 0);
+    EXPECT_FALSE(g().ProgressForm->Visible());
+}
+
 TEST_F(AttachmentCheck, AttachmentNamesNeverPlaceACopyOutsideItsFolder)
 {
     auto mail = markedMail("INTERNAL");
