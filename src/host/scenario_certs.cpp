@@ -20,13 +20,27 @@ std::shared_ptr<platform::outlook::Item> activeItem(ScenarioContext& context, co
 void attach(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() < 2 || command.words.size() > 3) throw ScenarioCommandError("attach FILE [NAME]");
-    const std::filesystem::path file = command.words[1];
+    const std::filesystem::path file = context.file(command.words[1]);
     if (!std::filesystem::is_regular_file(file)) throw ScenarioCommandError("no file " + file.string());
     auto item = std::dynamic_pointer_cast<sim::outlook::Item>(activeItem(context, "attach"));
     if (!item) throw ScenarioCommandError("attach needs a simulated item");
     const std::string name = command.words.size() > 2 ? command.words[2] : file.filename().string();
     item->attachments->attach(name, sim::readFileBytes(file));
     context.transcript.add("attached", {{"name", name}});
+}
+
+void detach(ScenarioContext& context, const ScenarioCommand& command)
+{
+    if (command.words.size() != 2) throw ScenarioCommandError("detach NAME");
+    auto attachments = activeItem(context, "detach")->Attachments();
+    for (int i = 1; i <= attachments->Count(); ++i) {
+        auto attachment = attachments->Item(i);
+        if (attachment->FileName() != command.words[1]) continue;
+        attachment->Delete();
+        context.transcript.add("detached", {{"name", command.words[1]}});
+        return;
+    }
+    throw ScenarioCommandError("no attachment " + command.words[1]);
 }
 
 void attachments(ScenarioContext& context, const ScenarioCommand& command)
@@ -45,6 +59,7 @@ void attachments(ScenarioContext& context, const ScenarioCommand& command)
 constexpr ScenarioVerb kVerbs[] = {
     {"attach", attach},
     {"attachments", attachments},
+    {"detach", detach},
 };
 
 } // namespace

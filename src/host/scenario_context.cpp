@@ -77,4 +77,13 @@ std::uint64_t parseNumber(const std::string& text, const char* what)
     return value;
 }
 
+std::filesystem::path ScenarioContext::file(const std::string& word) const
+{
+    constexpr std::string_view kDocuments = "%DOCUMENTS%/";
+    if (!word.starts_with(kDocuments)) return word;
+    const auto documents = machine.profile().folderPath(platform::CSIDL_PERSONAL);
+    if (!documents) throw ScenarioCommandError("the documents folder is unavailable");
+    return *documents / word.substr(kDocuments.size());
+}
+
 } // namespace mkw::host

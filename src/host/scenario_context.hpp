@@ -40,6 +40,9 @@ struct ScenarioContext {
     sim::excel::Application& excel(const std::string& verb);
     sim::powerpoint::Application& powerpoint(const std::string& verb);
 
+    // A file a command names: "%DOCUMENTS%/NAME" is NAME in the profile's documents folder, so that a scenario can
+    // save and attach files without writing beside itself; any other text is the path as written.
+    std::filesystem::path file(const std::string& word) const;
     // Records an expectation as held or failed (and counts the failure).
     void expectation(const ScenarioCommand& command, bool holds, const std::string& wanted, const std::string& actual);
 };

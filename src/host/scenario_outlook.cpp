@@ -58,6 +58,13 @@ void send(ScenarioContext& context, const ScenarioCommand& command)
     context.transcript.add("result", {{"send", context.lastResult}});
 }
 
+void activateExplorer(ScenarioContext& context, const ScenarioCommand& command)
+{
+    noMoreWords(command, 1);
+    context.outlook("activate-explorer").activateExplorer();
+    context.transcript.add("event", {{"event", "ExplorerActivate"}});
+}
+
 void options(ScenarioContext& context, const ScenarioCommand& command)
 {
     noMoreWords(command, 1);
@@ -167,6 +174,7 @@ void expectItemText(ScenarioContext& context, const ScenarioCommand& command)
 constexpr ScenarioVerb kVerbs[] = {
     {"new-mail", newMail},
     {"send", send},
+    {"activate-explorer", activateExplorer},
     {"options", options},
     {"received-mail", receivedMail},
     {"select", select},

@@ -31,7 +31,7 @@ void saveAs(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() != 2) throw ScenarioCommandError("save-as FILE");
     sim::SavedFile& file = activeFile(context);
-    file.saveAs(command.words[1]);
+    file.saveAs(context.file(command.words[1]).string());
     context.transcript.add("result", {{"save-as", file.saved ? "saved" : "cancelled"}});
 }
 

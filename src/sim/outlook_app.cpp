@@ -96,9 +96,16 @@ std::shared_ptr<Inspector> Application::forward(const std::shared_ptr<ol::Item>&
     return openInspector(answer(*item, "FW: "));
 }
 
+std::shared_ptr<ol::Window> Application::ActiveWindow()
+{
+    if (explorerInFront_ || !active_) return explorer_;
+    return active_;
+}
+
 void Application::activate(const std::shared_ptr<Inspector>& inspector)
 {
     active_ = inspector;
+    explorerInFront_ = false;
     sinks_.raise([&](ol::ApplicationEvents& sink) { sink.InspectorActivate(inspector); });
 }
 

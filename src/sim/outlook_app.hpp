@@ -108,6 +108,8 @@ public:
 
     std::shared_ptr<ol::Inspector> ActiveInspector() override { return active_; }
     std::shared_ptr<ol::Explorer> ActiveExplorer() override { return explorer_; }
+    // The active inspector, unless the user brought the explorer to the front since, or no inspector is open.
+    std::shared_ptr<ol::Window> ActiveWindow() override;
     std::shared_ptr<ol::Inspectors> Inspectors() override;
     void advise(ol::ApplicationEvents* sink) override { sinks_.advise(sink); }
     void unadvise(ol::ApplicationEvents* sink) override { sinks_.unadvise(sink); }
@@ -122,6 +124,8 @@ public:
     std::shared_ptr<Inspector> reply(const std::shared_ptr<ol::Item>& item);
     std::shared_ptr<Inspector> forward(const std::shared_ptr<ol::Item>& item);
     void activate(const std::shared_ptr<Inspector>& inspector); // raises InspectorActivate
+    // The user brings the explorer to the front; the last active inspector stays the active inspector.
+    void activateExplorer() { explorerInFront_ = true; }
     void closeInspector(const std::shared_ptr<Inspector>& inspector);
     void select(std::vector<std::shared_ptr<ol::Item>> items); // raises ExplorerSelectionChange
     // Raises ItemSend; true when the item was sent (no handler cancelled). With a mail account connected, a sent
@@ -141,6 +145,7 @@ private:
     std::vector<std::shared_ptr<Inspector>> inspectors_;
     std::shared_ptr<Inspector> active_;
     std::shared_ptr<Explorer> explorer_;
+    bool explorerInFront_ = false;
     mail::MailAccount* mailAccount_ = nullptr;
 };
 

@@ -58,7 +58,8 @@ quit
 start outlook
 new-mail "Hello" "Body text"
 send
-expect result sent
+expect result cancelled
+expect message "ERROR: The email is not yet classified."
 show item
 quit
 unregister
@@ -68,7 +69,7 @@ expect absent HKLM "Software\Microsoft\Office\Word\Addins\Markwarden.Markwarden_
     auto items = machine.transcript().entries("item");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].field("subject"), "Hello");
-    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 6u);
+    EXPECT_EQ(machine.transcript().entries("expect-held").size(), 7u);
 }
 
 TEST_F(ScenarioRun, CountsFailedExpectationsAndUnusedAnswersAndStopsAtABadCommand)

@@ -29,7 +29,11 @@ TAddInModule::TAddInModule()
                      [this] { adxRibbonTab1Controls0Controls0Click(this); }),
       DocumentPropertiesCommands(*this, ribbonHandlers), CertificateCommands(*this, ribbonHandlers),
       ClassificationCommands(*this, ribbonHandlers, *this, *this, *this, *this),
-      PdfExport(*this, ribbonHandlers, *this, *this, *this, *this)
+      PdfExport(*this, ribbonHandlers, *this, *this, *this, *this),
+      AttachmentChecks(static_cast<framework::TadxCOMAddInModule&>(*this)),
+      // The send's automatic protection is wired where the Seal Box commands are built; until then it protects
+      // nothing.
+      SendSequence(*this, adxOutlookAppEvents1, *this, *this, [](platform::outlook::Item&, const std::string&) {})
 {
     OnAddInInitialize = [this](TComponent* Sender) { adxCOMAddInModuleAddInInitialize(Sender); };
     OnAddInFinalize = [this](TComponent* Sender) { adxCOMAddInModuleAddInFinalize(Sender); };

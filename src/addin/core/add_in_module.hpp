@@ -10,6 +10,8 @@
 #include "addin/pdf/pdf_export.hpp"
 #include "addin/powerpoint/powerpoint_marking.hpp"
 #include "addin/ribbon/classification_commands.hpp"
+#include "addin/send/attachment_checks.hpp"
+#include "addin/send/send_sequence.hpp"
 #include "addin/word/word_marking.hpp"
 
 #include <functional>
@@ -30,7 +32,9 @@ class TAddInModule : public AddInModuleForm,
                      public DocumentPropertiesCommands,
                      public CertificateCommands,
                      public ClassificationCommands,
-                     public PdfExport {
+                     public PdfExport,
+                     public AttachmentChecks,
+                     public SendSequence {
 public:
     TAddInModule();
     ~TAddInModule() override;

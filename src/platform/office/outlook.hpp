@@ -157,9 +157,14 @@ public:
     virtual std::shared_ptr<Attachment> Item(int index) = 0;
 };
 
-class Inspector {
+// A window of the host: an inspector or an explorer, told apart by asking for the kind (a query of the window).
+class Window {
 public:
-    virtual ~Inspector() = default;
+    virtual ~Window() = default;
+};
+
+class Inspector : public Window {
+public:
     virtual std::shared_ptr<Item> CurrentItem() = 0;
     // The editor of the item's body, a word processor document; null when the item is not edited in one.
     virtual std::shared_ptr<word::Document> WordEditor() = 0;
@@ -181,9 +186,8 @@ public:
     virtual std::shared_ptr<outlook::Item> Item(int index) = 0;
 };
 
-class Explorer {
+class Explorer : public Window {
 public:
-    virtual ~Explorer() = default;
     virtual std::shared_ptr<outlook::Selection> Selection() = 0;
     virtual std::shared_ptr<outlook::AttachmentSelection> AttachmentSelection() = 0;
 };
@@ -217,6 +221,8 @@ public:
 
     virtual std::shared_ptr<Inspector> ActiveInspector() = 0;
     virtual std::shared_ptr<Explorer> ActiveExplorer() = 0;
+    // The window in front, an inspector or an explorer; null when the host shows none.
+    virtual std::shared_ptr<Window> ActiveWindow() = 0;
     virtual std::shared_ptr<outlook::Inspectors> Inspectors() = 0;
 
     // Connects or disconnects an event sink; the sink must stay alive while connected.

@@ -1,0 +1,192 @@
+#include "addin/send/attachment_checks.hpp"
+
+#include "addin/core/add_in_globals.hpp"
+#include "addin/core/progress_form.hpp"
+#include "addin/core/user_messages.hpp"
+#include "addin/marking/class_level.hpp"
+#include "addin/marking/marking_error.hpp"
+#include "addin/marking/rel_form.hpp"
+#include "addin/outlook/item_props.hpp"
+#include "addin/pdf/pdf_metadata.hpp"
+#include "addin/send/attachment_kind.hpp"
+#include "addin/send/attachment_levels.hpp"
+#include "addin/send/attachment_names.hpp"
+#include "addin/send/attachment_verdict.hpp"
+#include "addin/send/office_readers.hpp"
+#include "addin/send/temp_copies.hpp"
+#include "crypto/sealbox_open.hpp"
+#include "platform/system.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace mkw::addin {
+
+namespace ol = platform::outlook;
+
+namespace {
+
+constexpr const char* kCaption = "Markwarden";
+
+// The item of the host's active inspector when it is a mail; null without an inspector, an item, or for another
+// kind of item.
+OutlookItemPtr activeMail(ol::Application* outlook)
+{
+    try {
+        auto inspector = outlook ? outlook->ActiveInspector() : nullptr;
+        auto item = inspector ? inspector->CurrentItem() : nullptr;
+        return item && item->QueryMailItem() ? item : nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// Shows the progress window at the mouse cursor and hides it however the check ends.
+class ProgressAtCursor {
+public:
+    explicit ProgressAtCursor(TProgressForm& form) : form_(form)
+    {
+        const platform::ScreenPoint cursor = platform::system().ui().cursorPosition();
+        form_.Top = cursor.y;
+        form_.Left = cursor.x;
+        form_.pb.Position = 0;
+        form_.Show();
+    }
+    ~ProgressAtCursor() { form_.Hide(); }
+    ProgressAtCursor(const ProgressAtCursor&) = delete;
+    ProgressAtCursor& operator=(const ProgressAtCursor&) = delete;
+
+private:
+    TProgressForm& form_;
+};
+
+// One attachment's copy, read for its classification.
+struct ExaminedCopy {
+    std::string fileName; // the attachment's name, as the summary shows it
+    std::filesystem::path copy;
+    AttachmentKind kind;
+    bool protectedCopy; // named ".mwx": a Seal Box envelope, or a Generic copy holding the plain file's bytes
+};
+
+// An office attachment whose marking is missing, or cannot be read or evaluated, is unreadable.
+void evaluateOffice(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const std::string& fileName,
+                    const std::optional<std::string>& v)
+{
+    if (v) {
+        try {
+            levels.evaluate(form, mailLevel, fileName, *v, MarkingSource::office);
+            return;
+        } catch (const MarkingError&) {
+        }
+    }
+    levels.addUnreadable(fileName);
+}
+
+void evaluate(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const ExaminedCopy& e,
+              const std::optional<std::string>& v)
+{
+    if (e.kind != AttachmentKind::pdf) return evaluateOffice(levels, form, mailLevel, e.fileName, v);
+    // A PDF without a readable marking is one without marking.
+    levels.evaluate(form, mailLevel, e.fileName, v.value_or(""), MarkingSource::pdf);
+}
+
+void examine(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const ExaminedCopy& e)
+{
+    const std::string& xMarkingName = globals().xMarkingName;
+    if (e.protectedCopy) {
+        // An envelope tells the marking the protecting side recorded, readable without a key. A Generic copy is the
+        // plain file under another name and is read as such below.
+        SealboxHeader header;
+        switch (SealboxReadHeader(e.copy, header)) {
+        case SealboxResult::Ok:
+            return evaluate(levels, form, mailLevel, e, header.Marking);
+        case SealboxResult::NotAnEnvelope:
+            break;
+        default:
+            return evaluate(levels, form, mailLevel, e, std::nullopt);
+        }
+    }
+    if (e.kind == AttachmentKind::pdf)
+        return evaluate(levels, form, mailLevel, e, getPDFMetadataValue(xMarkingName, e.copy.string()));
+    evaluate(levels, form, mailLevel, e, readOfficeMarking(e.kind, e.copy, xMarkingName));
+}
+
+} // namespace
+
+bool AttachmentChecks::verifyEmailAttachments()
+{
+    const TStringList& banned = initialised(globals().bannedFileTypes);
+    std::string names;
+    if (OutlookItemPtr item = activeMail(host_.FOutlook)) {
+        try {
+            auto attachments = item->Attachments();
+            const int n = attachments->Count();
+            for (int i = 1; i <= n; ++i) {
+                try {
+                    const std::string fileName = attachments->Item(i)->FileName();
+                    if (isBannedExtension(attachmentExtension(fileName), banned)) names += "\r" + fileName;
+                } catch (const std::exception&) {
+                }
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    if (names.empty()) return true;
+    showErrorBox("ERROR: An disapproved filetype is attached to the email\r(delete the file(s))\r" + names,
+                 platform::DialogButton::Abort);
+    return false;
+}
+
+void AttachmentChecks::getEmailWordAttachmentsClassification(std::string& summaryText, int& classLevel)
+{
+    AddInGlobals& g = globals();
+    const TRelForm& form = initialised(g.RelForm);
+    AttachmentLevels levels;
+    summaryText = levels.summaryText;
+    classLevel = levels.classLevel;
+    const OutlookItemPtr item = activeMail(host_.FOutlook);
+    if (!item) return;
+    const int mailLevel = getClassLevel(form, getEmailUserProp(item, kCurrentMarkProp));
+
+    ProgressAtCursor progress(initialised(g.ProgressForm));
+    std::optional<TempCopyFolder> folder;
+    auto attachments = item->Attachments();
+    const int n = attachments->Count();
+    for (int i = 1; i <= n; ++i) {
+        // The count is read again for the bar, as the host may have lost an attachment meanwhile; never zero.
+        g.ProgressForm->pb.Position = i * 100 / std::max(1, attachments->Count());
+        auto attachment = attachments->Item(i);
+        const std::string fileName = attachment->FileName();
+        const std::string extension = attachmentExtension(fileName);
+        const std::optional<AttachmentKind> kind = examinedAttachmentKind(extension);
+        if (!kind) continue;
+        if (!folder) folder.emplace();
+        const ExaminedCopy e{fileName, folder->copyPath(i, extension), *kind,
+                             withoutSealboxExtension(fileName) != fileName};
+        attachment->SaveAsFile(e.copy.string());
+        examine(levels, form, mailLevel, e);
+        removeCopy(e.copy);
+    }
+    summaryText = levels.summaryText;
+    classLevel = levels.classLevel;
+}
+
+bool AttachmentChecks::verifyEmailClassToAttachClass()
+{
+    AddInGlobals& g = globals();
+    const bool allow = g.config.allowLowerAttachmentClassification;
+    const bool warn = g.config.warnLowerAttachmentClassification;
+    if (allow && !warn) return true;
+    std::string summaryText;
+    int classLevel = 0;
+    getEmailWordAttachmentsClassification(summaryText, classLevel);
+    if (summaryText.empty()) return true;
+    const OutlookItemPtr item = getActiveInspectorItem(host_.FOutlook);
+    if (!item) return true;
+    if (getClassLevel(initialised(g.RelForm), getEmailUserProp(item, kCurrentMarkProp)) >= classLevel) return true;
+    const AttachmentVerdictBox box = attachmentVerdictBox(allow, warn, classLevel, summaryText);
+    const platform::DialogButton pressed = showMessageBox(kCaption, box.text, box.icon, box.buttons);
+    return box.userMayConfirm && pressed == platform::DialogButton::Ok;
+}
+
+} // namespace mkw::addin

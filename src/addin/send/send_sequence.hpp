@@ -1,0 +1,41 @@
+#pragma once
+// What happens when the mail host is about to send an item: the send is held until the item's marking is intact and
+// its attachments pass their checks; then the attachments are protected when the configuration asks for it, the
+// marking and the add-in's version go out as Internet headers, the sensitivity follows the classification when
+// configured, and the item leaves without TNEF and without any of the add-in's working state.
+
+#include "addin/outlook/outlook_marking.hpp"
+#include "addin/send/attachment_checks.hpp"
+#include "framework/app_events.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mkw::addin {
+
+// Protects every attachment of the item by the method named ("Table" for the send's automatic protection).
+using EncryptEmailAttachments = std::function<void(platform::outlook::Item& item, const std::string& method)>;
+
+// The send sequence, a concern of the add-in module.
+class SendSequence {
+public:
+    // Judges and prepares the item being sent when it is the item of the active compose window (an inspector whose
+    // body editor is unprotected); any other send goes unchecked. From the first check on, the send stays cancelled
+    // until everything passed, also when something raises.
+    void adxOutlookAppEvents1ItemSend(framework::TComponent* Sender,
+                                      const std::shared_ptr<platform::outlook::Item>& Item, bool& Cancel);
+
+protected:
+    // Binds the mail host's item-send event.
+    SendSequence(framework::TadxCOMAddInModule& host, framework::TadxOutlookAppEvents& events, OutlookMarking& marking,
+                 AttachmentChecks& checks, EncryptEmailAttachments encryptEmailAttachments);
+
+private:
+    framework::TadxCOMAddInModule& host_;
+    OutlookMarking& marking_;
+    AttachmentChecks& checks_;
+    EncryptEmailAttachments encryptEmailAttachments_;
+};
+
+} // namespace mkw::addin

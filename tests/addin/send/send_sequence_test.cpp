@@ -1,0 +1,190 @@
+// The send sequence in the simulated mail host: which sends are judged, the order of the checks (one message per
+// attempt), what a passing item carries when it leaves, and the call of the automatic protection.
+
+#include "addin/send/send_fixture.hpp"
+#include "addin/send/send_sequence.hpp"
+#include "sim/tnef_listing.hpp"
+
+namespace {
+
+using namespace mkw::addin;
+namespace ol = mkw::platform::outlook;
+using mkw::platform::DialogButton;
+using mkw::sim::ScriptedAnswer;
+
+class SendSequenceTest : public SendTest {};
+
+TEST_F(SendSequenceTest, APassingItemLeavesWithHeadersSensitivityAndNoWorkingState)
+{
+    struct Case {
+        int itemClass;
+        const char* xClass;
+        int sensitivity;
+    };
+    for (const Case& c : {Case{ol::olMail, "INTERNAL", ol::olPersonal}, Case{ol::olMail, "SECRET", ol::olConfidential},
+                          Case{ol::olAppointment, "CONFIDENTIAL", ol::olPrivate},
+                          Case{ol::olMeetingRequest, "TOP-SECRET", ol::olConfidential}}) {
+        SCOPED_TRACE(std::to_string(c.itemClass) + " " + c.xClass);
+        auto item = compose("Report", "Text", c.itemClass);
+        choose(item, c.xClass);
+        ASSERT_EQ(prop(item, kCurrentMarkProp), marking(c.xClass));
+        EXPECT_TRUE(outlook.send(item));
+        EXPECT_EQ(header(item, "X-Markwarden-Marking"), marking(c.xClass));
+        EXPECT_EQ(header(item, "xMarkwardenVersion"), " Markwarden v6.1");
+        EXPECT_EQ(item->Sensitivity(), c.sensitivity);
+        EXPECT_EQ(item->mapiProperties.get(mkw::sim::mail::kUseTnefProperty), mkw::platform::Variant::fromBool(false))
+            << "TNEF off";
+        EXPECT_EQ(item->userProperties.all().size(), 0u);
+        outlook.closeInspector(outlook.inspectors().back());
+    }
+    EXPECT_EQ(newBoxes().size(), 0u);
+}
+
+TEST_F(SendSequenceTest, SensitivityIsLeftAloneUnlessConfigured)
+{
+    g().config.setSensitivityLevel = false;
+    auto mail = markedMail("SECRET");
+    EXPECT_TRUE(outlook.send(mail));
+    EXPECT_EQ(mail->Sensitivity(), ol::olNormal);
+}
+
+TEST_F(SendSequenceTest, ASensitivityThatCannotBeFoundKeepsTheSendStoppedWithOneErrorBox)
+{
+    // The list is indexed by the level: a level past the list, and a text that is no number.
+    g().RelForm->addClassification({"EXTRA", "", 0, true, "", "", "", "EXTRA", "9", "1"});
+    auto mail = markedMail("EXTRA");
+    const std::size_t before = boxes().size();
+    EXPECT_FALSE(outlook.send(mail));
+    EXPECT_EQ(boxes().size(), before + 1);
+    EXPECT_FALSE(mail->sent);
+    EXPECT_EQ(prop(mail, kCurrentMarkProp), marking("EXTRA")) << "the working state stays while the mail stays";
+}
+
+TEST_F(SendSequenceTest, TheChecksRunInOrderAndOneMessageShowsPerAttempt)
+{
+    auto mail = compose("Report", "Text");
+    mail->attachments->attach("setup.exe", "MZ");
+    mail->attachments->attach("plain.docx", fixture("lo_plain.docx"));
+    // Not yet classified: the marking check's message only, and the dialog (cancelled by the scripted user).
+    EXPECT_FALSE(outlook.send(mail));
+    ASSERT_EQ(newBoxes().size(), 1u);
+    EXPECT_EQ(newBoxes().back().field("text").find("ERROR: The email is not yet classified."), 0u);
+    EXPECT_EQ(machine.automationServers().created(), 0);
+
+    choose(mail, "INTERNAL");
+    EXPECT_FALSE(outlook.send(mail));
+    ASSERT_EQ(newBoxes().size(), 2u);
+    EXPECT_EQ(newBoxes().back().field("text"),
+              "ERROR: An disapproved filetype is attached to the email\r(delete the file(s))\r\rsetup.exe");
+    EXPECT_EQ(newBoxes().back().field("buttons"), "Abort");
+    EXPECT_EQ(machine.automationServers().created(), 0) << "the classification check did not run";
+
+    mail->attachments->items().front()->Delete();
+    EXPECT_FALSE(outlook.send(mail));
+    ASSERT_EQ(newBoxes().size(), 3u);
+    EXPECT_EQ(newBoxes().back().field("text"),
+              "Error: An attached file does not have a classification marking\r(delete the file or open it and mark "
+              "it)\r\rplain.docx: WARNING: FILE HAS NO CLASSIFICATION (open and classify it)\r");
+    EXPECT_FALSE(mail->sent);
+    EXPECT_EQ(header(mail, "X-Markwarden-Marking"), "") << "no header on a stopped send";
+    EXPECT_EQ(prop(mail, kCurrentMarkProp), marking("INTERNAL"));
+}
+
+TEST_F(SendSequenceTest, TheBannedListNamesEveryBannedAttachment)
+{
+    auto mail = markedMail("INTERNAL");
+    for (const char* name : {"a.exe", "readme", "b.BAT", "notes.txt", "x.", "tool.exe.mwx"})
+        mail->attachments->attach(name, "x");
+    EXPECT_FALSE(outlook.send(mail));
+    EXPECT_EQ(newBoxes().back().field("text"),
+              "ERROR: An disapproved filetype is attached to the email\r(delete the file(s))\r\ra.exe\rb.BAT\rx.\r"
+              "tool.exe.mwx");
+}
+
+TEST_F(SendSequenceTest, SendsOutsideTheItemsComposeWindowGoUnchecked)
+{
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<SimItem>()> arrange;
+    };
+    const Case cases[] = {
+        {"the explorer is in front",
+         [&] {
+             auto mail = compose("Report", "Text");
+             outlook.activateExplorer();
+             return mail;
+         }},
+        {"the body editor is protected",
+         [&] {
+             auto mail = std::make_shared<SimItem>(ol::olMail);
+             outlook.openInspector(mail, mkw::sim::outlook::Application::Mode::read);
+             return mail;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mail = c.arrange();
+        mail->attachments->attach("setup.exe", "MZ");
+        mkw::addin::setEmailUserProp(mail, kEmailHandledProp, "yes");
+        EXPECT_TRUE(outlook.send(mail));
+        EXPECT_EQ(header(mail, "X-Markwarden-Marking"), "");
+        EXPECT_EQ(prop(mail, kEmailHandledProp), "yes");
+        EXPECT_FALSE(mail->mapiProperties.has(mkw::sim::mail::kUseTnefProperty));
+    }
+    EXPECT_EQ(newBoxes().size(), 0u);
+}
+
+TEST_F(SendSequenceTest, AnotherItemThanTheActiveWindowsIsNeitherJudgedNorChanged)
+{
+    auto shown = markedMail("SECRET");
+    auto other = std::make_shared<SimItem>(ol::olMail);
+    other->attachments->attach("setup.exe", "MZ");
+    EXPECT_TRUE(outlook.send(other));
+    EXPECT_EQ(newBoxes().size(), 0u);
+    // The mail in the window keeps its working state and gets no headers.
+    EXPECT_EQ(prop(shown, kCurrentMarkProp), marking("SECRET"));
+    EXPECT_EQ(header(shown, "X-Markwarden-Marking"), "");
+    EXPECT_EQ(header(other, "X-Markwarden-Marking"), "");
+    EXPECT_EQ(shown->Sensitivity(), ol::olNormal);
+}
+
+TEST_F(SendSequenceTest, AnEditorThatCannotBeReachedIsReportedAndTheItemGoes)
+{
+    auto mail = compose("Report", "Text");
+    std::dynamic_pointer_cast<mkw::sim::outlook::Inspector>(outlook.inspectors().back())->editorFails = true;
+    EXPECT_TRUE(outlook.send(mail));
+    EXPECT_EQ(newBoxes().size(), 1u);
+}
+
+// The send sequence built with a stand-in for the protection of attachments.
+class WithProtection : public SendSequence {
+public:
+    WithProtection(TAddInModule& module, EncryptEmailAttachments encrypt)
+        : SendSequence(module, module.adxOutlookAppEvents1, module, module, std::move(encrypt))
+    {
+    }
+};
+
+TEST_F(SendSequenceTest, AutomaticProtectionRunsWithTheTableMethodOnlyForAPassingItem)
+{
+    std::vector<std::pair<ol::Item*, std::string>> calls;
+    WithProtection sequence(module,
+                            [&](ol::Item& item, const std::string& method) { calls.emplace_back(&item, method); });
+    auto mail = markedMail("INTERNAL");
+    EXPECT_TRUE(outlook.send(mail));
+    EXPECT_TRUE(calls.empty()) << "not configured";
+
+    g().config.automaticallyEncryptAllAttachments = true;
+    auto refused = markedMail("INTERNAL");
+    refused->attachments->attach("setup.exe", "MZ");
+    EXPECT_FALSE(outlook.send(refused));
+    EXPECT_TRUE(calls.empty()) << "a refused item is not protected";
+
+    auto passing = markedMail("INTERNAL");
+    EXPECT_TRUE(outlook.send(passing));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, passing.get());
+    EXPECT_EQ(calls[0].second, "Table");
+}
+
+} // namespace
