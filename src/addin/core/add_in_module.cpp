@@ -28,6 +28,9 @@ TAddInModule::TAddInModule()
       OutlookMarking(*this, adxOutlookAppEvents1, TimerOutlookInspector, TimerCheckInspectors, *this, *this, *this,
                      [this] { adxRibbonTab1Controls0Controls0Click(this); }),
       DocumentPropertiesCommands(*this, ribbonHandlers), CertificateCommands(*this, ribbonHandlers),
+      // The marking of a protected attachment is recorded once the send's attachment reader is connected here.
+      SealboxCommands(*this, adxOutlookAppEvents1, TimerInspectorActivate, ImageList1, ribbonHandlers, *this,
+                      [](const std::filesystem::path&) { return std::string(); }),
       ClassificationCommands(*this, ribbonHandlers, *this, *this, *this, *this),
       PdfExport(*this, ribbonHandlers, *this, *this, *this, *this)
 {
