@@ -27,12 +27,13 @@ void expectAttachment(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() < 4 || command.words.size() > 5)
         throw ScenarioCommandError("expect attachment INDEX NAME [FILE]");
-    const auto index = static_cast<int>(parseNumber(command.words[2], "attachment index"));
     const std::string& name = command.words[3];
     auto inspector = context.outlook("expect attachment").ActiveInspector();
     auto item = inspector ? std::dynamic_pointer_cast<sim::outlook::Item>(inspector->CurrentItem()) : nullptr;
     if (!item) throw ScenarioCommandError("no mail is open");
     const auto& attachments = item->attachments->items();
+    const int index = command.words[2] == "last" ? static_cast<int>(attachments.size())
+                                                 : static_cast<int>(parseNumber(command.words[2], "attachment index"));
     if (index < 1 || index > static_cast<int>(attachments.size())) {
         context.expectation(command, false, name, "(no attachment " + command.words[2] + ")");
         return;
