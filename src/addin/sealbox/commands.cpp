@@ -9,6 +9,8 @@
 #include "framework/event_binding.hpp"
 #include "platform/system.hpp"
 
+#include <optional>
+
 namespace mkw::addin {
 
 using framework::TadxRibbonCustomControl;
@@ -116,9 +118,8 @@ void SealboxCommands::updateEncryptionButtons(const std::string& mode, const std
     }
 }
 
-std::optional<std::string> SealboxCommands::askForPin()
+bool SealboxCommands::askForPin(std::string& key)
 {
-    std::string key;
     for (;;) {
         std::optional<std::string> answer = platform::system().ui().inputBox(
             {"Markwarden - Session Key needs to be provided to recipient", "Enter Session Key", std::string(), true});
@@ -133,17 +134,20 @@ std::optional<std::string> SealboxCommands::askForPin()
         if (button == DialogButton::Yes) break;
         if (button == DialogButton::Cancel) {
             WipeText(key);
-            return std::nullopt;
+            return false;
         }
     }
-    if (key.empty()) return std::nullopt;
-    return key;
+    return !key.empty();
 }
 
-std::optional<std::string> SealboxCommands::pinForProtection(const OutlookItemPtr& mail)
+bool SealboxCommands::pinForProtection(const OutlookItemPtr& mail, std::string& pin)
 {
-    if (pins_.heldLength(mail)) return pins_.take(mail);
-    return askForPin();
+    if (!pins_.heldLength(mail)) return askForPin(pin);
+    // Taken over by copy, so that no moved-from buffer keeps it; the held one is wiped.
+    std::string held = pins_.take(mail);
+    pin.assign(held);
+    WipeText(held);
+    return true;
 }
 
 // The split button "Seal Box".
@@ -172,14 +176,10 @@ void SealboxCommands::rtMarkwardenOutlookControls0Controls4Click(TadxRibbonCusto
     if (mode == kModeGeneric) {
         encryptEmailAttachments(mail, kGenericMethod);
     } else if (mode == kModePin) {
-        std::optional<std::string> pin = pinForProtection(mail);
-        protectedAll = pin.has_value();
-        if (pin) {
-            SealboxProtection protection{kPinMethod, std::move(*pin), {}};
-            WipeText(*pin);
-            WipeTextOnExit wipePin(protection.pin);
-            encryptEmailAttachments(mail, protection);
-        }
+        SealboxProtection protection{kPinMethod, {}, {}};
+        WipeTextOnExit wipePin(protection.pin);
+        protectedAll = pinForProtection(mail, protection.pin);
+        if (protectedAll) encryptEmailAttachments(mail, protection);
     } else if (mode == kModeCertificate) {
         protectedAll = sealboxECCEncrypt();
     }
@@ -213,12 +213,13 @@ void SealboxCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls2Cli
     const OutlookItemPtr mail = activeMail();
     if (!mail) return;
     if (control(menuItem("Pin")).Pressed) {
-        std::optional<std::string> key = askForPin();
-        if (key) {
+        std::string key;
+        WipeTextOnExit wipeKey(key);
+        if (askForPin(key)) {
             setEmailUserProp(mail, kSealboxModeProp, kModePin);
             // The property keeps its name but never the PIN: a user property travels with the saved mail.
             setEmailUserProp(mail, kSealboxPinProp, "");
-            pins_.hold(mail, *key);
+            pins_.hold(mail, key);
         }
     } else {
         pins_.forget(mail);

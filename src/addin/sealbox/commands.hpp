@@ -20,7 +20,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace mkw::addin {
@@ -84,10 +83,11 @@ protected:
 private:
     OutlookItemPtr activeMail() const;
     framework::TadxRibbonCustomControl& control(std::string_view id) const;
-    // Asks for a PIN until the user accepts one or cancels; nothing when none was accepted.
-    std::optional<std::string> askForPin();
-    // The PIN for protecting the mail: the one held for it, or one asked for anew.
-    std::optional<std::string> pinForProtection(const OutlookItemPtr& mail);
+    // Asks for a PIN until the user accepts one or cancels; false, with pin empty, when none was accepted. The caller
+    // wipes pin.
+    bool askForPin(std::string& pin);
+    // The PIN for protecting the mail: the one held for it, or one asked for anew; false when there is none.
+    bool pinForProtection(const OutlookItemPtr& mail, std::string& pin);
 
     framework::TadxCOMAddInModule& host_;
     framework::TTimer& inspectorActivateTimer_;

@@ -49,7 +49,8 @@ std::string SessionPins::take(const std::shared_ptr<platform::outlook::Item>& ma
 {
     Held* entry = find(mail);
     if (entry == nullptr) return {};
-    std::string pin = entry->pin;
+    // A copy: the held text is wiped where it lies, and the copy is returned in place.
+    std::string pin(entry->pin);
     forget(mail);
     return pin;
 }
