@@ -10,6 +10,7 @@
 #include "host/scenario_pdf.hpp"
 #include "host/scenario_powerpoint.hpp"
 #include "host/scenario_registry.hpp"
+#include "host/scenario_sealbox.hpp"
 #include "host/scenario_session.hpp"
 #include "host/scenario_word.hpp"
 
@@ -34,7 +35,7 @@ ScenarioRunner::ScenarioRunner(sim::Machine& machine, std::filesystem::path libr
          {sessionScenarioVerbs(), registryScenarioVerbs(), answerScenarioVerbs(), documentScenarioVerbs(),
           outlookScenarioVerbs(), certsScenarioVerbs(), wordScenarioVerbs(), excelScenarioVerbs(),
           powerpointScenarioVerbs(), pdfScenarioVerbs(), docPropsScenarioVerbs(), noticeScenarioVerbs(),
-          mailScenarioVerbs()})
+          mailScenarioVerbs(), sealboxScenarioVerbs()})
         for (const ScenarioVerb& verb : verbs)
             if (!handlers_.emplace(verb.name, verb.handler).second)
                 throw std::logic_error(std::string("two scenario commands are named ") + verb.name);

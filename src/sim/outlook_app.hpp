@@ -38,6 +38,8 @@ public:
     std::shared_ptr<ol::MailItem> QueryMailItem() override;
     std::shared_ptr<ol::AppointmentItem> QueryAppointmentItem() override;
     std::shared_ptr<ol::MeetingItem> QueryMeetingItem() override;
+    void adviseItemEvents(ol::ItemEvents* sink) override { attachments->sinks.advise(sink); }
+    void unadviseItemEvents(ol::ItemEvents* sink) override { attachments->sinks.unadvise(sink); }
 
     bool sent = false;
     bool closed = false;
@@ -57,6 +59,8 @@ public:
     // The recipients, as the mail goes out with them.
     std::vector<mail::MailAddress> to;
     std::vector<mail::MailAddress> cc;
+    // The recipients the address books cannot resolve, by address: their SMTP address cannot be read.
+    std::vector<std::string> unresolvable;
 
 private:
     int class_;

@@ -52,6 +52,7 @@ std::shared_ptr<ol::Attachment> AttachmentList::Add(const std::string& Source, i
     std::string shown = DisplayName.empty() ? fileName : DisplayName;
     auto attachment = std::make_shared<Attachment>(std::move(fileName), std::move(shown), std::move(content));
     insert(attachment, Position);
+    sinks.raise([&](ol::ItemEvents& sink) { sink.AttachmentAdd(attachment); });
     return attachment;
 }
 
@@ -60,6 +61,7 @@ std::shared_ptr<Attachment> AttachmentList::attach(std::string fileName, std::st
     std::string shown = fileName;
     auto attachment = std::make_shared<Attachment>(std::move(fileName), std::move(shown), std::move(content));
     insert(attachment, Count() + 1);
+    sinks.raise([&](ol::ItemEvents& sink) { sink.AttachmentAdd(attachment); });
     return attachment;
 }
 

@@ -2,6 +2,7 @@
 // The attachments of a simulated item: each keeps its file name, display name and content in memory.
 
 #include "platform/office/outlook.hpp"
+#include "sim/event_sinks.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,10 @@ public:
     // What the outside world attaches: a file name as a sender's mail may carry it, and the content.
     std::shared_ptr<Attachment> attach(std::string fileName, std::string content);
     const std::vector<std::shared_ptr<Attachment>>& items() const { return items_; }
+
+    // The sinks of the owning item's events: every attachment added, by Add or by attach, raises AttachmentAdd once
+    // it is in place, as the host does.
+    EventSinks<ol::ItemEvents> sinks;
 
 private:
     friend class Attachment;

@@ -1,6 +1,7 @@
 #include "platform/com.hpp"
 #include "sim/outlook_app.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -67,6 +68,74 @@ private:
     std::shared_ptr<Item> item_;
 };
 
+// A recipient starts unresolved; resolving succeeds unless the item lists its address as unresolvable.
+class Recipient : public ol::Recipient, public std::enable_shared_from_this<Recipient> {
+public:
+    Recipient(std::string address, bool resolvable) : address(std::move(address)), resolvable_(resolvable) {}
+    bool Resolved() const override { return resolved_; }
+    bool Resolve() override
+    {
+        resolved_ = resolvable_;
+        return resolved_;
+    }
+    std::shared_ptr<ol::PropertyAccessor> PropertyAccessor() override;
+
+    const std::string address;
+
+private:
+    bool resolvable_;
+    bool resolved_ = false;
+};
+
+// A recipient's properties: its SMTP address, once it is resolved.
+class RecipientAccessor : public ol::PropertyAccessor {
+public:
+    explicit RecipientAccessor(std::shared_ptr<const Recipient> recipient) : recipient_(std::move(recipient)) {}
+    platform::Variant GetProperty(const std::string& schemaName) override
+    {
+        if (!recipient_->Resolved() || schemaName != std::string(ol::kMapiSchemaPrefix) + ol::PR_SMTP_ADDRESS_PROPTAG)
+            throw ComError(platform::E_FAIL, "The property \"" + schemaName + "\" is unknown or cannot be found.");
+        return platform::Variant::fromText(recipient_->address);
+    }
+    void SetProperty(const std::string& schemaName, const platform::Variant&) override
+    {
+        throw ComError(platform::E_FAIL, "The property \"" + schemaName + "\" cannot be set.");
+    }
+
+private:
+    std::shared_ptr<const Recipient> recipient_;
+};
+
+std::shared_ptr<ol::PropertyAccessor> Recipient::PropertyAccessor()
+{
+    return std::make_shared<RecipientAccessor>(shared_from_this());
+}
+
+class RecipientsView : public ol::Recipients {
+public:
+    explicit RecipientsView(const outlook::Item& item)
+    {
+        auto add = [&](const std::vector<mail::MailAddress>& list) {
+            for (const auto& mailbox : list) {
+                const bool resolvable = std::find(item.unresolvable.begin(), item.unresolvable.end(),
+                                                  mailbox.address) == item.unresolvable.end();
+                recipients_.push_back(std::make_shared<Recipient>(mailbox.address, resolvable));
+            }
+        };
+        add(item.to);
+        add(item.cc);
+    }
+    int Count() const override { return static_cast<int>(recipients_.size()); }
+    std::shared_ptr<ol::Recipient> Item(int index) override
+    {
+        if (index < 1 || index > Count()) throw ComError(platform::E_FAIL, "Array index out of bounds.");
+        return recipients_[static_cast<std::size_t>(index - 1)];
+    }
+
+private:
+    std::vector<std::shared_ptr<Recipient>> recipients_;
+};
+
 // The kind interface of an item: the members whose place differs by kind.
 template <class Interface> class KindView : public Interface {
 public:
@@ -75,6 +144,11 @@ public:
     {
         item_->open();
         return std::make_shared<Accessor>(item_);
+    }
+    std::shared_ptr<ol::Recipients> Recipients() override
+    {
+        item_->open();
+        return std::make_shared<RecipientsView>(*item_);
     }
 
 private:

@@ -52,6 +52,8 @@ AddInModuleForm::AddInModuleForm()
     SupportedApps = supportedApps();
     XLAutomationAddIn = true;
     HandleShortcuts = true;
+    // The Seal Box split button's glyphs: 0 encrypt, 1 decrypt.
+    ImageList1.Images = {"SealboxEncrypt", "SealboxDecrypt"};
 }
 
 } // namespace mkw::addin

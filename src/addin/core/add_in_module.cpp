@@ -15,6 +15,7 @@
 #include "addin/marking/text_marking_parser.hpp"
 #include "addin/outlook/reading_pane.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
+#include "addin/send/attachment_marking.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/system.hpp"
 
@@ -28,12 +29,15 @@ TAddInModule::TAddInModule()
       OutlookMarking(*this, adxOutlookAppEvents1, TimerOutlookInspector, TimerCheckInspectors, *this, *this, *this,
                      [this] { adxRibbonTab1Controls0Controls0Click(this); }),
       DocumentPropertiesCommands(*this, ribbonHandlers), CertificateCommands(*this, ribbonHandlers),
+      SealboxCommands(*this, adxOutlookAppEvents1, TimerInspectorActivate, ImageList1, ribbonHandlers, *this,
+                      plainFileMarking),
       ClassificationCommands(*this, ribbonHandlers, *this, *this, *this, *this),
       PdfExport(*this, ribbonHandlers, *this, *this, *this, *this),
       AttachmentChecks(static_cast<framework::TadxCOMAddInModule&>(*this)),
-      // The send's automatic protection is wired where the Seal Box commands are built; until then it protects
-      // nothing.
-      SendSequence(*this, adxOutlookAppEvents1, *this, *this, [](platform::outlook::Item&, const std::string&) {})
+      SendSequence(*this, adxOutlookAppEvents1, *this, *this,
+                   [this](const std::shared_ptr<platform::outlook::Item>& item, const std::string& method) {
+                       encryptEmailAttachments(item, method);
+                   })
 {
     OnAddInInitialize = [this](TComponent* Sender) { adxCOMAddInModuleAddInInitialize(Sender); };
     OnAddInFinalize = [this](TComponent* Sender) { adxCOMAddInModuleAddInFinalize(Sender); };

@@ -10,6 +10,7 @@
 #include "addin/pdf/pdf_export.hpp"
 #include "addin/powerpoint/powerpoint_marking.hpp"
 #include "addin/ribbon/classification_commands.hpp"
+#include "addin/sealbox/commands.hpp"
 #include "addin/send/attachment_checks.hpp"
 #include "addin/send/send_sequence.hpp"
 #include "addin/word/word_marking.hpp"
@@ -31,6 +32,7 @@ class TAddInModule : public AddInModuleForm,
                      public OutlookMarking,
                      public DocumentPropertiesCommands,
                      public CertificateCommands,
+                     public SealboxCommands,
                      public ClassificationCommands,
                      public PdfExport,
                      public AttachmentChecks,

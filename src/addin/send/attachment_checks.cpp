@@ -7,12 +7,11 @@
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/outlook/item_props.hpp"
-#include "addin/pdf/pdf_metadata.hpp"
 #include "addin/send/attachment_kind.hpp"
 #include "addin/send/attachment_levels.hpp"
+#include "addin/send/attachment_marking.hpp"
 #include "addin/send/attachment_names.hpp"
 #include "addin/send/attachment_verdict.hpp"
-#include "addin/send/office_readers.hpp"
 #include "addin/send/temp_copies.hpp"
 #include "crypto/sealbox_open.hpp"
 #include "platform/system.hpp"
@@ -92,7 +91,6 @@ void evaluate(AttachmentLevels& levels, const TRelForm& form, int mailLevel, con
 
 void examine(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const ExaminedCopy& e)
 {
-    const std::string& xMarkingName = globals().xMarkingName;
     if (e.protectedCopy) {
         // An envelope tells the marking the protecting side recorded, readable without a key. A Generic copy is the
         // plain file under another name and is read as such below.
@@ -106,9 +104,7 @@ void examine(AttachmentLevels& levels, const TRelForm& form, int mailLevel, cons
             return evaluate(levels, form, mailLevel, e, std::nullopt);
         }
     }
-    if (e.kind == AttachmentKind::pdf)
-        return evaluate(levels, form, mailLevel, e, getPDFMetadataValue(xMarkingName, e.copy.string()));
-    evaluate(levels, form, mailLevel, e, readOfficeMarking(e.kind, e.copy, xMarkingName));
+    evaluate(levels, form, mailLevel, e, readAttachmentMarking(e.kind, e.copy));
 }
 
 } // namespace

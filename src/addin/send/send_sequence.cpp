@@ -84,7 +84,7 @@ void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const st
     if (!checks_.verifyEmailClassToAttachClass()) return;
 
     AddInGlobals& g = globals();
-    if (g.config.automaticallyEncryptAllAttachments) encryptEmailAttachments_(*Item, "Table");
+    if (g.config.automaticallyEncryptAllAttachments) encryptEmailAttachments_(Item, "Table");
 
     const OutlookItemPtr item = getOutlookItem(Item);
     if (item) {

@@ -15,7 +15,8 @@
 namespace mkw::addin {
 
 // Protects every attachment of the item by the method named ("Table" for the send's automatic protection).
-using EncryptEmailAttachments = std::function<void(platform::outlook::Item& item, const std::string& method)>;
+using EncryptEmailAttachments =
+    std::function<void(const std::shared_ptr<platform::outlook::Item>& item, const std::string& method)>;
 
 // The send sequence, a concern of the add-in module.
 class SendSequence {

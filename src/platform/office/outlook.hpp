@@ -107,24 +107,56 @@ public:
     virtual void SetProperty(const std::string& schemaName, const Variant& value) = 0;
 };
 
+// The MAPI property that holds a recipient's SMTP address (PR_SMTP_ADDRESS), read through its property accessor.
+inline constexpr const char* PR_SMTP_ADDRESS_PROPTAG = "mapi/proptag/0x39FE001E";
+
+// One recipient of an item (To, Cc or Bcc).
+class Recipient {
+public:
+    virtual ~Recipient() = default;
+    virtual bool Resolved() const = 0;
+    // Looks the recipient up in the address books; true when it is resolved afterwards.
+    virtual bool Resolve() = 0;
+    virtual std::shared_ptr<outlook::PropertyAccessor> PropertyAccessor() = 0;
+};
+
+// Indexed from 1, as the host does.
+class Recipients {
+public:
+    virtual ~Recipients() = default;
+    virtual int Count() const = 0;
+    virtual std::shared_ptr<Recipient> Item(int index) = 0;
+};
+
 // The members that sit at a different place in each item kind's interface; an item answers to the interface of
 // its own kind only.
 class MailItem {
 public:
     virtual ~MailItem() = default;
     virtual std::shared_ptr<outlook::PropertyAccessor> PropertyAccessor() = 0;
+    virtual std::shared_ptr<outlook::Recipients> Recipients() = 0;
 };
 
 class AppointmentItem {
 public:
     virtual ~AppointmentItem() = default;
     virtual std::shared_ptr<outlook::PropertyAccessor> PropertyAccessor() = 0;
+    virtual std::shared_ptr<outlook::Recipients> Recipients() = 0;
 };
 
 class MeetingItem {
 public:
     virtual ~MeetingItem() = default;
     virtual std::shared_ptr<outlook::PropertyAccessor> PropertyAccessor() = 0;
+    virtual std::shared_ptr<outlook::Recipients> Recipients() = 0;
+};
+
+// The events of one item. Every member does nothing unless overridden.
+class ItemEvents {
+public:
+    virtual ~ItemEvents() = default;
+    // An attachment was added to the item, by the user or by a program.
+    virtual void AttachmentAdd(const std::shared_ptr<Attachment>&) {}
 };
 
 // The members every item has. A member of an item that the host no longer serves (a closed item) raises ComError.
@@ -147,6 +179,10 @@ public:
     virtual std::shared_ptr<outlook::MailItem> QueryMailItem() = 0;
     virtual std::shared_ptr<outlook::AppointmentItem> QueryAppointmentItem() = 0;
     virtual std::shared_ptr<outlook::MeetingItem> QueryMeetingItem() = 0;
+
+    // Connects or disconnects a sink of the item's own events; the sink must stay alive while connected.
+    virtual void adviseItemEvents(ItemEvents* sink) = 0;
+    virtual void unadviseItemEvents(ItemEvents* sink) = 0;
 };
 
 // The attachments the user has selected in a window, indexed from 1.

@@ -18,18 +18,12 @@ const HostType kHosts[] = {HostType::Excel, HostType::Word, HostType::Outlook, H
 
 using AddInModule = AddInTest;
 
-// Every handler the layout names is bound but those of the attachment protection, which is not built yet; and every
-// handler bound is one the layout names, but the two the form declares for no control. A misspelt name on either
-// side shows here.
+// Every handler the layout names is bound; and every handler bound is one the layout names, but the two the form
+// declares for no control. A misspelt name on either side shows here.
 TEST_F(AddInModule, EveryRibbonHandlerOfTheLayoutIsBound)
 {
     TAddInModule module;
-    EXPECT_EQ(module.unboundRibbonHandlers,
-              (std::vector<std::string>{"rtMarkwardenOutlookControls0Controls4Click",
-                                        "rtMarkwardenOutlookControls0Controls4Controls0Controls1Click",
-                                        "rtMarkwardenOutlookControls0Controls4Controls0Controls2Click",
-                                        "rtMarkwardenOutlookControls0Controls4Controls0Controls3Click",
-                                        "rtMarkwardenOutlookControls0Controls4Controls0Controls5Click"}));
+    EXPECT_EQ(module.unboundRibbonHandlers, std::vector<std::string>{});
     EXPECT_EQ(handlersOutsideLayout(module.ribbonHandlers),
               (std::vector<std::string>{"rtMarkwardenOutlookControls0Controls5Click",
                                         "rtMarkwardenOutlook_AppointmentControls0Controls1Click"}));

@@ -168,8 +168,9 @@ public:
 TEST_F(SendSequenceTest, AutomaticProtectionRunsWithTheTableMethodOnlyForAPassingItem)
 {
     std::vector<std::pair<ol::Item*, std::string>> calls;
-    WithProtection sequence(module,
-                            [&](ol::Item& item, const std::string& method) { calls.emplace_back(&item, method); });
+    WithProtection sequence(module, [&](const std::shared_ptr<ol::Item>& item, const std::string& method) {
+        calls.emplace_back(item.get(), method);
+    });
     auto mail = markedMail("INTERNAL");
     EXPECT_TRUE(outlook.send(mail));
     EXPECT_TRUE(calls.empty()) << "not configured";
@@ -185,6 +186,31 @@ TEST_F(SendSequenceTest, AutomaticProtectionRunsWithTheTableMethodOnlyForAPassin
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].first, passing.get());
     EXPECT_EQ(calls[0].second, "Table");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SendSequenceTest, TheModulesAutomaticProtectionLeavesEveryAttachmentAsAGenericCopy)
+{
+    g().config.automaticallyEncryptAllAttachments = true;
+    auto mail = markedMail("SECRET");
+    const std::string picture("\x89PNG\r\n\x1a\n\0\xff", 10);
+    mail->attachments->attach("notes.txt", "plain text");
+    mail->attachments->attach("picture.png", picture);
+    EXPECT_TRUE(outlook.send(mail));
+    EXPECT_EQ(newBoxes().size(), 0u);
+    auto attachments = mail->Attachments();
+    ASSERT_EQ(attachments->Count(), 2);
+    const std::pair<std::string, std::string> expected[] = {{"notes.txt.mwx", "plain text"},
+                                                            {"picture.png.mwx", picture}};
+    for (int i = 1; i <= 2; ++i) {
+        auto attachment = std::dynamic_pointer_cast<mkw::sim::outlook::Attachment>(attachments->Item(i));
+        ASSERT_TRUE(attachment);
+        EXPECT_EQ(attachment->FileName(), expected[i - 1].first);
+        EXPECT_EQ(attachment->content(), expected[i - 1].second) << "a Generic copy keeps the bytes";
+    }
 }
 
 } // namespace

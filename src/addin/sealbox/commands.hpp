@@ -1,0 +1,100 @@
+#pragma once
+// The Seal Box of the mail compose tab: its split button, its three modes (Generic, PIN, Certificate), Decrypt on the
+// compose and read-mail tabs, the button states drawn per mail from its user properties, and the protection of
+// attachments added to a mail whose attachments are protected.
+//
+// Generic mode renames each attachment to a copy with ".mwx" added and the same bytes: it promises no secrecy. PIN
+// and Certificate mode replace each attachment by a Seal Box envelope. The PIN is held in memory for its mail only
+// and wiped once used; the user property "SealboxPin" stays empty.
+
+#include "addin/certs/certificate_commands.hpp"
+#include "addin/outlook/item_props.hpp"
+#include "addin/ribbon/ribbon_binding.hpp"
+#include "addin/sealbox/attachment_files.hpp"
+#include "addin/sealbox/session_pins.hpp"
+#include "framework/app_events.hpp"
+#include "framework/image_list.hpp"
+#include "framework/module.hpp"
+#include "framework/outlook_item_events.hpp"
+#include "framework/timer.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace mkw::addin {
+
+// User properties of the Seal Box state of a mail.
+inline constexpr const char* kSealboxProp = "Sealbox";
+inline constexpr const char* kSealboxModeProp = "SealboxMode";
+inline constexpr const char* kSealboxPinProp = "SealboxPin";
+
+// The marking JSON text of a plain attachment file, as the send's attachment check reads it; empty when it carries
+// none. Protection records it in the envelope.
+using AttachmentMarkingReader = std::function<std::string(const std::filesystem::path& file)>;
+
+// The Seal Box commands, a concern of the add-in module.
+class SealboxCommands {
+public:
+    // Replaces every attachment of the mail that does not carry ".mwx" by its protected copy with ".mwx" added, in
+    // the method's way ("Table" only: the other methods need their keys, see the overload). Each copy is attached
+    // before its original is removed, so an attachment is never missing; a failure raises and leaves every
+    // attachment either original or protected. Nothing happens for an item that is not a mail. The result is
+    // always false.
+    bool encryptEmailAttachments(const OutlookItemPtr& item, const std::string& method);
+    bool encryptEmailAttachments(const OutlookItemPtr& item, SealboxProtection& protection);
+    // Replaces every attachment carrying ".mwx" by its restored copy without it; an envelope that does not open with
+    // the keys the user gives stays as it was, and the user is told why. The result is always false.
+    bool decryptEmailAttachments(const OutlookItemPtr& item);
+    // Certificate mode: protects for the recipients whose public certificates are held and the user's own
+    // certificate. True when it protected.
+    bool sealboxECCEncrypt();
+    // Draws the split button and the three mode items from a mode and a state.
+    void updateEncryptionButtons(const std::string& mode, const std::string& state);
+    void mailItemAttachmentAdd(framework::TOutlookMailItemEvents* Sender,
+                               const std::shared_ptr<platform::outlook::Attachment>& Attachment);
+    void adxOutlookAppEvents1InspectorActivate(framework::TComponent* Sender,
+                                               const std::shared_ptr<platform::outlook::Inspector>& Inspector);
+    void TimerInspectorActivateTimer(framework::TComponent* Sender);
+
+    // The split button "Seal Box", and in its menu Generic, PIN, Certificate and Decrypt (also on the read tab).
+    void rtMarkwardenOutlookControls0Controls4Click(framework::TadxRibbonCustomControl* Sender,
+                                                    const platform::RibbonControlRef& Control, bool Pressed);
+    void rtMarkwardenOutlookControls0Controls4Controls0Controls1Click(framework::TadxRibbonCustomControl* Sender,
+                                                                      const platform::RibbonControlRef& Control,
+                                                                      bool Pressed);
+    void rtMarkwardenOutlookControls0Controls4Controls0Controls2Click(framework::TadxRibbonCustomControl* Sender,
+                                                                      const platform::RibbonControlRef& Control,
+                                                                      bool Pressed);
+    void rtMarkwardenOutlookControls0Controls4Controls0Controls3Click(framework::TadxRibbonCustomControl* Sender,
+                                                                      const platform::RibbonControlRef& Control,
+                                                                      bool Pressed);
+    void rtMarkwardenOutlookControls0Controls4Controls0Controls5Click(framework::TadxRibbonCustomControl* Sender,
+                                                                      const platform::RibbonControlRef& Control,
+                                                                      bool Pressed);
+
+protected:
+    // Binds the Seal Box buttons, the inspector-activation event and its timer; readMarking gives the marking that
+    // protection records.
+    SealboxCommands(framework::TadxCOMAddInModule& host, framework::TadxOutlookAppEvents& events,
+                    framework::TTimer& inspectorActivateTimer, framework::TImageList& images, RibbonHandlers& ribbon,
+                    CertificateCommands& certificates, AttachmentMarkingReader readMarking);
+
+private:
+    OutlookItemPtr activeMail() const;
+    framework::TadxRibbonCustomControl& control(std::string_view id) const;
+    // Asks for a PIN until the user accepts one or cancels; false, with pin empty, when none was accepted. The caller
+    // wipes pin.
+    bool askForPin(std::string& pin);
+    // The PIN for protecting the mail: the one held for it, or one asked for anew; false when there is none.
+    bool pinForProtection(const OutlookItemPtr& mail, std::string& pin);
+
+    framework::TadxCOMAddInModule& host_;
+    framework::TTimer& inspectorActivateTimer_;
+    framework::TImageList& images_;
+    CertificateCommands& certificates_;
+    AttachmentMarkingReader readMarking_;
+    SessionPins pins_;
+};
+
+} // namespace mkw::addin

@@ -1,0 +1,29 @@
+#include "addin/send/attachment_marking.hpp"
+
+#include "addin/core/add_in_globals.hpp"
+#include "addin/pdf/pdf_metadata.hpp"
+#include "addin/send/attachment_names.hpp"
+#include "addin/send/office_readers.hpp"
+#include "platform/com.hpp"
+
+namespace mkw::addin {
+
+std::optional<std::string> readAttachmentMarking(AttachmentKind kind, const std::filesystem::path& file)
+{
+    const std::string& xMarkingName = globals().xMarkingName;
+    if (kind == AttachmentKind::pdf) return getPDFMetadataValue(xMarkingName, file.string());
+    return readOfficeMarking(kind, file, xMarkingName);
+}
+
+std::string plainFileMarking(const std::filesystem::path& file)
+{
+    const std::optional<AttachmentKind> kind = examinedAttachmentKind(attachmentExtension(file.filename().string()));
+    if (!kind) return {};
+    try {
+        return readAttachmentMarking(*kind, file).value_or("");
+    } catch (const platform::ComError&) {
+        return {};
+    }
+}
+
+} // namespace mkw::addin

@@ -1,0 +1,160 @@
+#include "sealbox_fixture.hpp"
+
+namespace mkw::addin::test {
+
+namespace {
+
+using CertificateMode = SealboxTest;
+using Attachments = std::vector<std::pair<std::string, std::string>>;
+
+// Choosing Certificate mode checks the own certificate (kept with No), then the split button protects for the
+// recipients: with one recipient without a certificate the user is warned and may go on or cancel.
+class CertificateRecipients : public SealboxTest {
+protected:
+    CertificateRecipients()
+    {
+        makeOwnCertificate("ann@example.org");
+        bob = correspondent("bob@example.org");
+    }
+    void chooseCertificateMode()
+    {
+        answer(DialogButton::No); // keep the certificate there is
+        click(kCertificate);
+    }
+    TECCCertificateSecret bob;
+};
+
+TEST_F(CertificateRecipients, WarnsOfRecipientsWithoutCertificate)
+{
+    const std::string warning = "WARNING: For the following recipients you do not have a PUBLIC key\rif you continue "
+                                "the following recipients might not be able to open the attachments\r"
+                                "carol@example.org\r\n";
+    for (const DialogButton choice : {DialogButton::Cancel, DialogButton::Ok}) {
+        auto mail = openMail({{"plan.pdf", "the plan"}}, {"bob@example.org", "carol@example.org"});
+        chooseCertificateMode();
+        ASSERT_EQ(prop(mail, "SealboxMode"), "Certificate");
+        machine.transcript().clear();
+        answer(choice);
+        click(kSplit);
+        ASSERT_EQ(texts(), std::vector<std::string>{warning});
+        if (choice == DialogButton::Cancel) {
+            EXPECT_EQ(listOf(*mail), (Attachments{{"plan.pdf", "the plan"}}));
+            EXPECT_FALSE(control(kSplit).Pressed);
+            EXPECT_EQ(prop(mail, "Sealbox"), "");
+            click(kCertificate); // back to no mode
+            continue;
+        }
+        ASSERT_EQ(mail->attachments->Count(), 1);
+        const std::string envelope = mail->attachments->items()[0]->content();
+        SealboxHeader header;
+        ASSERT_EQ(headerOf(envelope, header), SealboxResult::Ok);
+        EXPECT_EQ(header.Mode, SealboxMode::Certificate);
+        EXPECT_EQ(header.Stanzas.size(), 2u) << "bob and the sender";
+        std::istringstream in(envelope);
+        std::ostringstream out;
+        EXPECT_EQ(SealboxOpen(in, out, bob), SealboxResult::Ok);
+        EXPECT_EQ(out.str(), "the plan");
+        EXPECT_TRUE(control(kSplit).Pressed);
+
+        // The sender restores with the own key file.
+        type(kKeyPassword);
+        click(kSplit);
+        EXPECT_EQ(listOf(*mail), (Attachments{{"plan.pdf", "the plan"}}));
+    }
+}
+
+TEST_F(CertificateRecipients, NoRecipientOrNoCertificateProtectsNothing)
+{
+    struct Case {
+        std::vector<std::string> to;
+        std::vector<DialogButton> answers;
+        std::string lastMessage;
+    };
+    const Case cases[] = {
+        {{},
+         {},
+         "ERROR: No email recipient, therefore attachment cannot be encrypted.\r(select all recipients before "
+         "encrypting with PUBLIC key method)"},
+        {{"carol@example.org"},
+         {DialogButton::Ok},
+         "ERROR: You have no PUBLIC key of any of the selected recipients\r(ask the recipients to send you their "
+         "Markwarden PUBLIC key and safe those in the following folder:\r" +
+             certFolder().string()},
+    };
+    for (const Case& c : cases) {
+        auto mail = openMail({{"a.pdf", "a"}}, c.to);
+        chooseCertificateMode();
+        machine.transcript().clear();
+        for (DialogButton button : c.answers)
+            answer(button);
+        click(kSplit);
+        ASSERT_FALSE(texts().empty());
+        EXPECT_EQ(texts().back(), c.lastMessage);
+        EXPECT_EQ(listOf(*mail), (Attachments{{"a.pdf", "a"}}));
+        EXPECT_FALSE(control(kSplit).Pressed);
+        EXPECT_EQ(prop(mail, "SealboxMode"), "Certificate");
+        click(kCertificate);
+    }
+}
+
+// Without an own certificate (and none made now) Certificate mode cannot be chosen.
+TEST_F(CertificateMode, NeedsTheOwnCertificate)
+{
+    auto mail = openMail({{"a.pdf", "a"}}, {"bob@example.org"});
+    writeFile(appData / "MarkwardenUserData.json", "{\"ECC\":{\"myCert\":\"ann@example.org\"}}");
+    answer(DialogButton::No); // do not create the missing pair
+    click(kCertificate);
+    EXPECT_EQ(texts().back(), "ERROR - You have not generated a Private/Public Key-Pair, therefore no encryption "
+                              "possible\r(generate a Public/Private Key-Pair - use the \"Sealbox Menu\" -> \"Generate "
+                              "my Key-Pair\")");
+    EXPECT_FALSE(control(kCertificate).Pressed);
+    EXPECT_EQ(prop(mail, "SealboxMode"), "");
+}
+
+// Decrypt on a received mail: an envelope made for someone else, a damaged one and a wrong password each leave the
+// attachment as it was with their own message; the right key restores it.
+TEST_F(CertificateRecipients, DecryptTellsWhyAnAttachmentStays)
+{
+    const TECCCertificateSecret carol = correspondent("carol@example.org");
+    auto protect = [](const std::string& plain, const std::vector<TECCCertificate>& holders) {
+        std::istringstream in(plain);
+        std::ostringstream out;
+        SealboxProtectWithCertificates(in, out, "x", "", holders);
+        return out.str();
+    };
+    TECCCertificate ann;
+    ASSERT_TRUE(ann.FromFile(getCertFileName("ann@example.org", true)));
+    const std::string forAnn = protect("for ann", {ann});
+    const std::string forCarol = protect("for carol", {TECCCertificate::CreateFrom(carol.Content())});
+    std::string damaged = forAnn;
+    damaged[damaged.size() - 3] ^= 1;
+
+    auto mail = openMail({{"ann.txt.mwx", forAnn}, {"carol.txt.mwx", forCarol}, {"damaged.txt.mwx", damaged}});
+    type("not the password");
+    click(kDecrypt);
+    EXPECT_EQ(listOf(*mail),
+              (Attachments{{"ann.txt.mwx", forAnn}, {"carol.txt.mwx", forCarol}, {"damaged.txt.mwx", damaged}}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "ERROR: The key is not correct, the attachment ann.txt.mwx cannot be decrypted; it stays "
+                           "as it is.\r(decrypt again and enter the correct key)",
+                           "ERROR: The key is not correct, the attachment carol.txt.mwx cannot be decrypted; it "
+                           "stays as it is.\r(decrypt again and enter the correct key)",
+                           "ERROR: The key is not correct, the attachment damaged.txt.mwx cannot be decrypted; it "
+                           "stays as it is.\r(decrypt again and enter the correct key)"}));
+
+    machine.transcript().clear();
+    type(kKeyPassword);
+    click(kDecrypt);
+    EXPECT_EQ(listOf(*mail),
+              (Attachments{{"carol.txt.mwx", forCarol}, {"damaged.txt.mwx", damaged}, {"ann.txt", "for ann"}}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "ERROR: The attachment carol.txt.mwx was not encrypted for your certificate; it stays as "
+                           "it is.\r(ask the sender to encrypt it with your PUBLIC key)",
+                           "ERROR: The attachment damaged.txt.mwx is damaged and cannot be decrypted; it stays as it "
+                           "is.\r(ask the sender to send it again)"}));
+    EXPECT_TRUE(fs::is_empty(appData / "mkw_temp"));
+}
+
+} // namespace
+
+} // namespace mkw::addin::test

@@ -1,0 +1,103 @@
+#include "sealbox_fixture.hpp"
+
+namespace mkw::addin::test {
+
+namespace {
+
+using PinMode = SealboxTest;
+using Attachments = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kShortKeyWarning = "WARNING - Session Key is smaller than 8 characters\rUse the key anyhow?\r(press "
+                                     "YES to use short key, enter NO to reenter a longer key)";
+
+// The PIN dialog: a short key kept with Yes, asked again with No, nothing stored with Cancel or an empty key. The
+// PIN is never written to the mail; the caption shows one star per character.
+TEST_F(PinMode, ChoosingAPin)
+{
+    using A = ScriptedAnswer;
+    struct Case {
+        const char* what;
+        std::vector<ScriptedAnswer> answers;
+        std::string mode, caption;
+    };
+    const Case cases[] = {
+        {"short key with Yes", {A::input("12345"), A::press(DialogButton::Yes)}, "Pin", "PIN: *****"},
+        {"long key", {A::input("long enough")}, "Pin", "PIN: ***********"},
+        {"short, then No, then long",
+         {A::input("123"), A::press(DialogButton::No), A::input("k\xC3\xA4y-4567")},
+         "Pin",
+         "PIN: ********"},
+        {"short key with Cancel", {A::input("12345"), A::press(DialogButton::Cancel)}, "", "PIN"},
+        {"cancelled input, then Yes", {A::input(std::nullopt), A::press(DialogButton::Yes)}, "", "PIN"},
+    };
+    for (const Case& c : cases) {
+        auto mail = openMail({});
+        for (const auto& scripted : c.answers)
+            machine.user().expect(scripted);
+        click(kPinItem);
+        EXPECT_EQ(prop(mail, "SealboxMode"), c.mode) << c.what;
+        EXPECT_EQ(prop(mail, "SealboxPin"), "") << c.what;
+        EXPECT_EQ(control(kPinItem).Caption, c.caption) << c.what;
+        EXPECT_EQ(control(kPinItem).Pressed, !c.mode.empty()) << c.what;
+        for (const auto& box : boxes())
+            EXPECT_EQ(box.field("text"), kShortKeyWarning) << c.what;
+        for (const auto& box : machine.transcript().entries("input-box"))
+            EXPECT_EQ(box.field("answer").find("12345"), std::string::npos) << c.what;
+        machine.transcript().clear();
+        if (!c.mode.empty()) click(kPinItem); // back to no mode for the next case
+    }
+}
+
+// Protecting in PIN mode replaces each attachment by an envelope that records its name; restoring asks for the PIN:
+// a wrong one leaves the attachment as it was and says so, the right one gives the exact bytes back.
+TEST_F(PinMode, ProtectsWithTheHeldPinAndRestoresWithTheSameOne)
+{
+    const std::string content = std::string(70000, 'x') + "end";
+    auto mail = openMail({{"report.docx", content}});
+    type("pin-of-this-mail");
+    click(kPinItem);
+    click(kSplit);
+    ASSERT_EQ(mail->attachments->Count(), 1);
+    const auto& envelope = mail->attachments->items()[0];
+    EXPECT_EQ(envelope->FileName(), "report.docx.mwx");
+    SealboxHeader header;
+    ASSERT_EQ(headerOf(envelope->content(), header), SealboxResult::Ok);
+    EXPECT_EQ(header.Mode, SealboxMode::Pin);
+    EXPECT_EQ(header.FileName, "report.docx");
+    EXPECT_EQ(envelope->content().find("end"), std::string::npos);
+    EXPECT_EQ(control(kPinItem).Caption, "PIN") << "the PIN is wiped once it was used";
+
+    type("wrong-pin");
+    click(kDecrypt);
+    EXPECT_EQ(listOf(*mail)[0].first, "report.docx.mwx");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].field("text"), "ERROR: The key is not correct, the attachment report.docx.mwx cannot be "
+                                        "decrypted; it stays as it is.\r(decrypt again and enter the correct key)");
+
+    type("pin-of-this-mail");
+    click(kDecrypt);
+    EXPECT_EQ(listOf(*mail), (Attachments{{"report.docx", content}}));
+    for (const auto& box : machine.transcript().entries("input-box"))
+        EXPECT_EQ(box.field("answer").find("pin"), std::string::npos);
+}
+
+// A mail whose PIN is no longer held (it was used, or the mail was reopened) asks for it again when protecting;
+// cancelling protects nothing and releases the button.
+TEST_F(PinMode, AsksAgainWhenThePinIsNotHeld)
+{
+    auto mail = openMail({{"a.txt", "a"}});
+    setEmailUserProp(mail, "SealboxMode", "Pin");
+    outlook.activate(inspector);
+    machine.loop().advance(5);
+    EXPECT_EQ(control(kPinItem).Caption, "PIN");
+    type(std::nullopt);
+    answer(DialogButton::Cancel);
+    click(kSplit);
+    EXPECT_EQ(listOf(*mail), (Attachments{{"a.txt", "a"}}));
+    EXPECT_FALSE(control(kSplit).Pressed);
+    EXPECT_EQ(prop(mail, "Sealbox"), "");
+}
+
+} // namespace
+
+} // namespace mkw::addin::test
