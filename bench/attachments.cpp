@@ -8,6 +8,7 @@
 #include "addin/core/add_in_module.hpp"
 #include "addin/outlook/item_props.hpp"
 #include "addin/pdf/pdf_metadata.hpp"
+#include "bench_folder.hpp"
 #include "ratio_recorder.hpp"
 #include "sim/machine.hpp"
 #include "sim/ooxml_writer.hpp"
@@ -28,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using mkw::bench::Folder;
 namespace ol = mkw::platform::outlook;
 
 const std::string kMarking = R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":[],"app":"Word"})";
@@ -97,16 +99,6 @@ std::string Pdf(const fs::path& folder, std::size_t size, unsigned seed)
     mkw::addin::setPDFMetadataValue(file, "X-Markwarden-Marking", kMarking);
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-fs::path Folder()
-{
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "mkw-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
 }
 
 // 40 attachments: ten of each kind, sizes from 20 KB to 20 MB.

@@ -3,6 +3,7 @@
 // a large package little more than a small one (only its directory and the settings part are read). The packages are
 // made at start from fixed bytes: a settings part with the marking, a main part, and a stored part of random bytes
 // that sizes the package. Ends with "RATIO <name> <value>" lines, each the peer's time divided by ours.
+#include "bench_folder.hpp"
 #include "ratio_recorder.hpp"
 #include "sim/document_file_reader.hpp"
 #include "sim/ooxml_writer.hpp"
@@ -19,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using mkw::bench::Folder;
 
 struct Sample {
     const char* name;
@@ -31,16 +33,6 @@ std::vector<Sample>& Samples()
 {
     static std::vector<Sample> samples{{"20KB", 19u << 10, {}, {}}, {"20MB", 20u << 20, {}, {}}};
     return samples;
-}
-
-fs::path Folder()
-{
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "mkw-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
 }
 
 // Random bytes do not compress: the part keeps the package at its size whatever the archive does.

@@ -4,26 +4,16 @@
 // file names, so that a copy attached from there keeps the name; the folder and everything in it are removed when
 // the operation ends, however it ends.
 
-#include <filesystem>
+#include "addin/core/private_temp_folder.hpp"
 
 namespace mkw::addin {
 
-class SealboxTempFolder {
+class SealboxTempFolder : public PrivateTempFolder {
 public:
-    // Creates "mkw_temp" when it is missing (owner-only) and a new, uniquely named folder in it (owner-only). Raises
+    // Creates "mkw_temp" when it is missing, makes it owner-only, and a new, uniquely named folder in it. Raises
     // SpecialFolderError without an application-data folder, std::filesystem::filesystem_error when a folder cannot
     // be made.
     SealboxTempFolder();
-    ~SealboxTempFolder();
-    SealboxTempFolder(const SealboxTempFolder&) = delete;
-    SealboxTempFolder& operator=(const SealboxTempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // Removes a file of the folder now; a file that cannot be removed goes with the folder.
-    void remove(const std::filesystem::path& file) const noexcept;
-
-private:
-    std::filesystem::path path_;
 };
 
 } // namespace mkw::addin

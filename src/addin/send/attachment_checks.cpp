@@ -161,7 +161,7 @@ void AttachmentChecks::getEmailWordAttachmentsClassification(std::string& summar
                              withoutSealboxExtension(fileName) != fileName};
         attachment->SaveAsFile(e.copy.string());
         examine(levels, form, mailLevel, e);
-        removeCopy(e.copy);
+        PrivateTempFolder::remove(e.copy);
     }
     summaryText = levels.summaryText;
     classLevel = levels.classLevel;
