@@ -214,3 +214,20 @@ TEST_F(SendSequenceTest, TheModulesAutomaticProtectionLeavesEveryAttachmentAsAGe
 }
 
 } // namespace
+
+namespace {
+
+// The machine-readable marking that leaves with an answer is the one its body shows, never the foreign header's text.
+TEST_F(SendSequenceTest, AnAnswerLeavesWithTheMarkingItShowsNotTheHeaderItAnswered)
+{
+    auto original =
+        received("Budget", "text", R"({"x-class":"secret","x-rel":["DEU","BOGUS"],"app":"email","extra":"injected"})");
+    outlook.select({original});
+    auto answer = std::dynamic_pointer_cast<SimItem>(outlook.reply(original)->CurrentItem());
+    machine.loop().advance(1050);
+    EXPECT_TRUE(outlook.send(answer));
+    EXPECT_EQ(header(answer, "X-Markwarden-Marking"), marking("SECRET", R"("DEU")"));
+    EXPECT_EQ(newBoxes().size(), 0u);
+}
+
+} // namespace
