@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/form.hpp"
+#include "platform/ui.hpp"
 
 namespace mkw::addin {
 
@@ -10,6 +11,23 @@ class TProgressForm : public framework::TForm {
 public:
     TProgressForm();
     framework::TControl& pb;
+};
+
+// The progress window shown for one operation, its bar at 0, and hidden however the operation ends.
+class ProgressShown {
+public:
+    // Shows it at the point: the mouse cursor for the operations on a mail's attachments, the window's centre for
+    // the presentation check.
+    ProgressShown(TProgressForm& form, platform::ScreenPoint at);
+    ~ProgressShown();
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+    // Item k of count is done; a count that shrank meanwhile shows a full bar, never more.
+    void step(int k, int count);
+
+private:
+    TProgressForm& form_;
 };
 
 } // namespace mkw::addin

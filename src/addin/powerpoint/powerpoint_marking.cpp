@@ -62,18 +62,6 @@ int roundHalfEven(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-// Hides the progress window however the check ends.
-class ProgressShown {
-public:
-    explicit ProgressShown(TProgressForm& form) : form_(form) { form_.Show(); }
-    ~ProgressShown() { form_.Hide(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-private:
-    TProgressForm& form_;
-};
-
 // Printed notes and handouts carry the marking that every slide is checked against, the first slide's, so they never
 // show less than the slides; without one they show none rather than a marking left from before.
 void writeMasterMarkings(pp::Presentation& presentation, const std::string& text)
@@ -128,23 +116,22 @@ bool PowerPointMarking::powerPointEnsureMarkings()
         return false;
     }
 
-    TProgressForm& progress = initialised(g.ProgressForm);
     auto window = activeWindow(host_);
-    progress.Top = roundHalfEven(static_cast<double>(window->Top()) + static_cast<double>(app.Height()) / 2);
-    progress.Left = roundHalfEven(static_cast<double>(window->Left()) + static_cast<double>(app.Width()) / 2);
-    progress.pb.Position = 0;
+    const platform::ScreenPoint windowCentre{
+        roundHalfEven(static_cast<double>(window->Left()) + static_cast<double>(app.Width()) / 2),
+        roundHalfEven(static_cast<double>(window->Top()) + static_cast<double>(app.Height()) / 2)};
     std::string errors;
     // The first slide's marking as text, once composed; it stays empty when the first slide has none.
     std::string referenceText;
     {
-        ProgressShown shown(progress);
+        ProgressShown shown(initialised(g.ProgressForm), windowCentre);
         const std::string ref = slides->Item(1)->Tags()->Item(g.xMarkingName);
         const int refLevel = getClassLevel(form, ref);
         setPowerPointDocProperty(g.xMarkingName, ref);
 
         const int count = slides->Count();
         for (int i = 1; i <= count; ++i) {
-            progress.pb.Position = i * 100 / slides->Count();
+            shown.step(i, count);
             auto slide = slides->Item(i);
             const std::string tag = slide->Tags()->Item(g.xMarkingName);
             const int level = getClassLevel(form, tag);

@@ -11,7 +11,6 @@
 #include "crypto/secret_bytes.hpp"
 #include "platform/system.hpp"
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 
@@ -25,28 +24,6 @@ namespace {
 constexpr int kAttachAtTheEnd = INT_MAX;
 constexpr const char* kSealboxExtension = ".mwx";
 constexpr const char* kDecryptCaption = "Markwarden - Decrypt Attachments";
-
-// The progress window at the mouse cursor, its bar at 0, shown while the operation runs and hidden however it ends.
-class ProgressShown {
-public:
-    ProgressShown() : form_(initialised(globals().ProgressForm))
-    {
-        const platform::ScreenPoint cursor = platform::system().ui().cursorPosition();
-        form_.Left = cursor.x;
-        form_.Top = cursor.y;
-        form_.pb.Position = 0;
-        form_.Show();
-    }
-    ~ProgressShown() { form_.Hide(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-    // Attachment k of count; a position above the bar's maximum shows a full bar.
-    void step(int k, int count) { form_.pb.Position = std::min<long>(form_.pb.Max, k * 100L / std::max(count, 1)); }
-
-private:
-    TProgressForm& form_;
-};
 
 // A name that stays inside the working folder when the attachment is saved under it.
 const std::string& savableName(const std::string& name)
@@ -147,7 +124,7 @@ bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, const 
 
 bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, SealboxProtection& protection)
 {
-    ProgressShown progress;
+    ProgressShown progress(initialised(globals().ProgressForm), platform::system().ui().cursorPosition());
     SealboxTempFolder folder;
     if (!item || item->Class() != ol::olMail) return false;
     item->Save();
@@ -176,7 +153,7 @@ bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, Sealbo
 
 bool SealboxCommands::decryptEmailAttachments(const OutlookItemPtr& item)
 {
-    ProgressShown progress;
+    ProgressShown progress(initialised(globals().ProgressForm), platform::system().ui().cursorPosition());
     SealboxTempFolder folder;
     if (!item || item->Class() != ol::olMail) return false;
     item->Save();

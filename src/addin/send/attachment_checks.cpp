@@ -16,7 +16,6 @@
 #include "crypto/sealbox_open.hpp"
 #include "platform/system.hpp"
 
-#include <algorithm>
 #include <optional>
 
 namespace mkw::addin {
@@ -39,25 +38,6 @@ OutlookItemPtr activeMail(ol::Application* outlook)
         return nullptr;
     }
 }
-
-// Shows the progress window at the mouse cursor and hides it however the check ends.
-class ProgressAtCursor {
-public:
-    explicit ProgressAtCursor(TProgressForm& form) : form_(form)
-    {
-        const platform::ScreenPoint cursor = platform::system().ui().cursorPosition();
-        form_.Top = cursor.y;
-        form_.Left = cursor.x;
-        form_.pb.Position = 0;
-        form_.Show();
-    }
-    ~ProgressAtCursor() { form_.Hide(); }
-    ProgressAtCursor(const ProgressAtCursor&) = delete;
-    ProgressAtCursor& operator=(const ProgressAtCursor&) = delete;
-
-private:
-    TProgressForm& form_;
-};
 
 // One attachment's copy, read for its classification.
 struct ExaminedCopy {
@@ -144,13 +124,13 @@ void AttachmentChecks::getEmailWordAttachmentsClassification(std::string& summar
     if (!item) return;
     const int mailLevel = getClassLevel(form, getEmailUserProp(item, kCurrentMarkProp));
 
-    ProgressAtCursor progress(initialised(g.ProgressForm));
+    ProgressShown progress(initialised(g.ProgressForm), platform::system().ui().cursorPosition());
     std::optional<TempCopyFolder> folder;
     auto attachments = item->Attachments();
     const int n = attachments->Count();
     for (int i = 1; i <= n; ++i) {
-        // The count is read again for the bar, as the host may have lost an attachment meanwhile; never zero.
-        g.ProgressForm->pb.Position = i * 100 / std::max(1, attachments->Count());
+        // The count is read again for the bar, as the host may have lost an attachment meanwhile.
+        progress.step(i, attachments->Count());
         auto attachment = attachments->Item(i);
         const std::string fileName = attachment->FileName();
         const std::string extension = attachmentExtension(fileName);
