@@ -7,26 +7,16 @@ namespace mkw::sim {
 namespace {
 
 namespace pf = platform;
-using Args = StandInObject::Args;
 using Instance = std::shared_ptr<AutomationInstance>;
-using File = std::shared_ptr<OpenedFile>;
 using Files = std::shared_ptr<OpenedFiles>;
 
 // The presentation host's answer to hiding its window.
 constexpr pf::HResult kInvalidRequest = static_cast<pf::HResult>(0x80048240u);
 
-class Presentation : public StandInDocument {
-public:
-    Presentation(Instance instance, Files files, File file) : StandInDocument(instance, files, file, 0)
-    {
-        member("CustomDocumentProperties",
-               [instance, file](const Args& args) { return customDocumentProperties(instance, file, args); });
-    }
-};
+using Presentation = CustomPropertiesDocument<0>;
 
 // Open(FileName, ReadOnly, Untitled, WithWindow)
 constexpr std::size_t kOpenArgs = 4;
-using Presentations = StandInDocuments<Presentation>;
 
 class Application : public StandInApplication {
 public:
@@ -38,12 +28,7 @@ public:
                                                       "window is not allowed.");
           })
     {
-        // Presentations, or with a name Presentations(name): the collection's default member.
-        member("Presentations", [instance, files](const Args& args) {
-            expectArgs(args, 0, 1);
-            if (args.empty()) return newObject<Presentations>(instance, files, kOpenArgs, DocumentKind::presentation);
-            return newObject<Presentation>(instance, files, files->named(textArg(args, 0)));
-        });
+        documentsMember<Presentation>("Presentations", files, kOpenArgs, DocumentKind::presentation);
     }
 };
 

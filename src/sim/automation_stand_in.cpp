@@ -172,7 +172,10 @@ StandInApplication::StandInApplication(std::shared_ptr<AutomationInstance> insta
             expectArgs(args, 0, 0);
             return pf::Variant::fromBool(files->visible);
         },
-        std::move(putVisible));
+        putVisible ? std::move(putVisible) : [instance, files](const pf::Variant& value) {
+            files->visible = boolArg({value}, 0);
+            instance->record("put", {{"member", "Visible"}, {"value", pf::variantText(value)}});
+        });
     member("Quit", [instance, files, quitArgs](const Args& args) {
         expectArgs(args, 0, quitArgs);
         files->closeAll();

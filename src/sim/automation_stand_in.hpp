@@ -147,19 +147,45 @@ public:
     }
 };
 
-// The members every server's application object has: Visible, read from the open files' flag and written through
-// putVisible, and Quit with up to quitArgs arguments, which closes every file and ends the instance.
-class StandInApplication : public StandInObject {
-protected:
-    StandInApplication(std::shared_ptr<AutomationInstance> instance, std::shared_ptr<OpenedFiles> files,
-                       std::size_t quitArgs, Put putVisible);
-};
-
 // CustomDocumentProperties of a workbook or presentation: without an argument the collection, whose Item(name) gives
 // a property; with a name that property directly. Each property has Name and Value (text). A name the document does
 // not have raises ComError (E_INVALIDARG), as does every name when its values cannot be read.
 platform::AutomationValue customDocumentProperties(const std::shared_ptr<AutomationInstance>& instance,
                                                    const std::shared_ptr<OpenedFile>& file,
                                                    const StandInObject::Args& args);
+
+// The members every server's application object has: Visible, read from the open files' flag and written through
+// putVisible (by default: the flag is set), and Quit with up to quitArgs arguments, which closes every file and ends
+// the instance.
+class StandInApplication : public StandInObject {
+protected:
+    StandInApplication(std::shared_ptr<AutomationInstance> instance, std::shared_ptr<OpenedFiles> files,
+                       std::size_t quitArgs, Put putVisible = nullptr);
+
+    // The collection of open documents under that name, or with a name one of them (Workbooks, Workbooks(name)): the
+    // collection's default member.
+    template <class Document>
+    void documentsMember(std::string name, std::shared_ptr<OpenedFiles> files, std::size_t openArgs, DocumentKind kind)
+    {
+        member(std::move(name), [instance = instancePtr(), files, openArgs, kind](const Args& args) {
+            expectArgs(args, 0, 1);
+            if (args.empty()) return newObject<StandInDocuments<Document>>(instance, files, openArgs, kind);
+            return newObject<Document>(instance, files, files->named(textArg(args, 0)));
+        });
+    }
+};
+
+// A workbook or presentation: the document members, and CustomDocumentProperties (below) with Close taking up to
+// closeArgs arguments.
+template <std::size_t closeArgs> class CustomPropertiesDocument : public StandInDocument {
+public:
+    CustomPropertiesDocument(std::shared_ptr<AutomationInstance> instance, std::shared_ptr<OpenedFiles> files,
+                             std::shared_ptr<OpenedFile> file)
+        : StandInDocument(instance, files, file, closeArgs)
+    {
+        member("CustomDocumentProperties",
+               [instance, file](const Args& args) { return customDocumentProperties(instance, file, args); });
+    }
+};
 
 } // namespace mkw::sim

@@ -64,10 +64,7 @@ class Application : public StandInApplication {
 public:
     // Quit(SaveChanges, OriginalFormat, RouteDocument)
     explicit Application(Instance instance, Files files = std::make_shared<OpenedFiles>())
-        : StandInApplication(instance, files, 3, [instance, files](const pf::Variant& value) {
-              files->visible = boolArg({value}, 0);
-              instance->record("put", {{"member", "Visible"}, {"value", pf::variantText(value)}});
-          })
+        : StandInApplication(instance, files, 3)
     {
         member("Documents", [instance, files](const Args& args) {
             expectArgs(args, 0, 0);
