@@ -1,8 +1,6 @@
 #include "sim/curl_http_client.hpp"
 
-#include <curl/curl.h>
-#include <memory>
-#include <mutex>
+#include "sim/curl_handle.hpp"
 
 namespace mkw::sim {
 
@@ -26,27 +24,12 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return bytes;
 }
 
-void initialiseOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
 } // namespace
-
-CurlHttpClient::CurlHttpClient()
-{
-    initialiseOnce();
-}
 
 platform::HttpResponse CurlHttpClient::get(const std::string& url, const platform::HttpOptions& options)
 {
     platform::HttpResponse response;
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlHandle curl = newCurlHandle();
     if (!curl) {
         response.error = "the HTTP client could not be created";
         return response;

@@ -9,8 +9,6 @@ namespace mkw::sim {
 
 class CurlHttpClient final : public platform::HttpClient {
 public:
-    CurlHttpClient();
-
     platform::HttpResponse get(const std::string& url, const platform::HttpOptions& options) override;
 };
 

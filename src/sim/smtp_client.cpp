@@ -1,11 +1,11 @@
 #include "sim/smtp_client.hpp"
 
+#include "sim/curl_handle.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <curl/curl.h>
 #include <memory>
-#include <mutex>
 
 namespace mkw::sim::mail {
 
@@ -43,15 +43,6 @@ std::size_t supply(char* buffer, std::size_t size, std::size_t count, void* user
     return bytes;
 }
 
-void initialiseOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlRelease {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 struct ListRelease {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -86,8 +77,7 @@ SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, cons
                          std::string_view message)
 {
     if (recipients.empty()) return {false, "the mail has no recipients"};
-    initialiseOnce();
-    std::unique_ptr<CURL, CurlRelease> curl(curl_easy_init());
+    const CurlHandle curl = newCurlHandle();
     if (!curl) return {false, "the SMTP client could not be created"};
     std::unique_ptr<curl_slist, ListRelease> rcpt;
     for (const std::string& recipient : recipients) {
