@@ -33,7 +33,7 @@ std::string escaped(const std::string& text)
 bool usesTnef(const outlook::MapiPropertyStore& properties)
 {
     const auto& all = properties.all();
-    const auto it = all.find(kUseTnefProperty);
+    const auto it = all.find(platform::outlook::kUseTnefProperty);
     if (it == all.end()) return true;
     const platform::Variant& value = it->second;
     return value.vt == platform::VarType::Empty || value.vt == platform::VarType::Bstr || value.integer != 0;

@@ -14,9 +14,6 @@
 
 namespace mkw::sim::mail {
 
-// The switch (PidLidUseTnef) by its schema name, as the property accessor reaches it.
-inline constexpr const char* kUseTnefProperty =
-    "http://schemas.microsoft.com/mapi/id/{00062008-0000-0000-C000-000000000046}/8582000B";
 inline constexpr const char* kTnefFileName = "winmail.dat";
 
 // True unless the item's switch was set to false (a Boolean or number of value 0).

@@ -47,7 +47,7 @@ public:
         accessor->SetProperty(MapiPropertyStore::headerName("xMarkwardenVersion"),
                               Variant::fromText(" Markwarden v6.1"));
         if (!clearTnef) return;
-        accessor->SetProperty(mkw::sim::mail::kUseTnefProperty, Variant::fromBool(false));
+        accessor->SetProperty(mkw::platform::outlook::kUseTnefProperty, Variant::fromBool(false));
         while (item->UserProperties()->Count() > 0)
             item->UserProperties()->Remove(1);
     }

@@ -36,7 +36,7 @@ TEST(MailReader, ASentItemReadsBackWholeAndBecomesAReceivedItem)
     const std::string marking = R"({"type":"Normal","x-class":"SECRET","x-rel":[],"app":"email"})";
     sent.mapiProperties.set(MapiPropertyStore::headerName("X-Markwarden-Marking"), Variant::fromText(marking));
     sent.mapiProperties.set(MapiPropertyStore::headerName("X-Injected"), Variant::fromText("a\r\nBcc: x@y.z"));
-    sent.mapiProperties.set(mkw::sim::mail::kUseTnefProperty, Variant::fromBool(false));
+    sent.mapiProperties.set(mkw::platform::outlook::kUseTnefProperty, Variant::fromBool(false));
     std::string binary;
     for (int i = 0; i < 256; ++i)
         binary += static_cast<char>(255 - i);

@@ -42,7 +42,7 @@ void setHeader(Item& item, const std::string& name, const std::string& value)
 
 void clearTnef(Item& item)
 {
-    item.mapiProperties.set(mkw::sim::mail::kUseTnefProperty, Variant::fromBool(false));
+    item.mapiProperties.set(mkw::platform::outlook::kUseTnefProperty, Variant::fromBool(false));
 }
 
 std::size_t longestLine(const std::string& bytes)
@@ -261,7 +261,7 @@ TEST_F(MailWriter, AnItemWhoseTnefSwitchIsOnCarriesItsUserPropertiesInWinmailDat
             ->userProperties.add("X-MarkwardenCurrentMark", ol::olText)
             ->setValue(Variant::fromText("{\"x-class\":\"SECRET\"}"));
         items.back()->userProperties.add("SealboxPin", ol::olText)->setValue(Variant::fromText("12\t34\r\n\\"));
-        if (c.tnef) items.back()->mapiProperties.set(mkw::sim::mail::kUseTnefProperty, *c.tnef);
+        if (c.tnef) items.back()->mapiProperties.set(mkw::platform::outlook::kUseTnefProperty, *c.tnef);
     }
     const auto mails = sendAndReadAll(pointers(items));
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -13,10 +13,6 @@ namespace ol = platform::outlook;
 
 namespace {
 
-// PidLidUseTnef: while it is on, the host wraps the item's properties, user properties included, into the mail.
-const std::string kUseTnefSchemaName =
-    std::string(ol::kMapiSchemaPrefix) + "mapi/id/{00062008-0000-0000-C000-000000000046}/8582000B";
-
 // The compose window of the item being sent: the active window, when it is an inspector showing that very item in an
 // unprotected body editor; null otherwise. Raises when the inspector's editor cannot be reached.
 std::shared_ptr<ol::Inspector> composeWindowOf(ol::Application* outlook, const OutlookItemPtr& item)
@@ -54,7 +50,7 @@ void stripWorkingState(ol::Item& item) noexcept
     try {
         auto accessor = propertyAccessorOfKind(item);
         if (!accessor) return;
-        accessor->SetProperty(kUseTnefSchemaName, platform::Variant::fromBool(false));
+        accessor->SetProperty(ol::kUseTnefProperty, platform::Variant::fromBool(false));
         auto properties = item.UserProperties();
         while (properties->Count() > 0)
             properties->Remove(1);

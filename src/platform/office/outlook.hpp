@@ -75,6 +75,10 @@ inline constexpr int olConfidential = 3;
 // properties are the Internet headers of a mail ("<prefix>mapi/string/<set>/<header name>").
 inline constexpr const char* kMapiSchemaPrefix = "http://schemas.microsoft.com/";
 inline constexpr const char* PS_INTERNET_HEADERS = "{00020386-0000-0000-C000-000000000046}";
+// The item's TNEF switch (PidLidUseTnef) by its schema name: while it is on, the host wraps the item's properties,
+// user properties included, into the mail.
+inline constexpr const char* kUseTnefProperty =
+    "http://schemas.microsoft.com/mapi/id/{00062008-0000-0000-C000-000000000046}/8582000B";
 
 // A custom, named property of an item. Its hidden dispatch members are reached through Invoke.
 class UserProperty : public Dispatch {

@@ -32,7 +32,8 @@ TEST_F(SendSequenceTest, APassingItemLeavesWithHeadersSensitivityAndNoWorkingSta
         EXPECT_EQ(header(item, "X-Markwarden-Marking"), marking(c.xClass));
         EXPECT_EQ(header(item, "xMarkwardenVersion"), " Markwarden v6.1");
         EXPECT_EQ(item->Sensitivity(), c.sensitivity);
-        EXPECT_EQ(item->mapiProperties.get(mkw::sim::mail::kUseTnefProperty), mkw::platform::Variant::fromBool(false))
+        EXPECT_EQ(item->mapiProperties.get(mkw::platform::outlook::kUseTnefProperty),
+                  mkw::platform::Variant::fromBool(false))
             << "TNEF off";
         EXPECT_EQ(item->userProperties.all().size(), 0u);
         outlook.closeInspector(outlook.inspectors().back());
@@ -129,7 +130,7 @@ TEST_F(SendSequenceTest, SendsOutsideTheItemsComposeWindowGoUnchecked)
         EXPECT_TRUE(outlook.send(mail));
         EXPECT_EQ(header(mail, "X-Markwarden-Marking"), "");
         EXPECT_EQ(prop(mail, kEmailHandledProp), "yes");
-        EXPECT_FALSE(mail->mapiProperties.has(mkw::sim::mail::kUseTnefProperty));
+        EXPECT_FALSE(mail->mapiProperties.has(mkw::platform::outlook::kUseTnefProperty));
     }
     EXPECT_EQ(newBoxes().size(), 0u);
 }
