@@ -55,6 +55,16 @@ OutlookItemPtr getActiveInspectorItem(ol::Application* outlook) noexcept
     }
 }
 
+OutlookItemPtr getActiveInspectorMail(ol::Application* outlook) noexcept
+{
+    try {
+        OutlookItemPtr item = getActiveInspectorItem(outlook);
+        return item && item->QueryMailItem() ? item : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 std::string getEmailUserProp(const OutlookItemPtr& item, const std::string& name)
 {
     requireItem(item);

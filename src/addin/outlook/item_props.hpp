@@ -30,6 +30,8 @@ OutlookItemPtr getOutlookItem(const OutlookItemPtr& item) noexcept;
 // The item of the host's active inspector, as getOutlookItem gives it; null without a host, an inspector or an
 // item, or on any failure. Never raises.
 OutlookItemPtr getActiveInspectorItem(platform::outlook::Application* outlook) noexcept;
+// The same item when it is a mail; null for an appointment or meeting. Never raises.
+OutlookItemPtr getActiveInspectorMail(platform::outlook::Application* outlook) noexcept;
 
 // The user property's value as text; empty when absent or for an item of another kind. A failure of the item
 // (none, or closed) raises.

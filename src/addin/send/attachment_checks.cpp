@@ -20,24 +20,9 @@
 
 namespace mkw::addin {
 
-namespace ol = platform::outlook;
-
 namespace {
 
 constexpr const char* kCaption = "Markwarden";
-
-// The item of the host's active inspector when it is a mail; null without an inspector, an item, or for another
-// kind of item.
-OutlookItemPtr activeMail(ol::Application* outlook)
-{
-    try {
-        auto inspector = outlook ? outlook->ActiveInspector() : nullptr;
-        auto item = inspector ? inspector->CurrentItem() : nullptr;
-        return item && item->QueryMailItem() ? item : nullptr;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
 
 // One attachment's copy, read for its classification.
 struct ExaminedCopy {
@@ -93,7 +78,7 @@ bool AttachmentChecks::verifyEmailAttachments()
 {
     const TStringList& banned = initialised(globals().bannedFileTypes);
     std::string names;
-    if (OutlookItemPtr item = activeMail(host_.FOutlook)) {
+    if (OutlookItemPtr item = getActiveInspectorMail(host_.FOutlook)) {
         try {
             auto attachments = item->Attachments();
             const int n = attachments->Count();
@@ -120,7 +105,7 @@ void AttachmentChecks::getEmailWordAttachmentsClassification(std::string& summar
     AttachmentLevels levels;
     summaryText = levels.summaryText;
     classLevel = levels.classLevel;
-    const OutlookItemPtr item = activeMail(host_.FOutlook);
+    const OutlookItemPtr item = getActiveInspectorMail(host_.FOutlook);
     if (!item) return;
     const int mailLevel = getClassLevel(form, getEmailUserProp(item, kCurrentMarkProp));
 
