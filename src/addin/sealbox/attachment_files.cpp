@@ -2,7 +2,6 @@
 
 #include "crypto/sealbox_open.hpp"
 #include "crypto/sealbox_protect.hpp"
-#include "text/ascii_case.hpp"
 
 #include <stdexcept>
 #include <system_error>
@@ -10,12 +9,6 @@
 namespace mkw::addin {
 
 namespace fs = std::filesystem;
-
-bool hasSealboxExtension(const std::string& fileName)
-{
-    const auto dot = fileName.rfind('.');
-    return dot != std::string::npos && text::asciiUpperCase(fileName.substr(dot)) == ".MWX";
-}
 
 void protectAttachmentFile(const SealboxProtection& protection, const fs::path& plainFile, const fs::path& copyFile,
                            const std::string& fileName, const std::string& marking)

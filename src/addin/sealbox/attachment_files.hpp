@@ -19,9 +19,6 @@ inline constexpr const char* kGenericMethod = "Table";
 inline constexpr const char* kPinMethod = "SessionKeyConfidential";
 inline constexpr const char* kCertificateMethod = "ECC";
 
-// True when the file name's extension (its last dot and what follows) is ".mwx" in any letter case.
-bool hasSealboxExtension(const std::string& fileName);
-
 // The method of one protection run and its key material.
 struct SealboxProtection {
     std::string method;

@@ -5,6 +5,7 @@
 #include "addin/marking/text_helpers.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
 #include "addin/sealbox/sealbox_error.hpp"
+#include "addin/sealbox/sealbox_names.hpp"
 #include "crypto/secret_bytes.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/system.hpp"

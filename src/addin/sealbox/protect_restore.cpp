@@ -6,6 +6,7 @@
 #include "addin/core/user_messages.hpp"
 #include "addin/sealbox/commands.hpp"
 #include "addin/sealbox/sealbox_error.hpp"
+#include "addin/sealbox/sealbox_names.hpp"
 #include "addin/sealbox/temp_folder.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "crypto/secret_bytes.hpp"
@@ -22,7 +23,6 @@ namespace ol = platform::outlook;
 namespace {
 
 constexpr int kAttachAtTheEnd = INT_MAX;
-constexpr const char* kSealboxExtension = ".mwx";
 constexpr const char* kDecryptCaption = "Markwarden - Decrypt Attachments";
 
 // A name that stays inside the working folder when the attachment is saved under it.
@@ -136,13 +136,13 @@ bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, Sealbo
         const std::string name = attachment->FileName();
         if (hasSealboxExtension(name)) continue;
         const fs::path plain = folder.path() / savableName(name);
-        const fs::path copy = folder.path() / (name + kSealboxExtension);
+        const fs::path copy = folder.path() / (name + std::string(kSealboxExtension));
         attachment->SaveAsFile(plain.string());
         const std::string marking = protection.method == kGenericMethod ? std::string() : readMarking_(plain);
         protectAttachmentFile(protection, plain, copy, name, marking);
         folder.remove(plain);
         // The copy goes to the end of the list before the original leaves, so the attachment is never missing.
-        attachments->Add(copy.string(), 0, kAttachAtTheEnd, name + kSealboxExtension);
+        attachments->Add(copy.string(), 0, kAttachAtTheEnd, name + std::string(kSealboxExtension));
         folder.remove(copy);
         attachment->Delete();
         // The next attachment has moved into place i.
@@ -165,7 +165,7 @@ bool SealboxCommands::decryptEmailAttachments(const OutlookItemPtr& item)
         auto attachment = attachments->Item(i);
         const std::string name = attachment->FileName();
         if (!hasSealboxExtension(name)) continue;
-        const std::string plainName = name.substr(0, name.size() - 4);
+        const std::string plainName = name.substr(0, name.size() - kSealboxExtension.size());
         const fs::path copy = folder.path() / savableName(name);
         const fs::path plain = folder.path() / savableName(plainName);
         attachment->SaveAsFile(copy.string());

@@ -7,6 +7,7 @@
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/sealbox/sealbox_names.hpp"
 #include "addin/send/attachment_kind.hpp"
 #include "addin/send/attachment_levels.hpp"
 #include "addin/send/attachment_marking.hpp"

@@ -1,12 +1,11 @@
 #include "addin/send/attachment_names.hpp"
 
+#include "addin/sealbox/sealbox_names.hpp"
 #include "text/ascii_case.hpp"
 
 namespace mkw::addin {
 
 namespace {
-
-constexpr std::string_view kSealboxExtension = ".MWX";
 
 std::string rawExtension(std::string_view fileName)
 {
@@ -17,13 +16,6 @@ std::string rawExtension(std::string_view fileName)
 }
 
 } // namespace
-
-std::string withoutSealboxExtension(std::string_view fileName)
-{
-    while (rawExtension(fileName) == kSealboxExtension)
-        fileName.remove_suffix(kSealboxExtension.size());
-    return std::string(fileName);
-}
 
 std::string attachmentExtension(std::string_view fileName)
 {

@@ -8,12 +8,8 @@
 
 namespace mkw::addin {
 
-// The name a protected copy stands for: the name without its trailing ".mwx" (any letter case, every one of them),
-// so that protecting a file does not take it past the checks. Other names are given back as they are.
-std::string withoutSealboxExtension(std::string_view fileName);
-
-// The extension of the name the attachment stands for (withoutSealboxExtension), with its dot, ASCII upper-cased;
-// empty when there is no dot after the last path delimiter ("\", "/" or ":").
+// The extension of the name the attachment stands for (withoutSealboxExtension of sealbox_names.hpp), with its dot,
+// ASCII upper-cased; empty when there is no dot after the last path delimiter ("\", "/" or ":").
 std::string attachmentExtension(std::string_view fileName);
 
 // True when the extension occurs anywhere in the banned list written as one text, each entry followed by CR LF: a

@@ -3,6 +3,7 @@
 
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_fixture.hpp"
+#include "addin/sealbox/sealbox_names.hpp"
 #include "addin/send/attachment_kind.hpp"
 #include "addin/send/attachment_levels.hpp"
 #include "addin/send/attachment_names.hpp"
