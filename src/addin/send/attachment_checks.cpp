@@ -123,8 +123,7 @@ void AttachmentChecks::getEmailWordAttachmentsClassification(std::string& summar
         const std::optional<AttachmentKind> kind = examinedAttachmentKind(extension);
         if (!kind) continue;
         if (!folder) folder.emplace();
-        const ExaminedCopy e{fileName, folder->copyPath(i, extension), *kind,
-                             withoutSealboxExtension(fileName) != fileName};
+        const ExaminedCopy e{fileName, folder->copyPath(i, extension), *kind, hasSealboxExtension(fileName)};
         attachment->SaveAsFile(e.copy.string());
         examine(levels, form, mailLevel, e);
         PrivateTempFolder::remove(e.copy);
