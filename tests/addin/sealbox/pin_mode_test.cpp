@@ -64,7 +64,7 @@ TEST_F(PinMode, ProtectsWithTheHeldPinAndRestoresWithTheSameOne)
     ASSERT_EQ(headerOf(envelope->content(), header), SealboxResult::Ok);
     EXPECT_EQ(header.Mode, SealboxMode::Pin);
     EXPECT_EQ(header.FileName, "report.docx");
-    EXPECT_EQ(envelope->content().find("end"), std::string::npos);
+    EXPECT_EQ(envelope->content().find(std::string(32, 'x')), std::string::npos) << "the body is not in clear";
     EXPECT_EQ(control(kPinItem).Caption, "PIN") << "the PIN is wiped once it was used";
 
     type("wrong-pin");
