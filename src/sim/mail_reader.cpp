@@ -20,7 +20,7 @@ std::size_t contentTypeLines(std::string_view bytes)
     constexpr std::string_view kName = "content-type";
     std::size_t count = 0;
     for (std::size_t start = 0; start < bytes.size();) {
-        if (text::equalsIgnoringAsciiCase(bytes.substr(start, kName.size()), kName)) ++count;
+        if (text::startsWithIgnoringAsciiCase(bytes.substr(start), kName)) ++count;
         const auto end = bytes.find('\n', start);
         if (end == std::string_view::npos) break;
         start = end + 1;
