@@ -1,6 +1,7 @@
 #include "sim/mail_reader.hpp"
 
 #include "sim/gmime_support.hpp"
+#include "sim/mail_sensitivity.hpp"
 #include "text/ascii_case.hpp"
 
 #include <cstdio>
@@ -8,12 +9,6 @@
 namespace mkw::sim::mail {
 
 namespace {
-
-struct SensitivityName {
-    const char* name;
-    int value;
-};
-constexpr SensitivityName kSensitivityNames[] = {{"Personal", 1}, {"Private", 2}, {"Company-Confidential", 3}};
 
 std::size_t contentTypeLines(std::string_view bytes)
 {
@@ -186,9 +181,7 @@ MailReadResult readMail(std::string_view bytes)
     mail.subject = trimmed(g_mime_message_get_subject(message.get()));
     mail.to = mailboxes(message.get(), GMIME_ADDRESS_TYPE_TO);
     mail.cc = mailboxes(message.get(), GMIME_ADDRESS_TYPE_CC);
-    if (auto sensitivity = mail.header("Sensitivity"))
-        for (const SensitivityName& known : kSensitivityNames)
-            if (text::equalsIgnoringAsciiCase(*sensitivity, known.name)) mail.sensitivity = known.value;
+    if (auto sensitivity = mail.header("Sensitivity")) mail.sensitivity = sensitivityOfHeaderValue(*sensitivity);
     GMimeObject* content = g_mime_message_get_mime_part(message.get());
     if (content && !PartWalk(mail).walk(content, 0)) return {std::nullopt, "the message has too many parts"};
     return {std::move(mail), {}};

@@ -3,22 +3,13 @@
 #include "sim/gmime_support.hpp"
 #include "sim/mail_html_body.hpp"
 #include "sim/mail_item_headers.hpp"
+#include "sim/mail_sensitivity.hpp"
 #include "sim/tnef_listing.hpp"
 #include "text/ascii_case.hpp"
 
 namespace mkw::sim::mail {
 
 namespace {
-
-struct SensitivityName {
-    int value;
-    const char* name;
-};
-constexpr SensitivityName kSensitivityNames[] = {
-    {platform::outlook::olPersonal, "Personal"},
-    {platform::outlook::olPrivate, "Private"},
-    {platform::outlook::olConfidential, "Company-Confidential"},
-};
 
 struct ContentType {
     const char* extension;
@@ -173,9 +164,8 @@ RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope)
     rendered.messageId = id.get();
     g_mime_message_set_message_id(message.get(), id.get());
 
-    for (const SensitivityName& sensitivity : kSensitivityNames)
-        if (item.Sensitivity() == sensitivity.value)
-            g_mime_object_set_header(top, "Sensitivity", sensitivity.name, nullptr);
+    if (const char* sensitivity = sensitivityHeaderValue(item.Sensitivity()))
+        g_mime_object_set_header(top, "Sensitivity", sensitivity, nullptr);
     for (const auto& [name, value] : item.mapiProperties.headers()) {
         const HeaderVerdict verdict = itemHeaderVerdict(name);
         if (verdict == HeaderVerdict::send)
