@@ -1,6 +1,7 @@
 #include "sim/mail_reader.hpp"
 
 #include "sim/gmime_support.hpp"
+#include "sim/mail_line_ends.hpp"
 #include "sim/mail_sensitivity.hpp"
 #include "text/ascii_case.hpp"
 
@@ -30,20 +31,6 @@ std::string trimmed(const char* text)
     if (first == std::string_view::npos) return {};
     const auto last = value.find_last_not_of(" \t");
     return std::string(value.substr(first, last - first + 1));
-}
-
-std::string crlfLines(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            out += "\r\n";
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::string withoutControlCharacters(std::string text)
@@ -130,7 +117,7 @@ private:
             GText content(g_mime_text_part_get_text(GMIME_TEXT_PART(part)));
             const std::string_view decoded = content ? content.get() : "";
             if (plain && !bodyFound_) {
-                mail_.body = crlfLines(decoded);
+                mail_.body = withLineEnds(decoded, "\r\n");
                 bodyFound_ = true;
             }
             mail_.parts.push_back({contentTypeText(object), "", decoded.size(), false});
