@@ -66,9 +66,7 @@ HeaderVerdict itemHeaderVerdict(std::string_view name)
         return HeaderVerdict::invalidName;
     const bool hostHeader = std::any_of(kHostHeaders.begin(), kHostHeaders.end(),
                                         [&](auto own) { return text::equalsIgnoringAsciiCase(own, name); });
-    if (hostHeader || (name.size() >= kContentPrefix.size() &&
-                       text::equalsIgnoringAsciiCase(name.substr(0, kContentPrefix.size()), kContentPrefix)))
-        return HeaderVerdict::hostHeader;
+    if (hostHeader || text::startsWithIgnoringAsciiCase(name, kContentPrefix)) return HeaderVerdict::hostHeader;
     return HeaderVerdict::send;
 }
 

@@ -1,6 +1,8 @@
 #include "sim/mail_reader.hpp"
 
 #include "sim/gmime_support.hpp"
+#include "sim/mail_line_ends.hpp"
+#include "sim/mail_sensitivity.hpp"
 #include "text/ascii_case.hpp"
 
 #include <cstdio>
@@ -9,18 +11,12 @@ namespace mkw::sim::mail {
 
 namespace {
 
-struct SensitivityName {
-    const char* name;
-    int value;
-};
-constexpr SensitivityName kSensitivityNames[] = {{"Personal", 1}, {"Private", 2}, {"Company-Confidential", 3}};
-
 std::size_t contentTypeLines(std::string_view bytes)
 {
     constexpr std::string_view kName = "content-type";
     std::size_t count = 0;
     for (std::size_t start = 0; start < bytes.size();) {
-        if (text::equalsIgnoringAsciiCase(bytes.substr(start, kName.size()), kName)) ++count;
+        if (text::startsWithIgnoringAsciiCase(bytes.substr(start), kName)) ++count;
         const auto end = bytes.find('\n', start);
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -35,20 +31,6 @@ std::string trimmed(const char* text)
     if (first == std::string_view::npos) return {};
     const auto last = value.find_last_not_of(" \t");
     return std::string(value.substr(first, last - first + 1));
-}
-
-std::string crlfLines(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            out += "\r\n";
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::string withoutControlCharacters(std::string text)
@@ -135,7 +117,7 @@ private:
             GText content(g_mime_text_part_get_text(GMIME_TEXT_PART(part)));
             const std::string_view decoded = content ? content.get() : "";
             if (plain && !bodyFound_) {
-                mail_.body = crlfLines(decoded);
+                mail_.body = withLineEnds(decoded, "\r\n");
                 bodyFound_ = true;
             }
             mail_.parts.push_back({contentTypeText(object), "", decoded.size(), false});
@@ -186,9 +168,7 @@ MailReadResult readMail(std::string_view bytes)
     mail.subject = trimmed(g_mime_message_get_subject(message.get()));
     mail.to = mailboxes(message.get(), GMIME_ADDRESS_TYPE_TO);
     mail.cc = mailboxes(message.get(), GMIME_ADDRESS_TYPE_CC);
-    if (auto sensitivity = mail.header("Sensitivity"))
-        for (const SensitivityName& known : kSensitivityNames)
-            if (text::equalsIgnoringAsciiCase(*sensitivity, known.name)) mail.sensitivity = known.value;
+    if (auto sensitivity = mail.header("Sensitivity")) mail.sensitivity = sensitivityOfHeaderValue(*sensitivity);
     GMimeObject* content = g_mime_message_get_mime_part(message.get());
     if (content && !PartWalk(mail).walk(content, 0)) return {std::nullopt, "the message has too many parts"};
     return {std::move(mail), {}};

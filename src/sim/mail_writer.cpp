@@ -3,22 +3,14 @@
 #include "sim/gmime_support.hpp"
 #include "sim/mail_html_body.hpp"
 #include "sim/mail_item_headers.hpp"
+#include "sim/mail_line_ends.hpp"
+#include "sim/mail_sensitivity.hpp"
 #include "sim/tnef_listing.hpp"
 #include "text/ascii_case.hpp"
 
 namespace mkw::sim::mail {
 
 namespace {
-
-struct SensitivityName {
-    int value;
-    const char* name;
-};
-constexpr SensitivityName kSensitivityNames[] = {
-    {platform::outlook::olPersonal, "Personal"},
-    {platform::outlook::olPrivate, "Private"},
-    {platform::outlook::olConfidential, "Company-Confidential"},
-};
 
 struct ContentType {
     const char* extension;
@@ -45,21 +37,6 @@ ContentType contentTypeOf(const std::string& fileName)
             if (extension == known.extension) return known;
     }
     return {"", "application", "octet-stream"};
-}
-
-// Line ends as LF: the writer puts CR LF on the wire.
-std::string unixLines(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::string fileNameOnWire(std::string name)
@@ -108,7 +85,8 @@ GPtr<GMimeObject> filePart(const ContentType& type, const std::string& fileName,
 
 GPtr<GMimeObject> bodyPart(const outlook::Item& item)
 {
-    auto plain = textPart("plain", unixLines(item.Body()));
+    // Line ends as LF: the writer puts CR LF on the wire.
+    auto plain = textPart("plain", withLineEnds(item.Body(), "\n"));
     if (!item.editor) return plain;
     auto html = textPart("html", htmlBody(item.editor->mainStory().rich()));
     GPtr<GMimeObject> alternative(GMIME_OBJECT(g_mime_multipart_new_with_subtype("alternative")));
@@ -173,9 +151,8 @@ RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope)
     rendered.messageId = id.get();
     g_mime_message_set_message_id(message.get(), id.get());
 
-    for (const SensitivityName& sensitivity : kSensitivityNames)
-        if (item.Sensitivity() == sensitivity.value)
-            g_mime_object_set_header(top, "Sensitivity", sensitivity.name, nullptr);
+    if (const char* sensitivity = sensitivityHeaderValue(item.Sensitivity()))
+        g_mime_object_set_header(top, "Sensitivity", sensitivity, nullptr);
     for (const auto& [name, value] : item.mapiProperties.headers()) {
         const HeaderVerdict verdict = itemHeaderVerdict(name);
         if (verdict == HeaderVerdict::send)

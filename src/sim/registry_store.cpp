@@ -1,5 +1,7 @@
 #include "sim/registry_store.hpp"
 
+#include "text/ascii_case.hpp"
+
 #include "json/unicode.hpp"
 #include <cstdio>
 
@@ -177,10 +179,7 @@ RegistryStore::RegistryStore()
 
 std::string RegistryStore::fold(std::string_view name)
 {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return text::asciiLowerCase(name);
 }
 
 RegistryStore::Node& RegistryStore::root(RootKey root)

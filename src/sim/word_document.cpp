@@ -2,20 +2,13 @@
 
 #include "sim/word_find.hpp"
 #include "sim/word_objects.hpp"
+#include "text/ascii_case.hpp"
 
 #include <algorithm>
 
 namespace mkw::sim::word {
 
 namespace {
-
-bool sameName(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 [[noreturn]] void noSuchMember()
 {
@@ -107,7 +100,7 @@ private:
     std::pair<std::string, std::string>* find() const
     {
         for (auto& entry : *store_)
-            if (sameName(entry.first, name_)) return &entry;
+            if (text::equalsIgnoringAsciiCase(entry.first, name_)) return &entry;
         return nullptr;
     }
     std::shared_ptr<VariableStore> store_;
@@ -264,7 +257,7 @@ Story& Document::footer(int section, int index)
 std::optional<std::string> Document::variable(const std::string& name) const
 {
     for (const auto& [key, value] : *variables_)
-        if (sameName(key, name)) return value;
+        if (text::equalsIgnoringAsciiCase(key, name)) return value;
     return std::nullopt;
 }
 

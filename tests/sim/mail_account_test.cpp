@@ -7,6 +7,7 @@
 #include "sim/outlook_received_mail.hpp"
 #include "sim/tnef_listing.hpp"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -5,10 +5,9 @@
 #include "sim/smtp_client.hpp"
 #include "support/peer_process.hpp"
 #include "support/test_files.hpp"
+#include "text/ascii_case.hpp"
 
 #include "json/parser.hpp"
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -25,13 +24,6 @@ inline std::string fromHex(const std::string& hex)
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
-}
-
-inline bool sameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
 }
 
 // What python3's email package reads in a message.
@@ -52,7 +44,7 @@ struct PeerMail {
     {
         std::vector<std::string> found;
         for (const auto& [key, value] : headers)
-            if (sameName(key, name)) found.push_back(value);
+            if (text::equalsIgnoringAsciiCase(key, name)) found.push_back(value);
         return found;
     }
     std::string value(const std::string& name) const

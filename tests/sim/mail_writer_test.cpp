@@ -4,6 +4,7 @@
 #include "sim/tnef_listing.hpp"
 #include "sim/virtual_clock.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
