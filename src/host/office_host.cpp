@@ -9,23 +9,12 @@ namespace mkw::host {
 
 namespace {
 
-// The ribbons a host shows add-in tabs and context menus in, by the start of their names ("msrWordDocument").
-struct HostRibbons {
-    platform::HostType host;
-    const char* prefix;
-};
-constexpr HostRibbons kHostRibbons[] = {{platform::HostType::Outlook, "msrOutlook"},
-                                        {platform::HostType::Word, "msrWord"},
-                                        {platform::HostType::Excel, "msrExcel"},
-                                        {platform::HostType::PowerPoint, "msrPowerPoint"}};
-
+// Whether the host shows a tab or context menu made for these ribbons: a host's ribbons are named "msr" and the
+// host's name, then the window ("msrWordDocument").
 bool shownIn(platform::HostType host, const std::vector<std::string>& ribbons)
 {
-    for (const HostRibbons& entry : kHostRibbons)
-        if (entry.host == host)
-            for (const std::string& ribbon : ribbons)
-                if (ribbon.starts_with(entry.prefix)) return true;
-    return false;
+    const std::string prefix = std::string("msr") + platform::hostTypeName(host);
+    return std::ranges::any_of(ribbons, [&](const std::string& ribbon) { return ribbon.starts_with(prefix); });
 }
 
 // The controls of an add-in's ribbon that the host shows: those under a tab or context menu made for one of its

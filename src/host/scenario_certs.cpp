@@ -9,21 +9,12 @@ namespace mkw::host {
 
 namespace {
 
-std::shared_ptr<platform::outlook::Item> activeItem(ScenarioContext& context, const std::string& verb)
-{
-    auto inspector = context.outlook(verb).ActiveInspector();
-    auto item = inspector ? inspector->CurrentItem() : nullptr;
-    if (!item) throw ScenarioCommandError("no mail is open");
-    return item;
-}
-
 void attach(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() < 2 || command.words.size() > 3) throw ScenarioCommandError("attach FILE [NAME]");
     const std::filesystem::path file = context.file(command.words[1]);
     if (!std::filesystem::is_regular_file(file)) throw ScenarioCommandError("no file " + file.string());
-    auto item = std::dynamic_pointer_cast<sim::outlook::Item>(activeItem(context, "attach"));
-    if (!item) throw ScenarioCommandError("attach needs a simulated item");
+    auto item = activeItem(context.outlook("attach"), "no mail is open");
     const std::string name = command.words.size() > 2 ? command.words[2] : file.filename().string();
     item->attachments->attach(name, sim::readFileBytes(file));
     context.transcript.add("attached", {{"name", name}});
@@ -32,7 +23,7 @@ void attach(ScenarioContext& context, const ScenarioCommand& command)
 void detach(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() != 2) throw ScenarioCommandError("detach NAME");
-    auto attachments = activeItem(context, "detach")->Attachments();
+    auto attachments = activeItem(context.outlook("detach"), "no mail is open")->Attachments();
     for (int i = 1; i <= attachments->Count(); ++i) {
         auto attachment = attachments->Item(i);
         if (attachment->FileName() != command.words[1]) continue;
@@ -46,7 +37,7 @@ void detach(ScenarioContext& context, const ScenarioCommand& command)
 void attachments(ScenarioContext& context, const ScenarioCommand& command)
 {
     noMoreWords(command, 1);
-    auto attachments = activeItem(context, "attachments")->Attachments();
+    auto attachments = activeItem(context.outlook("attachments"), "no mail is open")->Attachments();
     context.transcript.add("attachments", {{"count", std::to_string(attachments->Count())}});
     for (int i = 1; i <= attachments->Count(); ++i) {
         auto attachment = attachments->Item(i);

@@ -57,6 +57,20 @@ void ScenarioContext::expectation(const ScenarioCommand& command, bool holds, co
     transcript.add("expect-failed", {{"line", std::to_string(command.line)}, {"wanted", wanted}, {"actual", actual}});
 }
 
+std::shared_ptr<sim::outlook::Item> activeItem(sim::outlook::Application& outlook, const char* missing)
+{
+    auto inspector = outlook.ActiveInspector();
+    auto item = inspector ? std::dynamic_pointer_cast<sim::outlook::Item>(inspector->CurrentItem()) : nullptr;
+    if (!item) throw ScenarioCommandError(missing);
+    return item;
+}
+
+void requireWords(const ScenarioCommand& command, std::size_t least, std::size_t most, const char* usage)
+{
+    if (command.words.size() < least || command.words.size() > most)
+        throw ScenarioCommandError(std::string("usage: ") + usage);
+}
+
 const std::string& commandWord(const ScenarioCommand& command, std::size_t index, const char* what)
 {
     if (index >= command.words.size()) throw ScenarioCommandError(std::string("missing ") + what);

@@ -16,12 +16,6 @@ namespace {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 using sim::mail::MailAccount;
 
-void requireWords(const ScenarioCommand& command, std::size_t least, std::size_t most, const char* usage)
-{
-    if (command.words.size() < least || command.words.size() > most)
-        throw ScenarioCommandError(std::string("usage: ") + usage);
-}
-
 sim::mail::MailAddress address(const std::string& text)
 {
     auto parsed = sim::mail::parseMailAddress(text);
@@ -52,10 +46,7 @@ const char* deliveryName(MailAccount::Delivery delivery)
 void addRecipients(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() < 2) throw ScenarioCommandError("usage: " + command.words[0] + " ADDRESS...");
-    auto& outlook = context.outlook(command.words[0]);
-    auto inspector = outlook.ActiveInspector();
-    auto item = inspector ? std::dynamic_pointer_cast<sim::outlook::Item>(inspector->CurrentItem()) : nullptr;
-    if (!item) throw ScenarioCommandError("no item is open");
+    auto item = activeItem(context.outlook(command.words[0]), "no item is open");
     std::vector<sim::mail::MailAddress> added;
     for (std::size_t i = 1; i < command.words.size(); ++i)
         added.push_back(address(command.words[i]));

@@ -9,20 +9,6 @@ namespace {
 
 namespace ol = platform::outlook;
 
-void requireWords(const ScenarioCommand& command, std::size_t least, std::size_t most, const char* usage)
-{
-    if (command.words.size() < least || command.words.size() > most)
-        throw ScenarioCommandError(std::string("usage: ") + usage);
-}
-
-std::shared_ptr<sim::outlook::Item> activeItem(sim::outlook::Application& outlook)
-{
-    auto inspector = outlook.ActiveInspector();
-    auto item = inspector ? std::dynamic_pointer_cast<sim::outlook::Item>(inspector->CurrentItem()) : nullptr;
-    if (!item) throw ScenarioCommandError("no item is open");
-    return item;
-}
-
 std::shared_ptr<sim::outlook::Item> inboxItem(sim::outlook::Application& outlook, const std::string& subject)
 {
     for (const auto& item : outlook.explorer().inbox)
@@ -134,7 +120,7 @@ void newAppointment(ScenarioContext& context, const ScenarioCommand& command)
 void editItem(ScenarioContext& context, const ScenarioCommand& command)
 {
     requireWords(command, 2, 2, "edit-subject|edit-body TEXT");
-    auto item = activeItem(context.outlook(command.words[0]));
+    auto item = activeItem(context.outlook(command.words[0]), "no item is open");
     if (command.words[0] == "edit-subject")
         item->setSubject(command.words[1]);
     else
@@ -144,7 +130,7 @@ void editItem(ScenarioContext& context, const ScenarioCommand& command)
 void showItemProperties(ScenarioContext& context, const ScenarioCommand& command)
 {
     requireWords(command, 2, 2, "show item-properties|headers");
-    auto item = activeItem(context.outlook("show item-properties"));
+    auto item = activeItem(context.outlook("show item-properties"), "no item is open");
     for (const auto& property : item->userProperties.all())
         context.transcript.add("item-property", {{"name", property->Name()},
                                                  {"value", platform::variantText(property->Value())},
@@ -154,7 +140,7 @@ void showItemProperties(ScenarioContext& context, const ScenarioCommand& command
 void showHeaders(ScenarioContext& context, const ScenarioCommand& command)
 {
     requireWords(command, 2, 2, "show item-properties|headers");
-    auto item = activeItem(context.outlook("show headers"));
+    auto item = activeItem(context.outlook("show headers"), "no item is open");
     for (const auto& [name, value] : item->mapiProperties.headers())
         context.transcript.add("item-header", {{"name", name}, {"value", value}});
 }

@@ -28,9 +28,7 @@ void expectAttachment(ScenarioContext& context, const ScenarioCommand& command)
     if (command.words.size() < 4 || command.words.size() > 5)
         throw ScenarioCommandError("expect attachment INDEX NAME [FILE]");
     const std::string& name = command.words[3];
-    auto inspector = context.outlook("expect attachment").ActiveInspector();
-    auto item = inspector ? std::dynamic_pointer_cast<sim::outlook::Item>(inspector->CurrentItem()) : nullptr;
-    if (!item) throw ScenarioCommandError("no mail is open");
+    auto item = activeItem(context.outlook("expect attachment"), "no mail is open");
     const auto& attachments = item->attachments->items();
     const int index = command.words[2] == "last" ? static_cast<int>(attachments.size())
                                                  : static_cast<int>(parseNumber(command.words[2], "attachment index"));

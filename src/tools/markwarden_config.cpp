@@ -33,6 +33,13 @@ std::string counted(std::size_t count, const std::string& what)
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
+// A problem of the document as a whole (too large, not JSON, no object), which no member's path names: nothing
+// the tool neither signs nor hashes such a file.
+bool hasDocumentProblem(const ConfigProblems& problems)
+{
+    return std::ranges::any_of(problems.all(), [](const auto& problem) { return problem.path.empty(); });
+}
+
 // The file's problems, then a summary line.
 int verify(const std::string& file, const mkw::addin::SignatureFrame& frame)
 {
@@ -57,7 +64,7 @@ int sign(const std::string& file, const mkw::addin::SignatureFrame& frame, bool 
     const auto read = mkw::tools::readConfigFile(file);
     const ConfigProblems problems = mkw::tools::contentProblems(read);
     print(file, problems);
-    const bool unreadable = std::ranges::any_of(problems.all(), [](const auto& p) { return p.path.empty(); });
+    const bool unreadable = hasDocumentProblem(problems);
     if (unreadable || (problems.hasErrors() && !force)) {
         std::cerr << "markwarden-config: " << file << " not signed: it has errors"
                   << (unreadable ? "" : " (--force signs it all the same)") << '\n';
@@ -74,7 +81,7 @@ int inspect(const std::string& file, const mkw::addin::SignatureFrame& frame, bo
 {
     const auto read = mkw::tools::readConfigFile(file);
     const ConfigProblems problems = mkw::tools::contentProblems(read);
-    if (std::ranges::any_of(problems.all(), [](const auto& p) { return p.path.empty(); })) {
+    if (hasDocumentProblem(problems)) {
         print(file, problems);
         return kProblems;
     }
