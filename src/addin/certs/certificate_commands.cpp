@@ -8,6 +8,7 @@
 #include "addin/core/user_messages.hpp"
 #include "addin/docprops/user_data_file.hpp"
 #include "addin/marking/text_helpers.hpp"
+#include "addin/outlook/item_props.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "platform/system.hpp"
 #include "text/ascii_case.hpp"
@@ -46,21 +47,12 @@ bool fileExists(const std::string& file)
     return fs::exists(file, ec);
 }
 
-// The mail of the active inspector, or null when there is none or the item is not a mail.
-std::shared_ptr<platform::outlook::Item> activeMail(platform::outlook::Application* outlook)
+// A public certificate's file name ends with ".public", in any letter case.
+bool hasPublicExtension(std::string_view name)
 {
-    if (outlook == nullptr) return nullptr;
-    auto inspector = outlook->ActiveInspector();
-    auto item = inspector ? inspector->CurrentItem() : nullptr;
-    if (!item || item->Class() != platform::outlook::olMail) return nullptr;
-    return item;
-}
-
-// The extension of a file name: its last dot and what follows; empty without a dot.
-std::string extensionOf(const std::string& name)
-{
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
+    const std::string_view extension = kPublicExtension;
+    return name.size() >= extension.size() &&
+           text::equalsIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension);
 }
 
 // Saves an attachment that names a public certificate into the certificate folder, only when it holds one: the
@@ -246,9 +238,8 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls1Controls0Controls
     // A missing folder raises here, before the window is shown.
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string file = entry.path().filename().string();
-        if (file.size() >= 7 && text::asciiUpperCase(file.substr(file.size() - 7)) == ".PUBLIC" &&
-            !entry.is_directory())
-            names.push_back(file.substr(0, file.size() - 7));
+        if (hasPublicExtension(file) && !entry.is_directory())
+            names.push_back(file.substr(0, file.size() - std::string_view(kPublicExtension).size()));
     }
     // The file system's listing order, as a case-insensitive one lists the names.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -268,14 +259,14 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls
     int count = 0;
     auto report = [&count] { informationBox("INFORMATION: " + std::to_string(count) + " public certificates saved"); };
     try {
-        if (auto mail = activeMail(host_.FOutlook)) {
+        if (auto mail = getActiveInspectorMail(host_.FOutlook)) {
             auto attachments = mail->Attachments();
             std::optional<DialogButton> answer;
             for (int i = 1; i <= attachments->Count(); ++i) {
                 auto attachment = attachments->Item(i);
                 const std::string name = attachment->FileName();
                 // A name from a mail must stay in the certificate folder.
-                if (text::asciiUpperCase(extensionOf(name)) != ".PUBLIC" || !IsPlainFileName(name)) continue;
+                if (!hasPublicExtension(name) || !IsPlainFileName(name)) continue;
                 const fs::path target = folder / name;
                 if (fileExists(target.string()) && answer != DialogButton::All) {
                     answer = warningQuestion("WARNING - Certifcate exists already: " + name +
@@ -306,7 +297,7 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls
                       "Outlook to generate a new certificate)");
         return;
     }
-    if (auto mail = activeMail(host_.FOutlook)) {
+    if (auto mail = getActiveInspectorMail(host_.FOutlook)) {
         mail->Attachments()->Add(file, 0, kAttachAtTheEnd, name);
         mail->Save();
     }

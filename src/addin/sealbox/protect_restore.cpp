@@ -14,6 +14,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace mkw::addin {
 
@@ -112,6 +114,39 @@ TECCCertificate loadPublicCertificate(const std::string& name)
     return certificate;
 }
 
+// A file of the working folder that takes an attachment's place, and the name the mail shows for it.
+struct Replacement {
+    fs::path file;
+    std::string displayName;
+};
+
+// Gives the file that replaces the attachment, made in the working folder, or nothing to leave the attachment as it is.
+using ReplacementFor = std::function<std::optional<Replacement>(ol::Attachment& attachment, const fs::path& folder)>;
+
+// Saves the mail and offers each of its attachments in turn, with the progress bar. A replacement goes to the end of
+// the list before the original leaves, so the attachment is never missing. Nothing happens for an item that is not a
+// mail.
+void replaceAttachments(const OutlookItemPtr& item, const ReplacementFor& replacementFor)
+{
+    ProgressShown progress(initialised(globals().ProgressForm), platform::system().ui().cursorPosition());
+    SealboxTempFolder folder;
+    if (!item || item->Class() != ol::olMail) return;
+    item->Save();
+    auto attachments = item->Attachments();
+    const int n = attachments->Count();
+    for (int i = 1, k = 1; i <= n; ++i, ++k) {
+        progress.step(k, attachments->Count());
+        auto attachment = attachments->Item(i);
+        const std::optional<Replacement> replacement = replacementFor(*attachment, folder.path());
+        if (!replacement) continue;
+        attachments->Add(replacement->file.string(), 0, kAttachAtTheEnd, replacement->displayName);
+        SealboxTempFolder::remove(replacement->file);
+        attachment->Delete();
+        // The next attachment has moved into place i.
+        --i;
+    }
+}
+
 } // namespace
 
 bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, const std::string& method)
@@ -124,64 +159,41 @@ bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, const 
 
 bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, SealboxProtection& protection)
 {
-    ProgressShown progress(initialised(globals().ProgressForm), platform::system().ui().cursorPosition());
-    SealboxTempFolder folder;
-    if (!item || item->Class() != ol::olMail) return false;
-    item->Save();
-    auto attachments = item->Attachments();
-    const int n = attachments->Count();
-    for (int i = 1, k = 1; i <= n; ++i, ++k) {
-        progress.step(k, attachments->Count());
-        auto attachment = attachments->Item(i);
-        const std::string name = attachment->FileName();
-        if (hasSealboxExtension(name)) continue;
-        const fs::path plain = folder.path() / savableName(name);
-        const fs::path copy = folder.path() / (name + std::string(kSealboxExtension));
-        attachment->SaveAsFile(plain.string());
+    replaceAttachments(item, [&](ol::Attachment& attachment, const fs::path& folder) -> std::optional<Replacement> {
+        const std::string name = attachment.FileName();
+        if (hasSealboxExtension(name)) return std::nullopt;
+        const std::string copyName = name + std::string(kSealboxExtension);
+        const fs::path plain = folder / savableName(name);
+        const fs::path copy = folder / copyName;
+        attachment.SaveAsFile(plain.string());
         const std::string marking = protection.method == kGenericMethod ? std::string() : readMarking_(plain);
         protectAttachmentFile(protection, plain, copy, name, marking);
-        folder.remove(plain);
-        // The copy goes to the end of the list before the original leaves, so the attachment is never missing.
-        attachments->Add(copy.string(), 0, kAttachAtTheEnd, name + std::string(kSealboxExtension));
-        folder.remove(copy);
-        attachment->Delete();
-        // The next attachment has moved into place i.
-        --i;
-    }
+        SealboxTempFolder::remove(plain);
+        return Replacement{copy, copyName};
+    });
     return false;
 }
 
 bool SealboxCommands::decryptEmailAttachments(const OutlookItemPtr& item)
 {
-    ProgressShown progress(initialised(globals().ProgressForm), platform::system().ui().cursorPosition());
-    SealboxTempFolder folder;
-    if (!item || item->Class() != ol::olMail) return false;
-    item->Save();
     AskedKeys keys;
-    auto attachments = item->Attachments();
-    const int n = attachments->Count();
-    for (int i = 1, k = 1; i <= n; ++i, ++k) {
-        progress.step(k, attachments->Count());
-        auto attachment = attachments->Item(i);
-        const std::string name = attachment->FileName();
-        if (!hasSealboxExtension(name)) continue;
+    replaceAttachments(item, [&](ol::Attachment& attachment, const fs::path& folder) -> std::optional<Replacement> {
+        const std::string name = attachment.FileName();
+        if (!hasSealboxExtension(name)) return std::nullopt;
         const std::string plainName = name.substr(0, name.size() - kSealboxExtension.size());
-        const fs::path copy = folder.path() / savableName(name);
-        const fs::path plain = folder.path() / savableName(plainName);
-        attachment->SaveAsFile(copy.string());
+        const fs::path copy = folder / savableName(name);
+        const fs::path plain = folder / savableName(plainName);
+        attachment.SaveAsFile(copy.string());
         const std::optional<SealboxResult> restored = restoreAttachmentFile(copy, plain, keys);
-        folder.remove(copy);
+        SealboxTempFolder::remove(copy);
         // Without a key, or with one that does not open it, the attachment stays as it is.
-        if (!restored) continue;
+        if (!restored) return std::nullopt;
         if (*restored != SealboxResult::Ok) {
             errorAbortBox(restoreFailureMessage(*restored, name));
-            continue;
+            return std::nullopt;
         }
-        attachments->Add(plain.string(), 0, kAttachAtTheEnd, plainName);
-        folder.remove(plain);
-        attachment->Delete();
-        --i;
-    }
+        return Replacement{plain, plainName};
+    });
     return false;
 }
 

@@ -6,16 +6,17 @@
 #include "crypto/ecc_certificate_secret.hpp"
 #include "framework/handler_guard.hpp"
 #include "sim/file_registry.hpp"
+#include "support/test_files.hpp"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
 using namespace mkw::addin;
 using mkw::platform::DialogButton;
 using mkw::sim::ScriptedAnswer;
+using mkw::test::writeFile;
 namespace fs = std::filesystem;
 
 constexpr const char* kShow = "rtOLExplorerControls0Controls0Controls0Controls1Click";
@@ -25,11 +26,6 @@ constexpr const char* kList = "rtMarkwardenOutlookControls0Controls1Controls0Con
 constexpr const char* kSave = "rtMarkwardenOutlookControls0Controls4Controls0Controls7Click";
 constexpr const char* kAttach = "rtMarkwardenOutlookControls0Controls4Controls0Controls8Click";
 constexpr const char* kAdminTest = "rtMarkwardenOutlookControls1Controls2Click";
-
-void writeFile(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Runs python3 on a script with one argument; its standard output without the last line break.
 std::string python(const std::string& script, const fs::path& argument)

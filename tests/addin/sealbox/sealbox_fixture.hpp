@@ -10,9 +10,9 @@
 #include "crypto/sealbox_open.hpp"
 #include "crypto/sealbox_protect.hpp"
 #include "sim/file_registry.hpp"
+#include "support/test_files.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -32,10 +32,7 @@ inline const std::string kDecrypt = kSplit + ".Menu.Decrypt";
 inline const std::string kReadDecrypt = std::string(ribbon::kReadMailGroup) + ".SealBox.Menu.Decrypt";
 inline const std::string kKeyPassword = "the key's password";
 
-inline void writeFile(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
+using mkw::test::writeFile;
 
 class SealboxTest : public AddInTest {
 protected:
