@@ -4,6 +4,7 @@
 #include "crypto/ecc_file_io.hpp"
 #include "crypto/secret_bytes.hpp"
 
+#include "json/file_writer.hpp"
 #include <filesystem>
 #include <system_error>
 
@@ -91,7 +92,7 @@ bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, co
             removeFile(ownPublic);
         return false;
     }
-    SyncFolder(dir);
+    json::sync_folder(dir);
     return true;
 }
 

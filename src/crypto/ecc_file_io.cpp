@@ -1,48 +1,17 @@
 #include "crypto/ecc_file_io.hpp"
 
-#include <cerrno>
+#include "json/errors.hpp"
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mkw {
 
 namespace {
 
 constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as a day count since 1899-12-30
-
-// Opens a new file beside `file`, named after it, that did not exist before; -1 when none can be made.
-int CreateTemporary(const std::filesystem::path& file, mode_t mode, std::filesystem::path& temporary)
-{
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = file;
-        temporary += ".tmp" + std::to_string(random());
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -67,30 +36,12 @@ bool ReadWholeFile(const std::filesystem::path& file, Bytes& out, size_t maxSize
 
 bool WriteFileAtomically(const std::filesystem::path& file, const void* data, size_t size, FileAccess access)
 {
-    const bool ownerOnly = access == FileAccess::OwnerOnly;
-    std::filesystem::path temp;
-    const int fd = CreateTemporary(file, ownerOnly ? 0600 : 0666, temp);
-    if (fd < 0) return false;
-    // The creation mask may have narrowed the mode further; an owner-only file is exactly 0600.
-    bool ok = !ownerOnly || ::fchmod(fd, 0600) == 0;
-    ok = ok && WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    try {
+        json::write_file_atomically(file, std::string_view(static_cast<const char*>(data), size), access);
+        return true;
+    } catch (const json::FileError&) {
         return false;
     }
-    SyncFolder(file.parent_path());
-    return true;
-}
-
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
-    const int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 std::string FileNamePart(const std::string& name)

@@ -2,6 +2,7 @@
 
 #include "crypto/secret_bytes.hpp"
 
+#include "json/file_writer.hpp"
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,18 +17,13 @@ inline constexpr size_t kKeyFileMaxSize = size_t{1} << 20;
 // read.
 bool ReadWholeFile(const std::filesystem::path& file, Bytes& out, size_t maxSize = SIZE_MAX);
 
-// Who may open a file written: its owner alone (key and certificate files, mode 0600 whatever the process's
-// file-creation mask), or whoever that mask lets.
-enum class FileAccess { ByCreationMask, OwnerOnly };
+using json::FileAccess;
 
 // Writes a file through a new temporary file in the same folder that is flushed to disk and then renamed into place,
 // so a failure or a crash never leaves a half-written file; false when any step fails (the temporary file is then
-// removed).
+// removed). Key and certificate files are written FileAccess::OwnerOnly.
 bool WriteFileAtomically(const std::filesystem::path& file, const void* data, size_t size,
-                         FileAccess access = FileAccess::ByCreationMask);
-
-// Flushes the folder's entries (the renames made in it) to disk; best effort.
-void SyncFolder(const std::filesystem::path& folder);
+                         FileAccess access = FileAccess::AsBefore);
 
 // The file-name part of a name: what follows its last path delimiter ("\", "/" or ":").
 std::string FileNamePart(const std::string& name);

@@ -19,13 +19,13 @@ namespace {
 }
 
 // Opens a new file beside `file`, named after it, that did not exist before.
-int create_temporary(const std::filesystem::path& file, std::filesystem::path& temporary)
+int create_temporary(const std::filesystem::path& file, mode_t mode, std::filesystem::path& temporary)
 {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = file;
         temporary += ".tmp" + std::to_string(random() % 1000000);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -45,19 +45,27 @@ bool write_all(int fd, std::string_view bytes)
     return true;
 }
 
+// Gives the temporary file the permissions the written file is to have.
+bool set_access(int fd, const std::filesystem::path& file, FileAccess access)
+{
+    // The creation mask may have narrowed the mode further; an owner-only file is exactly 0600.
+    if (access == FileAccess::OwnerOnly) return ::fchmod(fd, 0600) == 0;
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+    return true;
+}
+
 } // namespace
 
-void write_file_atomically(const std::filesystem::path& file, std::string_view bytes)
+void write_file_atomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access)
 {
     if (file.filename().empty()) throw FileError("no file name in " + file.string());
     std::filesystem::path temporary;
-    const int fd = create_temporary(file, temporary);
+    const int fd = create_temporary(file, access == FileAccess::OwnerOnly ? 0600 : 0666, temporary);
     if (fd < 0) fail("cannot create a temporary file for", file, errno);
 
-    struct stat existing {};
-    bool ok = write_all(fd, bytes);
+    bool ok = set_access(fd, file, access) && write_all(fd, bytes);
     int error = errno;
-    if (ok && ::stat(file.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
     if (ok && ::fsync(fd) != 0) ok = false, error = errno;
     if (::close(fd) != 0 && ok) ok = false, error = errno;
     if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) ok = false, error = errno;
@@ -65,13 +73,17 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
         ::unlink(temporary.c_str());
         fail("cannot write", file, error);
     }
-    // Best effort: make the rename itself durable. The new content is complete either way.
-    const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd >= 0) {
-        ::fsync(folder_fd);
-        ::close(folder_fd);
-    }
+    // The new content is complete either way; this makes the rename itself durable.
+    sync_folder(file.parent_path());
+}
+
+void sync_folder(const std::filesystem::path& folder)
+{
+    const auto where = folder.empty() ? std::filesystem::path(".") : folder;
+    const int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace mkw::json
