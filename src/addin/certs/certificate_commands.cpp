@@ -259,7 +259,7 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls
     int count = 0;
     auto report = [&count] { informationBox("INFORMATION: " + std::to_string(count) + " public certificates saved"); };
     try {
-        if (auto mail = getActiveInspectorMail(host_.FOutlook)) {
+        if (auto mail = findActiveInspectorMail(host_.FOutlook)) {
             auto attachments = mail->Attachments();
             std::optional<DialogButton> answer;
             for (int i = 1; i <= attachments->Count(); ++i) {
@@ -297,7 +297,7 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls
                       "Outlook to generate a new certificate)");
         return;
     }
-    if (auto mail = getActiveInspectorMail(host_.FOutlook)) {
+    if (auto mail = findActiveInspectorMail(host_.FOutlook)) {
         mail->Attachments()->Add(file, 0, kAttachAtTheEnd, name);
         mail->Save();
     }

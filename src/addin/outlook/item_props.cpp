@@ -58,11 +58,18 @@ OutlookItemPtr getActiveInspectorItem(ol::Application* outlook) noexcept
 OutlookItemPtr getActiveInspectorMail(ol::Application* outlook) noexcept
 {
     try {
-        OutlookItemPtr item = getActiveInspectorItem(outlook);
-        return item && item->QueryMailItem() ? item : nullptr;
+        return findActiveInspectorMail(outlook);
     } catch (...) {
         return nullptr;
     }
+}
+
+OutlookItemPtr findActiveInspectorMail(ol::Application* outlook)
+{
+    if (!outlook) return nullptr;
+    auto inspector = outlook->ActiveInspector();
+    auto item = inspector ? inspector->CurrentItem() : nullptr;
+    return item && item->QueryMailItem() ? item : nullptr;
 }
 
 std::string getEmailUserProp(const OutlookItemPtr& item, const std::string& name)

@@ -32,6 +32,8 @@ OutlookItemPtr getOutlookItem(const OutlookItemPtr& item) noexcept;
 OutlookItemPtr getActiveInspectorItem(platform::outlook::Application* outlook) noexcept;
 // The same item when it is a mail; null for an appointment or meeting. Never raises.
 OutlookItemPtr getActiveInspectorMail(platform::outlook::Application* outlook) noexcept;
+// The same mail for a command that lets a failing host call raise (it reaches the framework's error box).
+OutlookItemPtr findActiveInspectorMail(platform::outlook::Application* outlook);
 
 // The user property's value as text; empty when absent or for an item of another kind. A failure of the item
 // (none, or closed) raises.
