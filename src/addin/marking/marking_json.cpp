@@ -6,32 +6,42 @@
 
 namespace mkw::addin {
 
+namespace {
+
+// Each host with its name in the formatting record and the "app" value its markings carry.
+struct HostApp {
+    TApp app;
+    std::string_view host;
+    std::string_view value;
+};
+
+constexpr HostApp kHostApps[] = {
+    {TApp::Outlook, "Outlook", "email"},
+    {TApp::Word, "Word", "Word"},
+    {TApp::Excel, "Excel", "Excel"},
+    {TApp::PowerPoint, "PowerPoint", "PowerPoint"},
+};
+
+} // namespace
+
 std::string appValueForHost(std::string_view app)
 {
-    if (app == "Outlook") return "email";
-    if (app == "Word" || app == "Excel" || app == "PowerPoint") return std::string(app);
+    for (const HostApp& h : kHostApps)
+        if (h.host == app) return std::string(h.value);
     return {};
 }
 
 std::string appValueFor(TApp app)
 {
-    switch (app) {
-    case TApp::Outlook:
-        return "email";
-    case TApp::Excel:
-        return "Excel";
-    case TApp::PowerPoint:
-        return "PowerPoint";
-    case TApp::Word:
-        break;
-    }
+    for (const HostApp& h : kHostApps)
+        if (h.app == app) return std::string(h.value);
     return "Word";
 }
 
 std::string hostForAppValue(std::string_view value)
 {
-    if (value == "email") return "Outlook";
-    if (value == "Word" || value == "Excel" || value == "PowerPoint") return std::string(value);
+    for (const HostApp& h : kHostApps)
+        if (h.value == value) return std::string(h.host);
     return {};
 }
 

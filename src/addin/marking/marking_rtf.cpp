@@ -1,7 +1,6 @@
 #include "addin/marking/marking_rtf.hpp"
 
-#include "addin/marking/text_helpers.hpp"
-
+#include "json/unicode.hpp"
 #include <algorithm>
 
 namespace mkw::addin {
@@ -83,7 +82,7 @@ void appendRtfText(std::string& out, std::string_view text, bool inTable)
 {
     static const char hex[] = "0123456789abcdef";
     for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t cp = nextCodePoint(text, pos);
+        const char32_t cp = json::next_code_point(text, pos);
         if (cp == '\\' || cp == '{' || cp == '}') {
             out += '\\';
             out += static_cast<char>(cp);

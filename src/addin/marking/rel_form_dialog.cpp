@@ -5,6 +5,7 @@
 #include "addin/marking/text_helpers.hpp"
 #include "platform/system.hpp"
 
+#include "json/unicode.hpp"
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -181,7 +182,7 @@ void TRelForm::typeInFilter(const std::string& keys)
 {
     for (std::size_t pos = 0; pos < keys.size();) {
         const std::size_t start = pos;
-        const char32_t cp = nextCodePoint(keys, pos);
+        const char32_t cp = json::next_code_point(keys, pos);
         eSelectRelToKeyPress(static_cast<char>(cp < 0x80 ? cp : 0x7F));
         if (cp == '\r') continue;
         std::string text = filterText_;
@@ -190,7 +191,7 @@ void TRelForm::typeInFilter(const std::string& keys)
             std::size_t last = 0;
             for (std::size_t p = 0; p < text.size();) {
                 last = p;
-                nextCodePoint(text, p);
+                json::next_code_point(text, p);
             }
             text.erase(last);
         } else {

@@ -5,6 +5,8 @@
 #include "addin/marking/text_helpers.hpp"
 #include "text/ascii_case.hpp"
 
+#include "json/unicode.hpp"
+
 namespace mkw::addin {
 
 namespace {
@@ -18,8 +20,8 @@ bool startsWithIgnoreCase(std::string_view text, std::string_view prefix)
         if (t >= text.size()) return false;
         const std::size_t t0 = t;
         const std::size_t p0 = p;
-        nextCodePoint(text, t);
-        nextCodePoint(prefix, p);
+        json::next_code_point(text, t);
+        json::next_code_point(prefix, p);
         if (!equalsIgnoreCase(text.substr(t0, t - t0), prefix.substr(p0, p - p0))) return false;
     }
     return true;

@@ -38,11 +38,6 @@ std::string replaceLineBreakTags(std::string_view piece)
     return out;
 }
 
-char32_t nextCodePoint(std::string_view text, std::size_t& pos)
-{
-    return json::next_code_point(text, pos);
-}
-
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
     // ICU counts in 32 bits; codes and labels are far shorter, and a longer text equals nothing.

@@ -16,9 +16,6 @@ std::string replaceLineBreakTags(std::string_view piece);
 // combining dot above. A byte that starts no well-formed UTF-8 sequence compares as U+FFFD.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
-// Decodes one code point at `pos` and advances it; a malformed sequence yields U+FFFD and skips one byte.
-char32_t nextCodePoint(std::string_view text, std::size_t& pos);
-
 // The length in UTF-16 code units, as the office hosts count characters.
 std::size_t utf16Length(std::string_view text);
 

@@ -2,6 +2,7 @@
 // A small configuration for the marking tests: four classifications, four release entries, two groups.
 
 #include "addin/marking/rel_form.hpp"
+#include "support/test_files.hpp"
 
 #include <filesystem>
 #include <string>
@@ -86,28 +87,6 @@ inline TClassificationFormat sampleFormat()
     return f;
 }
 
-// A fresh temporary folder, removed when the test ends.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mkw-marking-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // A form on its own formatting record, with every list filled and the RTF file in a temporary folder.
 struct MarkingSetup {
     explicit MarkingSetup(bool withAs = false) : format(sampleFormat()), form(format, switches, version)
@@ -119,12 +98,26 @@ struct MarkingSetup {
         form.markingStrRTFFileName = dir.path() / "MarkwardenTmp.rtf";
         form.rtfFilePolicy.wait = [this](std::chrono::milliseconds ms) { waited += ms; };
     }
-    TempDir dir;
+    mkw::test::TempFolder dir;
     TClassificationFormat format;
     TTranslationSwitches switches;
     TVersionControl version;
     TRelForm form;
     std::chrono::milliseconds waited{0};
 };
+
+// A composed marking whose text needs escaping in RTF: braces, a backslash, characters beyond ASCII and one beyond
+// the 16-bit range, a tab, and the second translation in grey.
+inline void composeEscapedMarking(MarkingSetup& s)
+{
+    s.format.beforeClassEmail = "Mail\t<br>";
+    s.format.trans2FontColor = 0x00808080;
+    s.form.addClassification({"R{E}S\\ \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "", 0x0000FF, true, "EXTRA", "TRANS",
+                              "TRANS2", "X", "1", "1"});
+    s.form.selectClassification(4);
+    s.form.setRelChecked(0, true);
+    s.form.setRelChecked(3, true);
+    s.form.buildMarking();
+}
 
 } // namespace mkw::addin::testing

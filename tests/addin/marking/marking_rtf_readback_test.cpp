@@ -3,8 +3,8 @@
 
 #include "addin/marking/marking_fixture.hpp"
 #include "addin/marking/marking_rtf.hpp"
-#include "addin/marking/text_helpers.hpp"
 
+#include "json/unicode.hpp"
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ std::string jsonAscii(const std::string& text)
     std::string out = "\"";
     char buf[16];
     for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t cp = nextCodePoint(text, pos);
+        const char32_t cp = json::next_code_point(text, pos);
         if (cp == '"' || cp == '\\') {
             out += '\\';
             out += static_cast<char>(cp);
@@ -135,15 +135,7 @@ TEST(RtfReadBack, WordProcessorReadsBackWhatWeComposed)
 {
     if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "soffice is not installed";
     MarkingSetup s;
-    s.format.beforeClassEmail = "Mail\t<br>";
-    s.format.trans2FontColor = 0x00808080;
-    // Text that must be escaped: braces, backslash, characters beyond ASCII, one beyond the 16-bit range.
-    s.form.addClassification({"R{E}S\\ \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "", 0x0000FF, true, "EXTRA", "TRANS",
-                              "TRANS2", "X", "1", "1"});
-    s.form.selectClassification(4);
-    s.form.setRelChecked(0, true);
-    s.form.setRelChecked(3, true);
-    s.form.buildMarking();
+    composeEscapedMarking(s);
     const std::string expected = expectedLines(s.form.reOutput());
 
     const auto dir = s.dir.path();

@@ -2,13 +2,12 @@
 #include "addin/marking/marking_selection.hpp"
 #include "sim/machine.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace mkw::addin {
 namespace {
 
+using mkw::test::readFile;
 using platform::ModalResult;
 using testing::MarkingSetup;
 
@@ -39,14 +38,6 @@ struct DialogSetup : MarkingSetup {
     sim::Machine machine;
     sim::ScopedSystem installed{machine};
 };
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(ClassificationDialog, ShowComposesTheSeededMarkingAndInsertReturnsIt)
 {

@@ -58,14 +58,7 @@ void expectReadBack(const TRichDocument& doc)
 TEST(WordRtfReadBack, EveryRunOfAComposedMarkingComesBack)
 {
     MarkingSetup s;
-    s.format.beforeClassEmail = "Mail\t<br>";
-    s.format.trans2FontColor = 0x00808080;
-    s.form.addClassification({"R{E}S\\ \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "", 0x0000FF, true, "EXTRA", "TRANS",
-                              "TRANS2", "X", "1", "1"});
-    s.form.selectClassification(4);
-    s.form.setRelChecked(0, true);
-    s.form.setRelChecked(3, true);
-    s.form.buildMarking();
+    composeEscapedMarking(s);
     expectReadBack(s.form.reOutput());
 }
 
@@ -88,7 +81,7 @@ TEST(WordRtfReadBack, EscapesFontsAndEmptyParagraphsComeBack)
 TEST(WordRtfReadBack, TheReaderReadsWhatLibreOfficeWrites)
 {
     if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "soffice is not installed";
-    testing::TempDir dir;
+    mkw::test::TempFolder dir;
     const auto page = dir.path() / "page.html";
     std::ofstream(page) << "<html><head><meta charset=\"utf-8\"></head><body>"
                            "<p align=\"center\"><b>Bold</b> plain <i>italic</i> <u>under</u></p>"
