@@ -1,9 +1,9 @@
 // Mail subjects and marking texts from outside: the subject prefix is replaced, and a marking text becomes a search
 // pattern that the word processor reads as wildcards.
-#include "addin/marking/text_helpers.hpp"
 #include "addin/outlook/marking_search.hpp"
 #include "addin/outlook/subject_prefix.hpp"
 
+#include "json/unicode.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string pattern = mkw::addin::markingSearchPattern(input);
     // Within the host's pattern length, no line feed, and the only wildcard operator is the star of a shortened text.
-    if (mkw::addin::utf16Length(pattern) > 252 || pattern.find('\n') != std::string::npos) __builtin_trap();
+    if (mkw::json::utf16_length(pattern) > 252 || pattern.find('\n') != std::string::npos) __builtin_trap();
     const std::size_t star = pattern.find('*');
     if (star != std::string::npos &&
-        (pattern.find('*', star + 1) != std::string::npos || mkw::addin::utf16Length(pattern) != 252))
+        (pattern.find('*', star + 1) != std::string::npos || mkw::json::utf16_length(pattern) != 252))
         __builtin_trap();
     for (const char c : std::string_view("[](){}<>@!\\^"))
         if (pattern.find(c) != std::string::npos) __builtin_trap();

@@ -10,6 +10,7 @@
 #include "addin/marking/text_marking_parser.hpp"
 
 #include "json/errors.hpp"
+#include "json/unicode.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -79,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char c : rtf) {
         if (static_cast<unsigned char>(c) >= 0x80) __builtin_trap();
     }
-    (void)mkw::addin::utf16Length(text);
+    (void)mkw::json::utf16_length(text);
     return 0;
 }

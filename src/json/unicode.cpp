@@ -90,6 +90,13 @@ char32_t next_code_point(std::string_view text, std::size_t& pos)
     return replacement_character;
 }
 
+std::size_t utf16_length(std::string_view text)
+{
+    std::size_t units = 0;
+    for_each_utf16_unit(text, [&](char16_t) { ++units; });
+    return units;
+}
+
 int compare_utf16(std::string_view a, std::string_view b)
 {
     std::u16string ua;

@@ -36,6 +36,9 @@ template <class Visit> void for_each_utf16_unit(std::string_view text, Visit&& v
     }
 }
 
+// The length in UTF-16 code units, as the office hosts and the registry count characters.
+std::size_t utf16_length(std::string_view text);
+
 // Orders two texts by their UTF-16 code units (not by UTF-8 bytes, which sort characters above U+FFFF differently).
 int compare_utf16(std::string_view a, std::string_view b);
 

@@ -20,13 +20,6 @@ constexpr std::string_view kHeader = "MKW-REGISTRY 1";
 constexpr std::size_t kMaxKeyDepth = 512;
 constexpr std::size_t kMaxKeyNameLength = 255;
 
-std::size_t utf16Length(std::string_view text)
-{
-    std::size_t units = 0;
-    json::for_each_utf16_unit(text, [&](char16_t) { ++units; });
-    return units;
-}
-
 std::vector<std::string> splitPath(std::string_view path)
 {
     std::vector<std::string> segments;
@@ -41,7 +34,7 @@ std::vector<std::string> splitPath(std::string_view path)
         for (unsigned char c : segment)
             if (c < 0x20 || c == 0x7f)
                 throw RegistryError("control character in registry key name \"" + std::string(segment) + "\"");
-        if (utf16Length(segment) > kMaxKeyNameLength)
+        if (json::utf16_length(segment) > kMaxKeyNameLength)
             throw RegistryError("a registry key name has more than " + std::to_string(kMaxKeyNameLength) +
                                 " characters: \"" + std::string(segment.substr(0, 40)) + "...\"");
         if (segments.size() == kMaxKeyDepth)

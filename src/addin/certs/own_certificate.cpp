@@ -3,10 +3,10 @@
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/special_folder.hpp"
 #include "addin/core/user_messages.hpp"
-#include "addin/marking/text_helpers.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "platform/system.hpp"
 
+#include "json/unicode.hpp"
 #include <optional>
 #include <system_error>
 
@@ -53,7 +53,7 @@ bool ECCCreateOwnCert()
     std::string password =
         askUntil("Enter your certificate password (with minimum 10 characters)\r"
                  "DONT FORGET THE PASSWORD IT CANNOT BE RECOVERED",
-                 true, [](const std::string& text) { return utf16Length(text) >= kMinPasswordLength; });
+                 true, [](const std::string& text) { return json::utf16_length(text) >= kMinPasswordLength; });
     WipeTextOnExit wipePassword(password);
 
     TECCCert& own = globals().myECCCert;

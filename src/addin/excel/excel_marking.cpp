@@ -6,10 +6,10 @@
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
-#include "addin/marking/text_helpers.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/com.hpp"
 
+#include "json/unicode.hpp"
 #include <stdexcept>
 
 namespace mkw::addin {
@@ -102,7 +102,7 @@ void ExcelMarking::AddMarker2Excel()
 {
     AddInGlobals& g = globals();
     const std::string text = g.currentMarkingText;
-    if (utf16Length(text) > kExcelMarkingMaxLength) {
+    if (json::utf16_length(text) > kExcelMarkingMaxLength) {
         showErrorBox("ERROR: The Excel classification cannot exceed 250 characters.\r(change the classification)",
                      platform::DialogButton::Ok);
         return;

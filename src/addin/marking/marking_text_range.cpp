@@ -4,6 +4,8 @@
 #include "addin/marking/text_helpers.hpp"
 #include "platform/text_range.hpp"
 
+#include "json/unicode.hpp"
+
 namespace mkw::addin {
 
 namespace {
@@ -26,9 +28,9 @@ platform::PpParagraphAlignment ppAlignment(TAlignment a)
 void formatTextRange(platform::TextRange& tr, const std::string& textAdd, TColor fontColor, const std::string& fontName,
                      std::int32_t fontSize, TFontStyles fontStyles, TAlignment alignment, TColor co)
 {
-    const auto before = static_cast<long>(utf16Length(tr.Text()));
+    const auto before = static_cast<long>(json::utf16_length(tr.Text()));
     tr.InsertAfter(textAdd);
-    auto r = tr.Characters(before + 1, static_cast<long>(utf16Length(textAdd)));
+    auto r = tr.Characters(before + 1, static_cast<long>(json::utf16_length(textAdd)));
     r->SetFontColorRGB(fontColor == 0 ? co : fontColor);
     // A group the configuration leaves without a font name or size keeps the range's own.
     if (!fontName.empty()) r->SetFontName(fontName);

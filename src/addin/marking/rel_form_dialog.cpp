@@ -2,7 +2,6 @@
 
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/rel_form.hpp"
-#include "addin/marking/text_helpers.hpp"
 #include "platform/system.hpp"
 
 #include "json/unicode.hpp"
@@ -196,7 +195,7 @@ void TRelForm::typeInFilter(const std::string& keys)
             text.erase(last);
         } else {
             text.append(keys, start, pos - start);
-            if (utf16Length(text) > kFilterMaxLength) continue;
+            if (json::utf16_length(text) > kFilterMaxLength) continue;
         }
         setFilterText(std::move(text));
     }

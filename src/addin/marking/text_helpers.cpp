@@ -51,11 +51,4 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
     return U_SUCCESS(status) && order == 0;
 }
 
-std::size_t utf16Length(std::string_view text)
-{
-    std::size_t units = 0;
-    json::for_each_utf16_unit(text, [&](char16_t) { ++units; });
-    return units;
-}
-
 } // namespace mkw::addin

@@ -16,7 +16,4 @@ std::string replaceLineBreakTags(std::string_view piece);
 // combining dot above. A byte that starts no well-formed UTF-8 sequence compares as U+FFFD.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
-// The length in UTF-16 code units, as the office hosts count characters.
-std::size_t utf16Length(std::string_view text);
-
 } // namespace mkw::addin

@@ -7,12 +7,13 @@
 #include "addin/marking/class_level.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
-#include "addin/marking/text_helpers.hpp"
 #include "addin/marking/text_marking_parser.hpp"
 #include "addin/outlook/item_props.hpp"
 #include "addin/outlook/outlook_marking.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/office/word.hpp"
+
+#include "json/unicode.hpp"
 
 namespace mkw::addin {
 
@@ -122,7 +123,7 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
         setEmailUserProp(item, kNextMarkProp, defaultMarking);
         // A mail with content already (a reply, a forward, a signature) carries a marking over: the header of the
         // item selected in the explorer, else a text marking quoted in the body.
-        if (utf16Length(item->Body()) >= 2 || !item->Subject().empty()) {
+        if (json::utf16_length(item->Body()) >= 2 || !item->Subject().empty()) {
             std::string carried;
             if (getClassLevel(*g.RelForm, g.selectedItemMarking) != -1) {
                 carried = adoptedHeaderMarking(*g.RelForm, g.selectedItemMarking);

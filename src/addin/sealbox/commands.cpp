@@ -10,6 +10,7 @@
 #include "framework/event_binding.hpp"
 #include "platform/system.hpp"
 
+#include "json/unicode.hpp"
 #include <optional>
 
 namespace mkw::addin {
@@ -129,7 +130,7 @@ bool SealboxCommands::askForPin(std::string& key)
             key.assign(*answer);
             WipeText(*answer);
         }
-        if (utf16Length(key) >= kShortPin) break;
+        if (json::utf16_length(key) >= kShortPin) break;
         const DialogButton button =
             warningQuestion(kShortPinMessage, {DialogButton::Yes, DialogButton::No, DialogButton::Cancel});
         if (button == DialogButton::Yes) break;

@@ -1,8 +1,8 @@
 #include "addin/marking/marking_fixture.hpp"
-#include "addin/marking/text_helpers.hpp"
 #include "platform/text_range.hpp"
 #include "sim/powerpoint_text_range.hpp"
 
+#include "json/unicode.hpp"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -31,7 +31,7 @@ public:
     void InsertAfter(const std::string& text) override { shared_->text += text; }
     std::unique_ptr<TextRange> Characters(long start, long length) override
     {
-        EXPECT_LE(start + length - 1, static_cast<long>(utf16Length(shared_->text)));
+        EXPECT_LE(start + length - 1, static_cast<long>(json::utf16_length(shared_->text)));
         return std::make_unique<RecordingRange>(shared_, start, length);
     }
     void SetFontColorRGB(std::uint32_t rgb) override { record("color", std::to_string(rgb)); }
