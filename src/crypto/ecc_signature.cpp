@@ -30,9 +30,7 @@ bool ParseDocument(const Bytes& bytes, json::Value& doc)
 
 bool HasSignExtension(const std::string& name)
 {
-    const std::string part = FileNamePart(name);
-    if (part.size() < 5) return false;
-    return text::equalsIgnoringAsciiCase(std::string_view(part).substr(part.size() - 5), ".sign");
+    return text::endsWithIgnoringAsciiCase(FileNamePart(name), ".sign");
 }
 
 template <class T> T Loaded(T signature, bool ok, bool NoException, const std::string& message)

@@ -47,8 +47,7 @@ std::vector<fs::path> matching_files(const fs::path& folder, const std::string& 
         if (file.empty() || file[0] == '.' || file.size() < prefix.size() + extension.size()) continue;
         std::error_code kind_error;
         if (!it->is_regular_file(kind_error)) continue;
-        if (!text::equalsIgnoringAsciiCase(std::string_view(file).substr(0, prefix.size()), prefix) ||
-            !text::equalsIgnoringAsciiCase(std::string_view(file).substr(file.size() - extension.size()), extension))
+        if (!text::startsWithIgnoringAsciiCase(file, prefix) || !text::endsWithIgnoringAsciiCase(file, extension))
             continue;
         found.push_back(where / file);
     }

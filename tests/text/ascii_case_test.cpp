@@ -12,7 +12,7 @@ TEST(AsciiCase, ChangesOnlyAsciiLetters)
     EXPECT_EQ(asciiLowerCase("Base64 \xC3\x84\xC3\xA4 Z"), "base64 \xC3\x84\xC3\xA4 z");
 }
 
-TEST(AsciiCase, ComparesAndMatchesPrefixes)
+TEST(AsciiCase, ComparesAndMatchesPrefixesAndSuffixes)
 {
     struct Case {
         const char* a;
@@ -24,6 +24,9 @@ TEST(AsciiCase, ComparesAndMatchesPrefixes)
         EXPECT_EQ(equalsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " " << c.b;
     EXPECT_TRUE(startsWithIgnoringAsciiCase("HTTPS://host", "https"));
     EXPECT_FALSE(startsWithIgnoringAsciiCase("htt", "http"));
+    EXPECT_TRUE(endsWithIgnoringAsciiCase("report.docx.MWX", ".mwx"));
+    EXPECT_FALSE(endsWithIgnoringAsciiCase("wx", ".mwx"));
+    EXPECT_FALSE(endsWithIgnoringAsciiCase("report.mwx.docx", ".mwx"));
 }
 
 } // namespace

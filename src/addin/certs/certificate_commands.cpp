@@ -50,9 +50,7 @@ bool fileExists(const std::string& file)
 // A public certificate's file name ends with ".public", in any letter case.
 bool hasPublicExtension(std::string_view name)
 {
-    const std::string_view extension = kPublicExtension;
-    return name.size() >= extension.size() &&
-           text::equalsIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension);
+    return text::endsWithIgnoringAsciiCase(name, kPublicExtension);
 }
 
 // Saves an attachment that names a public certificate into the certificate folder, only when it holds one: the

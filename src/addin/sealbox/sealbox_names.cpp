@@ -6,9 +6,7 @@ namespace mkw::addin {
 
 bool hasSealboxExtension(std::string_view fileName)
 {
-    return fileName.size() >= kSealboxExtension.size() &&
-           text::equalsIgnoringAsciiCase(fileName.substr(fileName.size() - kSealboxExtension.size()),
-                                         kSealboxExtension);
+    return text::endsWithIgnoringAsciiCase(fileName, kSealboxExtension);
 }
 
 std::string withoutSealboxExtension(std::string_view fileName)
