@@ -49,8 +49,8 @@ TEST(HostCommandLine, RegisterThenUnregisterLeavesTheRegistryFileAsItWas)
 
     // The program does the same.
     const std::string program = MKW_HOST_PROGRAM;
-    EXPECT_EQ(shell("'" + program + "' register '" MKW_ADDIN_LIBRARY "' --profile '" + profile + "'").first, 0);
-    EXPECT_EQ(shell("'" + program + "' unregister '" MKW_ADDIN_LIBRARY "' --profile '" + profile + "'").first, 0);
+    EXPECT_EQ(shell("'" + program + "' register '" MKW_ADDIN_LIBRARY "' --profile '" + profile + "'").status, 0);
+    EXPECT_EQ(shell("'" + program + "' unregister '" MKW_ADDIN_LIBRARY "' --profile '" + profile + "'").status, 0);
     EXPECT_EQ(mkw::sim::readFileBytes(file), before);
 }
 

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <utility>
 
 namespace mkw::test {
 
@@ -55,17 +57,31 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
     out << bytes;
 }
 
-// Runs a command through the shell and returns its standard output; throws when it fails.
-inline std::string run(const std::string& command)
+// What a command run through the shell gave: its exit code (-1 when it did not exit or could not start) and its
+// standard output.
+struct ShellResult {
+    int status;
+    std::string output;
+};
+
+inline ShellResult shell(const std::string& command)
 {
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+    if (pipe == nullptr) return {-1, {}};
     std::string output;
     char buffer[4096];
     std::size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         output.append(buffer, count);
-    if (pclose(pipe) != 0) throw std::runtime_error("failed: " + command);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(output)};
+}
+
+// Runs a command through the shell and returns its standard output; throws when it fails.
+inline std::string run(const std::string& command)
+{
+    auto [status, output] = shell(command);
+    if (status != 0) throw std::runtime_error("failed: " + command);
     return output;
 }
 

@@ -31,13 +31,8 @@ constexpr const char* kAdminTest = "rtMarkwardenOutlookControls1Controls2Click";
 std::string python(const std::string& script, const fs::path& argument)
 {
     const std::string command = "/usr/bin/python3 -c '" + script + "' '" + argument.string() + "'";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[512];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << out;
+    auto [status, out] = mkw::test::shell(command);
+    EXPECT_EQ(status, 0) << out;
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;

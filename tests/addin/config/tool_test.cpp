@@ -2,6 +2,7 @@
 #include "addin/config/broken_configurations.hpp"
 #include "addin/config/signature.hpp"
 #include "addin/config/test_support.hpp"
+#include "support/test_files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,22 +13,10 @@ namespace {
 const std::string kTool = MKW_BINARY_DIR "/src/tools/markwarden-config";
 const std::string kCanonical = "/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/config/canonical.py";
 
-struct Outcome {
-    int status;
-    std::string output;
-};
-
 // Runs the tool; output is its standard output, with its standard error too unless told otherwise.
-Outcome tool(const std::string& arguments, bool withErrors = true)
+mkw::test::ShellResult tool(const std::string& arguments, bool withErrors = true)
 {
-    FILE* pipe = popen((kTool + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return mkw::test::shell(kTool + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
 bool contains(const std::string& text, const std::string& part)

@@ -3,6 +3,7 @@
 
 #include "addin/marking/marking_fixture.hpp"
 #include "addin/marking/marking_rtf.hpp"
+#include "support/test_files.hpp"
 
 #include "json/unicode.hpp"
 #include <cstdio>
@@ -119,18 +120,6 @@ std::string expectedLines(const TRichDocument& doc)
     return out.str();
 }
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
 TEST(RtfReadBack, WordProcessorReadsBackWhatWeComposed)
 {
     if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "soffice is not installed";
@@ -146,8 +135,9 @@ TEST(RtfReadBack, WordProcessorReadsBackWhatWeComposed)
                                 "/profile --headless --convert-to fodt --outdir '" + dir.string() + "/out' '" +
                                 s.form.markingStrRTFFileName.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(convert.c_str()), 0);
-    const std::string actual =
-        run("/usr/bin/python3 '" + script.string() + "' '" + (dir / "out/MarkwardenTmp.fodt").string() + "' 2>&1");
+    const std::string actual = mkw::test::shell("/usr/bin/python3 '" + script.string() + "' '" +
+                                                (dir / "out/MarkwardenTmp.fodt").string() + "' 2>&1")
+                                   .output;
     EXPECT_EQ(actual, expected);
 }
 

@@ -34,13 +34,8 @@ std::vector<std::string> runPeer(const fs::path& folder, const std::vector<std::
     writeFile(file, "[" + list + "]");
     const std::string command =
         "/usr/bin/python3 " MKW_SOURCE_DIR "/tests/crypto/sealbox_peer.py '" + file.string() + "'";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {};
-    char buffer[512];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << out;
+    const auto [status, out] = mkw::test::shell(command);
+    EXPECT_EQ(status, 0) << out;
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
