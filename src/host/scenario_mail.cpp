@@ -3,10 +3,8 @@
 #include "sim/mail_reader.hpp"
 #include "sim/outlook_received_mail.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include "json/errors.hpp"
+#include "json/text_decoding.hpp"
 #include <stdexcept>
 
 namespace mkw::host {
@@ -97,19 +95,11 @@ void expectHeader(ScenarioContext& context, const ScenarioCommand& command)
 std::string messageBytes(sim::Machine& machine, const std::string& source)
 {
     if (source == "sent") return lastSent(machine).bytes;
-    std::error_code kind;
-    if (std::filesystem::is_directory(source, kind)) throw ScenarioCommandError("cannot read " + source + ": a folder");
-    std::ifstream in(source, std::ios::binary);
-    if (!in) throw ScenarioCommandError("cannot read " + source + ": " + std::strerror(errno));
-    std::string bytes;
-    std::vector<char> buffer(1 << 16);
-    while (bytes.size() <= sim::mail::kMaxMailBytes) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (!in) break;
+    try {
+        return json::read_file_bytes(source, sim::mail::kMaxMailBytes);
+    } catch (const json::FileError& error) {
+        throw ScenarioCommandError(error.what());
     }
-    if (in.bad()) throw ScenarioCommandError("cannot read " + source + ": " + std::strerror(errno));
-    return bytes;
 }
 
 void receive(ScenarioContext& context, const ScenarioCommand& command)

@@ -68,10 +68,10 @@ std::string decode_text_file_per_byte(std::string_view bytes)
     return decode_per_byte(bytes, false);
 }
 
-std::string read_file_bytes(const std::filesystem::path& file)
+std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("cannot open " + file.string() + ": " + std::strerror(errno));
+    if (fd < 0) throw FileError("cannot read " + file.string() + ": " + std::strerror(errno));
     struct stat status {};
     std::string bytes;
     int error = 0;
@@ -81,7 +81,7 @@ std::string read_file_bytes(const std::filesystem::path& file)
         error = EISDIR;
     } else {
         char buffer[65536];
-        while (true) {
+        while (bytes.size() <= limit) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got == 0) break;
             if (got < 0) {

@@ -1,5 +1,7 @@
 #pragma once
 // Turning the bytes of a text file into program text (UTF-8), for every reader of outside files.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,7 +18,9 @@ std::string decode_text_file(std::string_view bytes);
 // character of its own. A leading UTF-8 mark is skipped; it lies outside every value and never reaches the digest.
 std::string decode_text_file_per_byte(std::string_view bytes);
 
-// Reads a whole file. Throws FileError when it cannot be opened or read.
-std::string read_file_bytes(const std::filesystem::path& file);
+// Reads a whole file, or, when it is larger than `limit`, no further than its first bytes past the limit: the caller
+// tells a file too large by the size without reading it whole. Throws FileError "cannot read FILE: REASON" when it
+// cannot be opened or read, or is a folder.
+std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit = SIZE_MAX);
 
 } // namespace mkw::json

@@ -7,11 +7,6 @@
 #include "json/errors.hpp"
 #include "json/text_decoding.hpp"
 #include "json/text_position.hpp"
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mkw::tools {
 
@@ -45,33 +40,13 @@ struct ScratchTargets {
                                  [](const std::string&) {}};
 };
 
-[[noreturn]] void cannotRead(const std::filesystem::path& file, int error)
-{
-    throw json::FileError("cannot read " + file.string() + ": " + std::strerror(error));
-}
-
 } // namespace
 
 ConfigFile readConfigFile(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) cannotRead(file, errno);
     ConfigFile read;
-    struct stat status {};
-    int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-    char buffer[65536];
-    while (error == 0 && !read.tooLarge) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno != EINTR) error = errno;
-            continue;
-        }
-        read.bytes.append(buffer, static_cast<std::size_t>(got));
-        read.tooLarge = read.bytes.size() > addin::kConfigMaxBytes;
-    }
-    ::close(fd);
-    if (error != 0) cannotRead(file, error);
+    read.bytes = json::read_file_bytes(file, addin::kConfigMaxBytes);
+    read.tooLarge = read.bytes.size() > addin::kConfigMaxBytes;
     return read;
 }
 

@@ -3,6 +3,7 @@
 
 #include "json/file_writer.hpp"
 #include "json/parser.hpp"
+#include "json/text_decoding.hpp"
 #include "json/writer.hpp"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -47,6 +48,28 @@ TEST(Save, FailureLeavesNothingBehind)
     EXPECT_THROW(doc.Save(folder.path()), FileError); // a folder cannot be replaced by a file
     EXPECT_EQ(entries_in(folder.path()), 0u);
     EXPECT_THROW(write_file_atomically(folder.path() / "", "x"), FileError);
+}
+
+// A reader with a limit stops past it, so a file too large is told by its size without being read whole.
+TEST(ReadFileBytes, StopsPastTheLimitAndNamesWhatCannotBeRead)
+{
+    TempFolder folder;
+    const std::string large(200000, 'x');
+    const auto file = folder.write("large.bin", large);
+    EXPECT_EQ(read_file_bytes(file), large);
+    EXPECT_EQ(read_file_bytes(file, large.size()), large);
+    const std::string head = read_file_bytes(file, 10);
+    EXPECT_GT(head.size(), 10u);
+    EXPECT_LT(head.size(), large.size());
+    for (const auto& [path, reason] : {std::pair{folder.path() / "absent", "No such file or directory"},
+                                       std::pair{folder.path(), "Is a directory"}}) {
+        try {
+            read_file_bytes(path);
+            ADD_FAILURE() << path;
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot read " + path.string() + ": " + reason);
+        }
+    }
 }
 
 // Documents written by python in several ways; read here, saved, and read back by python to the same values.
