@@ -1,9 +1,9 @@
 #include "sim/mail_reader.hpp"
 
 #include "sim/gmime_support.hpp"
-#include "sim/mail_line_ends.hpp"
 #include "sim/mail_sensitivity.hpp"
 #include "text/ascii_case.hpp"
+#include "text/line_breaks.hpp"
 
 #include <cstdio>
 
@@ -117,7 +117,7 @@ private:
             GText content(g_mime_text_part_get_text(GMIME_TEXT_PART(part)));
             const std::string_view decoded = content ? content.get() : "";
             if (plain && !bodyFound_) {
-                mail_.body = withLineEnds(decoded, "\r\n");
+                mail_.body = text::withLineEnds(decoded, "\r\n");
                 bodyFound_ = true;
             }
             mail_.parts.push_back({contentTypeText(object), "", decoded.size(), false});

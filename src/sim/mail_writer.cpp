@@ -3,10 +3,10 @@
 #include "sim/gmime_support.hpp"
 #include "sim/mail_html_body.hpp"
 #include "sim/mail_item_headers.hpp"
-#include "sim/mail_line_ends.hpp"
 #include "sim/mail_sensitivity.hpp"
 #include "sim/tnef_listing.hpp"
 #include "text/ascii_case.hpp"
+#include "text/line_breaks.hpp"
 
 namespace mkw::sim::mail {
 
@@ -86,7 +86,7 @@ GPtr<GMimeObject> filePart(const ContentType& type, const std::string& fileName,
 GPtr<GMimeObject> bodyPart(const outlook::Item& item)
 {
     // Line ends as LF: the writer puts CR LF on the wire.
-    auto plain = textPart("plain", withLineEnds(item.Body(), "\n"));
+    auto plain = textPart("plain", text::withLineEnds(item.Body(), "\n"));
     if (!item.editor) return plain;
     auto html = textPart("html", htmlBody(item.editor->mainStory().rich()));
     GPtr<GMimeObject> alternative(GMIME_OBJECT(g_mime_multipart_new_with_subtype("alternative")));

@@ -3,6 +3,7 @@
 #include "sim/word_find.hpp"
 #include "sim/word_objects.hpp"
 #include "text/ascii_case.hpp"
+#include "text/line_breaks.hpp"
 
 #include <algorithm>
 
@@ -218,22 +219,11 @@ std::shared_ptr<wd::Selection> Document::selection()
 
 void Document::setText(const std::string& text)
 {
-    std::vector<RichParagraph> paragraphs(1);
-    std::string line;
-    const auto flush = [&] {
-        if (!line.empty()) paragraphs.back().runs.push_back({line, CharFormat{}});
-        line.clear();
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            flush();
-            paragraphs.emplace_back();
-        } else {
-            line += text[i];
-        }
+    std::vector<RichParagraph> paragraphs;
+    for (const std::string_view line : text::splitAtLineBreaks(text)) {
+        paragraphs.emplace_back();
+        if (!line.empty()) paragraphs.back().runs.push_back({std::string(line), CharFormat{}});
     }
-    flush();
     setRich(paragraphs);
 }
 

@@ -1,5 +1,7 @@
 #include "addin/marking/marking_rtf.hpp"
 
+#include "text/line_breaks.hpp"
+
 #include "json/unicode.hpp"
 #include <algorithm>
 
@@ -39,17 +41,15 @@ void TRichDocument::appendRun(std::string_view text)
 
 void TRichDocument::insert(std::string_view text)
 {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        appendRun(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        TRichParagraph next;
-        next.alignment = paragraphs_.back().alignment;
-        paragraphs_.push_back(std::move(next));
-        start = i + 1;
+    const auto pieces = text::splitAtLineBreaks(text);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            TRichParagraph next;
+            next.alignment = paragraphs_.back().alignment;
+            paragraphs_.push_back(std::move(next));
+        }
+        appendRun(pieces[i]);
     }
-    appendRun(text.substr(start));
 }
 
 std::string TRichDocument::plainText() const

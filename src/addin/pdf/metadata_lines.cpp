@@ -1,6 +1,7 @@
 #include "addin/pdf/metadata_lines.hpp"
 
 #include "addin/marking/text_helpers.hpp"
+#include "text/line_breaks.hpp"
 
 #include <algorithm>
 
@@ -21,16 +22,10 @@ std::vector<std::string>::const_iterator findNamedLine(const std::vector<std::st
 
 std::vector<std::string> splitMetadataLines(std::string_view text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
+    const auto pieces = text::splitAtLineBreaks(text);
+    // A break at the end closes the last line; it starts no empty one.
+    const std::size_t count = pieces.back().empty() ? pieces.size() - 1 : pieces.size();
+    return std::vector<std::string>(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 std::string joinMetadataLines(const std::vector<std::string>& lines)
