@@ -61,6 +61,7 @@ std::shared_ptr<sim::outlook::Item> activeItem(sim::outlook::Application& outloo
 
 // ScenarioCommandError("usage: USAGE") unless the command has least to most words, its verb included.
 void requireWords(const ScenarioCommand& command, std::size_t least, std::size_t most, const char* usage);
+
 // The word at index, or ScenarioCommandError("missing WHAT").
 const std::string& commandWord(const ScenarioCommand& command, std::size_t index, const char* what);
 // ScenarioCommandError naming the first word beyond count.

@@ -33,8 +33,8 @@ std::string counted(std::size_t count, const std::string& what)
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
-// A problem of the document as a whole (too large, not JSON, no object), which no member's path names: nothing
-// the tool neither signs nor hashes such a file.
+// A problem of the document as a whole (too large, not JSON, not an object), which no member's path names: the tool
+// neither signs nor hashes such a file.
 bool hasDocumentProblem(const ConfigProblems& problems)
 {
     return std::ranges::any_of(problems.all(), [](const auto& problem) { return problem.path.empty(); });
