@@ -70,15 +70,18 @@ std::string decode_text_file_per_byte(std::string_view bytes)
 
 std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, so a FIFO or a device in a file's place is refused instead of waiting for a writer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) throw FileError("cannot read " + file.string() + ": " + std::strerror(errno));
     struct stat status {};
     std::string bytes;
-    int error = 0;
+    std::string reason;
     if (::fstat(fd, &status) != 0) {
-        error = errno;
+        reason = std::strerror(errno);
     } else if (S_ISDIR(status.st_mode)) {
-        error = EISDIR;
+        reason = std::strerror(EISDIR);
+    } else if (!S_ISREG(status.st_mode)) {
+        reason = "not a regular file";
     } else {
         char buffer[65536];
         while (bytes.size() <= limit) {
@@ -86,14 +89,14 @@ std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit
             if (got == 0) break;
             if (got < 0) {
                 if (errno == EINTR) continue;
-                error = errno;
+                reason = std::strerror(errno);
                 break;
             }
             bytes.append(buffer, static_cast<std::size_t>(got));
         }
     }
     ::close(fd);
-    if (error != 0) throw FileError("cannot read " + file.string() + ": " + std::strerror(error));
+    if (!reason.empty()) throw FileError("cannot read " + file.string() + ": " + reason);
     return bytes;
 }
 

@@ -20,7 +20,7 @@ std::string decode_text_file_per_byte(std::string_view bytes);
 
 // Reads a whole file, or, when it is larger than `limit`, no further than its first bytes past the limit: the caller
 // tells a file too large by the size without reading it whole. Throws FileError "cannot read FILE: REASON" when it
-// cannot be opened or read, or is a folder.
+// cannot be opened or read, or is not a regular file (a folder, a FIFO, a device): nothing else blocks or never ends.
 std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit = SIZE_MAX);
 
 } // namespace mkw::json

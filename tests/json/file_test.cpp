@@ -61,8 +61,11 @@ TEST(ReadFileBytes, StopsPastTheLimitAndNamesWhatCannotBeRead)
     const std::string head = read_file_bytes(file, 10);
     EXPECT_GT(head.size(), 10u);
     EXPECT_LT(head.size(), large.size());
-    for (const auto& [path, reason] : {std::pair{folder.path() / "absent", "No such file or directory"},
-                                       std::pair{folder.path(), "Is a directory"}}) {
+    const auto fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [path, reason] :
+         {std::pair{folder.path() / "absent", "No such file or directory"}, std::pair{folder.path(), "Is a directory"},
+          std::pair{fifo, "not a regular file"}, std::pair{std::filesystem::path("/dev/zero"), "not a regular file"}}) {
         try {
             read_file_bytes(path);
             ADD_FAILURE() << path;

@@ -105,11 +105,11 @@ TEST_F(ConfigToolTest, FilesThatCannotBeReadAreNamedWithTheReason)
     outcome = tool("verify " + test::quoted(folder.path()));
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.output, "markwarden-config: cannot read " + folder.path().string() + ": Is a directory\n");
-    // Reading stops past the add-in's limit: an endless file is refused, not read.
+    // A device or a FIFO in the file's place is refused before it is read: it could be endless or never answer.
     outcome = tool("verify /dev/zero");
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.output, "/dev/zero: error: too large: more than 4194304 bytes, which the add-in does not read\n"
-                              "/dev/zero: 1 error, 0 warnings\n");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.output, "markwarden-config: cannot read /dev/zero: not a regular file\n");
+    // Reading stops past the add-in's limit: a file too large is refused, not read whole.
     test::writeFile(file, example + std::string(4 * 1024 * 1024, ' '));
     EXPECT_EQ(tool("verify " + test::quoted(file)).status, 1);
     EXPECT_EQ(tool("sign " + test::quoted(file)).status, 1);
