@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,15 +79,17 @@ TEST(SharedProfile, WordAndMailHostsRunningAtOnceNeverShowAnotherHostsMarking)
             // Each header and footer of every document shows the document's own marking.
             std::istringstream lines(readFile(folder / ("word" + std::to_string(k) + ".txt")));
             int stories = 0;
+            std::vector<std::string> foreign;
             for (std::string line; std::getline(lines, line);) {
                 if (line.find(" word-story ") == std::string::npos) continue;
                 ++stories;
-                EXPECT_NE(line.find("[control \\\"Markwarden_Class\\\""), std::string::npos) << line;
-                EXPECT_NE(line.find("SECRET"), std::string::npos) << line;
-                EXPECT_EQ(line.find("INTERNAL"), std::string::npos) << line;
-                EXPECT_EQ(line.find("CONFIDENTIAL"), std::string::npos) << line;
+                if (line.find("[control \\\"Markwarden_Class\\\"") == std::string::npos ||
+                    line.find("SECRET") == std::string::npos || line.find("INTERNAL") != std::string::npos ||
+                    line.find("CONFIDENTIAL") != std::string::npos)
+                    foreign.push_back(line);
             }
             EXPECT_EQ(stories, kItemsPerHost * 6);
+            EXPECT_EQ(foreign.size(), 0u) << foreign.front();
         }
     }
 
