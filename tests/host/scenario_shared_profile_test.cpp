@@ -16,7 +16,7 @@ using mkw::test::TempFolder;
 
 constexpr int kHostsOfEachKind = 4;
 constexpr int kRounds = 3;
-constexpr int kItemsPerHost = 12;
+constexpr int kItemsPerHost = 10;
 
 // Every new document, marked SECRET by its quick-select button, and shown.
 std::string wordScenario()

@@ -5,6 +5,7 @@
 #include "addin/marking/rel_form.hpp"
 #include "platform/shell_folders.hpp"
 
+#include "json/errors.hpp"
 #include "json/file_writer.hpp"
 
 namespace mkw::addin {
@@ -29,7 +30,7 @@ void TRelForm::saveRTFFile(const std::filesystem::path& file) const
 {
     try {
         json::write_file_atomically(file, toRtf(reOutput_), json::FileAccess::OwnerOnly);
-    } catch (const std::exception& e) {
+    } catch (const json::FileError& e) {
         throw MarkingFileError(e.what());
     }
 }

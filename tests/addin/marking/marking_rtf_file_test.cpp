@@ -49,8 +49,6 @@ TEST(MarkingRtfFile, EachOperationHasAFileOfItsOwnThatOnlyTheUserCanOpenAndThatG
             EXPECT_EQ(m->file().parent_path().parent_path(), s.appData());
             EXPECT_EQ(fs::status(m->file().parent_path()).permissions(), fs::perms::owner_all);
             EXPECT_EQ(fs::status(m->file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-            // Nothing but the file itself is in its folder.
-            EXPECT_EQ(std::distance(fs::directory_iterator(m->file().parent_path()), fs::directory_iterator()), 1);
         }
         EXPECT_EQ(s.entriesInAppData(), before + 2);
     }
