@@ -2,12 +2,10 @@
 
 #include "addin/config/location.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include "json/errors.hpp"
+#include "json/file_writer.hpp"
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace mkw::addin {
 
@@ -16,12 +14,6 @@ namespace {
 const char* sourceName(int source)
 {
     return source == 1 ? "PRIMARY" : "SECONDARY";
-}
-
-void removeQuietly(const std::filesystem::path& file)
-{
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
 }
 
 // The bytes of a source, or why it could not be reached.
@@ -68,42 +60,22 @@ Reached reach(const ConfigFetchContext& context, const std::string& location)
     return readCapped(location, context.httpOptions.maxBytes);
 }
 
-// Writes the checked bytes into the temporary copy and renames it over the local copy, so that the local copy is
-// either the old file or the new one, never a mixture. The temporary copy never outlives the call.
-bool replaceLocalCopy(const std::filesystem::path& localCopy, const std::string& bytes)
+// Replaces the local copy by the checked bytes through a temporary copy of a name of its own, so that the local copy
+// is either the old file or the new one, never a mixture, also while another host on the profile fetches at the
+// same moment. The temporary copy never outlives the call.
+void replaceLocalCopy(const std::filesystem::path& localCopy, const std::string& bytes)
 {
-    const auto temporary = temporaryConfigCopy(localCopy);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            ok = errno == EINTR;
-        } else {
-            written += static_cast<std::size_t>(n);
-        }
+    try {
+        json::write_file_atomically(localCopy, bytes);
+    } catch (const json::FileError&) {
+        // The local copy stays as it was.
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), localCopy.c_str()) == 0;
-    if (!ok) removeQuietly(temporary);
-    return ok;
 }
 
 } // namespace
 
-std::filesystem::path temporaryConfigCopy(const std::filesystem::path& localCopy)
-{
-    auto temporary = localCopy;
-    temporary += "new";
-    return temporary;
-}
-
 std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context)
 {
-    removeQuietly(temporaryConfigCopy(context.localCopy));
     for (int source = 1; source <= 2; ++source) {
         const std::string location = context.location(source);
         const std::string shown = redactLocation(location);
@@ -121,7 +93,7 @@ std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context)
             context.notify(prefix + "INTEGRITY CORRUPT - " + shown);
             continue;
         }
-        replaceLocalCopy(context.localCopy, *bytes); // when it fails, the local copy stays as it was
+        replaceLocalCopy(context.localCopy, *bytes);
         break;
     }
 

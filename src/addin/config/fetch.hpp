@@ -23,9 +23,6 @@ struct ConfigFetchContext {
     SignatureFrame frame;
 };
 
-// The temporary copy: the local copy's path with "new" appended.
-std::filesystem::path temporaryConfigCopy(const std::filesystem::path& localCopy);
-
 // fetchConfigFile: the bytes of the local copy after the fetch when they are valid and signed (the very bytes that
 // were checked, so the caller loads what was verified), or nothing after reporting that no configuration is available.
 std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context);

@@ -50,7 +50,6 @@ struct AddInGlobals {
     std::unique_ptr<TWordProp> WordProp;
 
     // Paths and marking state.
-    std::string markingRTFFileName;
     std::string initialMarkingXJSON;
     std::string xMarkingName;
     std::string defaultMarkingXJSON;

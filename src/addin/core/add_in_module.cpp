@@ -57,7 +57,7 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
     FastCommandBarSearch = true;
     // Creating the document-properties dialog creates or completes the per-user data file; a file that cannot be
     // used is reported, and the dialog's operations report it again. A missing application-data folder is reported
-    // once, with the marking file below.
+    // once, below.
     g.WordProp = std::make_unique<TWordProp>();
     g.WordProp->Hide();
     guarded([&] {
@@ -72,13 +72,12 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
     g.Balloon = std::make_unique<TBalloon>(guard());
     g.frmCertList = std::make_unique<TfrmCertList>();
     TimerLoadConfig.setEnabled(true);
-    // Without an application-data folder there is no marking file: the path stays empty, which every writer of it
-    // refuses, and the user is told once here.
-    guarded([&] { g.markingRTFFileName = specialFolderFile(platform::CSIDL_APPDATA, kMarkingRtfFileName).string(); });
+    // Each marking operation makes its own marking file in the application-data folder; without that folder every
+    // one of them is refused, and the user is told once here.
+    guarded([] { requireSpecialFolder(platform::CSIDL_APPDATA); });
     g.RelForm = std::make_unique<TRelForm>(g.classificationFormat, g.translationSwitches, g.versionControl);
     g.RelForm->FormCreate();
     g.RelForm->Hide();
-    g.RelForm->markingStrRTFFileName = g.markingRTFFileName;
     g.inspectorMailItem = std::make_unique<framework::TOutlookMailItemEvents>();
 }
 

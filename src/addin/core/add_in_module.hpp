@@ -23,7 +23,6 @@ namespace mkw::addin {
 
 inline constexpr const char* kOptionsPageProgId = "Markwarden.Markwarden_Options";
 inline constexpr const char* kOptionsPageTitle = "Mark Warden";
-inline constexpr const char* kMarkingRtfFileName = "MarkwardenTmp.rtf";
 
 class TAddInModule : public AddInModuleForm,
                      public WordMarking,

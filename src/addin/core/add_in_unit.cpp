@@ -43,7 +43,6 @@ void finalizeAddInUnit()
     g.selectedItemMarking.clear();
     g.currentMarkingXJSON.clear();
     g.currentMarkingText.clear();
-    g.markingRTFFileName.clear();
     g.initialMarkingXJSON.clear();
     g.newInspector.reset();
     framework::comServer().clear();

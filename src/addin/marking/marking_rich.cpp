@@ -73,14 +73,7 @@ TRichDocument composeRichMarking(const TMarkingPieces& p, const TClassificationF
 
 void TRelForm::replaceOutput(TRichDocument doc)
 {
-    // The output changes only together with its file: when the file cannot be written the previous one stays.
-    std::swap(doc, reOutput_);
-    try {
-        saveRTFFile();
-    } catch (...) {
-        std::swap(doc, reOutput_);
-        throw;
-    }
+    reOutput_ = std::move(doc);
     requestOutputSize();
 }
 

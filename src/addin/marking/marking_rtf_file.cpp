@@ -1,44 +1,43 @@
-// The temporary marking RTF file that the mail and word-processor hosts insert. It is replaced atomically, so a
-// reader never sees half a marking, and a failure is reported rather than leaving the previous marking in use.
+#include "addin/marking/marking_rtf_file.hpp"
 
+#include "addin/core/special_folder.hpp"
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/rel_form.hpp"
+#include "platform/shell_folders.hpp"
 
+#include "json/errors.hpp"
 #include "json/file_writer.hpp"
-#include <thread>
 
 namespace mkw::addin {
 
 namespace {
 
-bool writeReplacing(const std::filesystem::path& target, const std::string& bytes)
+constexpr const char* kFolderPrefix = "MarkwardenTmp.";
+
+PrivateTempFolder newFolder()
 {
+    const std::filesystem::path appData = requireSpecialFolder(platform::CSIDL_APPDATA);
     try {
-        json::write_file_atomically(target, bytes);
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return PrivateTempFolder(appData, kFolderPrefix);
+    } catch (const std::filesystem::filesystem_error& e) {
+        throw MarkingFileError(std::string("the marking file cannot be made: ") + e.what());
     }
 }
 
 } // namespace
 
-void TRelForm::saveRTFFile() const
+void TRelForm::saveRTFFile(const std::filesystem::path& file) const
 {
-    // Without a path (no application-data folder) no attempt can succeed: refuse at once.
-    if (!markingStrRTFFileName.has_filename()) throw MarkingFileError("there is no folder for the marking file");
-    const std::string rtf = toRtf(reOutput_);
-    const int attempts = rtfFilePolicy.attempts < 1 ? 1 : rtfFilePolicy.attempts;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        if (writeReplacing(markingStrRTFFileName, rtf)) return;
-        if (attempt == attempts) break;
-        if (rtfFilePolicy.wait) {
-            rtfFilePolicy.wait(rtfFilePolicy.pause);
-        } else {
-            std::this_thread::sleep_for(rtfFilePolicy.pause);
-        }
+    try {
+        json::write_file_atomically(file, toRtf(reOutput_), json::FileAccess::OwnerOnly);
+    } catch (const json::FileError& e) {
+        throw MarkingFileError(e.what());
     }
-    throw MarkingFileError("the marking file \"" + markingStrRTFFileName.string() + "\" could not be written");
+}
+
+MarkingRtfFile::MarkingRtfFile(const TRelForm& form) : folder_(newFolder()), file_(folder_.path() / kMarkingRtfFileName)
+{
+    form.saveRTFFile(file_);
 }
 
 } // namespace mkw::addin

@@ -7,10 +7,8 @@
 #include "addin/marking/version_control.hpp"
 #include "framework/form.hpp"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,13 +62,6 @@ struct TMarkingPieces {
     TColor co = 0;   // the selected classification's colour
 };
 
-// How the temporary RTF file is retried: attempts, and the pause between two of them.
-struct TRtfFilePolicy {
-    int attempts = 19;
-    std::chrono::milliseconds pause{50};
-    std::function<void(std::chrono::milliseconds)> wait; // empty: sleep on the calling thread
-};
-
 // The classification dialog. Its window is a model (framework::TForm): the scripted user drives it through the
 // controls rgClassifications, clbRelTo, clbRelGroup, eSelectRelTo, btnSelectAll, btnInsert, btnCancel, reOutput
 // (pressing it is a double click) and Version1; the group boxes around them (GroupBox1 to GroupBox4, gbFilter,
@@ -94,8 +85,6 @@ public:
     const std::vector<TReleaseGroup>& releaseGroups() const { return releaseGroups_; }
 
     std::string xHeaderRelStrDel;
-    std::filesystem::path markingStrRTFFileName;
-    TRtfFilePolicy rtfFilePolicy;
 
     TClassificationFormat& classificationFormat() { return format_; }
     const TClassificationFormat& classificationFormat() const { return format_; }
@@ -127,15 +116,16 @@ public:
 
     // Computes the pieces of the current selection; commits them and empties the filter.
     const TMarkingPieces& buildMarkingStrings();
-    // Composes the rich marking from the current pieces and writes the RTF file; returns its plain text.
+    // Composes the rich marking from the current pieces; returns its plain text.
     std::string buildMarkingRTF_Str();
-    // The whole composition: pieces, rich marking, RTF file, markingStr and xMarkingStr. Nothing is committed when
-    // any step fails (MarkingError, or MarkingFileError when the RTF file cannot be written).
+    // The whole composition: pieces, rich marking, markingStr and xMarkingStr. Nothing is committed when any step
+    // fails (MarkingError).
     std::string buildMarking();
     // Writes the marking of the current pieces, formatted, into a presentation text range.
     void buildMarkingTextRange(platform::TextRange& tr) const;
-    // Writes reOutput as RTF to markingStrRTFFileName; throws MarkingFileError after the last failed attempt.
-    void saveRTFFile() const;
+    // Writes reOutput as RTF to the file, readable by the user alone; raises MarkingFileError when it cannot. The
+    // hosts insert the marking through a MarkingRtfFile, which calls this.
+    void saveRTFFile(const std::filesystem::path& file) const;
 
     // ---- Marking JSON text. ----
     std::string getXJSONStrFromRelForm() const;

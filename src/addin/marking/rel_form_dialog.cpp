@@ -104,7 +104,6 @@ bool TRelForm::btnInsertClick()
     if (classificationIndex() < 0) return false;
     markingStr = buildMarking();
     xMarkingStr = getXJSONStrFromRelForm();
-    saveRTFFile();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/class_level.hpp"
 #include "addin/marking/marking_error.hpp"
+#include "addin/marking/marking_rtf_file.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/outlook/item_props.hpp"
@@ -119,20 +120,23 @@ void OutlookMarking::AddMarker2Mail_Word(const std::shared_ptr<ol::Inspector>& i
         return;
     }
 
+    // Both markings are composed, and the new one's file written, before the body changes: a marking that cannot be
+    // composed or written stops here and leaves the old one in place.
+    const std::string oldText =
+        cur.empty() ? std::string()
+                    : buildMarkingFromXJSON(*g.RelForm, cur, g.currentMarkingText, g.currentMarkingXJSON);
+    buildMarkingFromXJSON(*g.RelForm, next, g.currentMarkingText, g.currentMarkingXJSON);
+    const MarkingRtfFile marking(*g.RelForm);
+
     if (!cur.empty()) {
         // Remove the marking the body shows now. When the user edited it away, nothing is removed and the new
         // marking still goes on top.
-        buildMarkingFromXJSON(*g.RelForm, cur, g.currentMarkingText, g.currentMarkingXJSON);
         selection->Find()->ClearFormatting();
-        selectMarkingSpan(*selection, g.currentMarkingText);
-        findInSelection(*selection, g.currentMarkingText, "", true);
+        selectMarkingSpan(*selection, oldText);
+        findInSelection(*selection, oldText, "", true);
         selection->Collapse(wd::wdCollapseStart);
     }
-
-    // A marking that cannot be composed (or whose file cannot be written) stops here: the file may hold another
-    // marking and must not be inserted.
-    buildMarkingFromXJSON(*g.RelForm, next, g.currentMarkingText, g.currentMarkingXJSON);
-    selection->InsertFile(g.markingRTFFileName, "", false, false, false);
+    selection->InsertFile(marking.file().string(), "", false, false, false);
     selection->Collapse(wd::wdCollapseEnd);
 
     setEmailUserProp(item, kCurrentMarkProp, next);

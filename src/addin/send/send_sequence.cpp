@@ -71,13 +71,17 @@ SendSequence::SendSequence(framework::TadxCOMAddInModule& host, framework::TadxO
 void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const std::shared_ptr<ol::Item>& Item,
                                                 bool& Cancel)
 {
-    Cancel = false;
+    // The handler only ever sets Cancel to true: a send it lets pass keeps a cancel another handler set before it.
     if (!composeWindowOf(host_.FOutlook, Item)) return;
 
+    const bool cancelledBefore = Cancel;
     Cancel = true;
     if (!marking_.verifyXHeaderWithMarking()) return;
     if (!checks_.verifyEmailAttachments()) return;
     if (!checks_.verifyEmailClassToAttachClass()) return;
+    // An item that another handler keeps from leaving stays in its window as it is: neither protected nor stripped of
+    // its working state.
+    if (cancelledBefore) return;
 
     AddInGlobals& g = globals();
     if (g.config.automaticallyEncryptAllAttachments) encryptEmailAttachments_(Item, "Table");
@@ -93,7 +97,7 @@ void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const st
         }
         stripWorkingState(*item);
     }
-    Cancel = false;
+    Cancel = cancelledBefore;
 }
 
 } // namespace mkw::addin

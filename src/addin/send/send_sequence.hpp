@@ -23,7 +23,9 @@ class SendSequence {
 public:
     // Judges and prepares the item being sent when it is the item of the active compose window (an inspector whose
     // body editor is unprotected); any other send goes unchecked. From the first check on, the send stays cancelled
-    // until everything passed, also when something raises.
+    // until everything passed, also when something raises. Cancel is only ever set to true: a send that passes, or
+    // goes unchecked, leaves it as the handler found it, and an item another handler cancelled before is judged but
+    // not prepared.
     void adxOutlookAppEvents1ItemSend(framework::TComponent* Sender,
                                       const std::shared_ptr<platform::outlook::Item>& Item, bool& Cancel);
 

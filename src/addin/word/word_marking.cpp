@@ -3,6 +3,7 @@
 #include "addin/core/add_in_form.hpp"
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/user_messages.hpp"
+#include "addin/marking/marking_rtf_file.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "framework/event_binding.hpp"
@@ -59,11 +60,15 @@ void WordMarking::AddMarker2Doc()
 {
     const AddInGlobals& g = globals();
     auto doc = activeWordDocument();
-    const int n = doc->Sections()->Count();
-    for (int section = 1; section <= n; ++section) {
-        for (int hfIndex = wd::wdHeaderFooterPrimary; hfIndex <= wd::wdHeaderFooterEvenPages; ++hfIndex) {
-            if (g.config.wordAddToHeader) addHeaderFooter(doc, section, hfIndex, true);
-            if (g.config.wordAddToFooter) addHeaderFooter(doc, section, hfIndex, false);
+    if (g.config.wordAddToHeader || g.config.wordAddToFooter) {
+        // One file for the whole document, written before any story is touched.
+        const MarkingRtfFile marking(initialised(g.RelForm));
+        const int n = doc->Sections()->Count();
+        for (int section = 1; section <= n; ++section) {
+            for (int hfIndex = wd::wdHeaderFooterPrimary; hfIndex <= wd::wdHeaderFooterEvenPages; ++hfIndex) {
+                if (g.config.wordAddToHeader) addHeaderFooter(doc, section, hfIndex, true, marking.file());
+                if (g.config.wordAddToFooter) addHeaderFooter(doc, section, hfIndex, false, marking.file());
+            }
         }
     }
     // The variable is what the save and print checks look for: a document classified with neither headers nor
@@ -71,7 +76,8 @@ void WordMarking::AddMarker2Doc()
     setWordDocVariable(g.xMarkingName, g.currentMarkingXJSON);
 }
 
-void WordMarking::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, int section, int hfIndex, bool header)
+void WordMarking::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, int section, int hfIndex, bool header,
+                                  const std::filesystem::path& markingFile)
 {
     const AddInGlobals& g = globals();
     auto r = storyOf(*objDoc, section, hfIndex, header);
@@ -99,7 +105,7 @@ void WordMarking::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, i
         cc->SetLockContentControl(false);
     }
     try {
-        cc->Range()->InsertFile(g.markingRTFFileName, "", false, false, false);
+        cc->Range()->InsertFile(markingFile.string(), "", false, false, false);
         // Remove the paragraph the insertion leaves behind, just after the control.
         auto story = storyOf(*objDoc, section, hfIndex, header);
         story->Paragraphs()->Item(paragraphAfterControl(*story, *cc))->Range()->Delete();

@@ -1,12 +1,14 @@
 #pragma once
 // Word document marking: a locked rich-text content control in every header and footer of every section, filled
-// from the temporary marking RTF file, and the marking JSON text in a document variable. New documents get the
-// default marking; saving and printing an unmarked document is refused when the configuration enforces marking.
+// from a marking RTF file made for the operation, and the marking JSON text in a document variable. New documents
+// get the default marking; saving and printing an unmarked document is refused when the configuration enforces
+// marking.
 
 #include "framework/app_events.hpp"
 #include "framework/module.hpp"
 #include "platform/office/word.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,9 +26,11 @@ inline constexpr const char* kWordNotClassifiedMessage =
 // The word processor's marking, a concern of the add-in module.
 class WordMarking {
 public:
+    // Writes the marking last composed (RelForm's reOutput and currentMarkingXJSON) into the active document.
     void AddMarker2Doc();
-    void addHeaderFooter(const std::shared_ptr<platform::word::Document>& objDoc, int section, int hfIndex,
-                         bool header);
+    // One header (header true) or footer story, filled from markingFile.
+    void addHeaderFooter(const std::shared_ptr<platform::word::Document>& objDoc, int section, int hfIndex, bool header,
+                         const std::filesystem::path& markingFile);
     void setWordDocVariable(const std::string& name, const std::string& value);
     std::string getWordDocVariable(const std::string& name);
     void adxWordAppEvents1NewDocument(framework::TComponent* Sender);

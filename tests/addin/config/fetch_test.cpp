@@ -37,7 +37,13 @@ protected:
         return "http://127.0.0.1:" + std::to_string(port) + "/markwarden.json";
     }
 
-    bool temporaryCopyLeft() const { return std::filesystem::exists(appData / "Markwarden.jsonnew"); }
+    // Whether anything but the local copy is in its folder: no temporary copy, of whatever name, outlives a fetch.
+    bool temporaryCopyLeft() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(appData.path()))
+            if (entry.path() != context.localCopy) return true;
+        return false;
+    }
 
     test::TempFolder served;
     test::TempFolder appData;
@@ -72,7 +78,6 @@ TEST_F(ConfigFetchTest, PrimaryUnreachableAndAlternateValid)
 TEST_F(ConfigFetchTest, BothUnreachableWithAValidLocalCopy)
 {
     test::writeFile(context.localCopy, example);
-    test::writeFile(appData / "Markwarden.jsonnew", "left over from an earlier run");
     const auto loaded = fetchConfigFile(context);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(*loaded, example);

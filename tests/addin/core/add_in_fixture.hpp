@@ -8,6 +8,7 @@
 #include "sim/powerpoint_app.hpp"
 #include "sim/word_app.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 // A fresh machine, the four simulated hosts, and the add-in's globals as a freshly loaded library has them.
@@ -39,6 +40,15 @@ protected:
     }
     std::vector<mkw::sim::Transcript::Entry> boxes() { return machine.transcript().entries("message-box"); }
     std::string registryFile() { return mkw::sim::readFileBytes(machine.fileRegistry().file()); }
+    // The marking files and their folders in the application-data folder: none outlives its operation.
+    std::size_t markingFilesLeft()
+    {
+        std::size_t n = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(*machine.profile().folderPath(mkw::platform::CSIDL_APPDATA)))
+            if (entry.path().filename().string().starts_with("MarkwardenTmp")) ++n;
+        return n;
+    }
 
     mkw::sim::Machine machine;
     mkw::sim::ScopedSystem installed{machine};

@@ -65,7 +65,6 @@ TEST_F(AddInModule, TheFormDeclaresItsPropertiesComponentsAndTimers)
 
 TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
 {
-    const auto appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
     publishExampleConfiguration();
     for (HostType type : kHosts) {
         SCOPED_TRACE(mkw::platform::hostTypeName(type));
@@ -87,7 +86,6 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         EXPECT_TRUE(g.bannedFileTypes->empty());
         ASSERT_TRUE(g.inspectorMailItem);
         EXPECT_FALSE(g.inspectorMailItem->Connected());
-        EXPECT_EQ(g.markingRTFFileName, (appData / "MarkwardenTmp.rtf").string());
         EXPECT_TRUE(module.TimerLoadConfig.Enabled());
 
         // The start-up runs once the loop runs again, half a second later, and only once.
@@ -116,17 +114,15 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         EXPECT_FALSE(g.inspectorMailItem);
         EXPECT_FALSE(g.Balloon);
         EXPECT_FALSE(g.RelForm);
-        EXPECT_EQ(g.markingRTFFileName, (appData / "MarkwardenTmp.rtf").string()); // kept until the library unloads
     }
 }
 
-TEST_F(AddInModule, AnUnresolvableApplicationDataFolderIsReportedOnceAndNoPathIsMade)
+TEST_F(AddInModule, AnUnresolvableApplicationDataFolderIsReportedOnce)
 {
     machine.profile().setFolderResolvable(mkw::platform::CSIDL_APPDATA, false);
     TAddInModule module;
     module.OnConnection(outlook);
     const AddInGlobals& g = globals();
-    EXPECT_EQ(g.markingRTFFileName, "");
     auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].field("text"),

@@ -22,7 +22,6 @@ TEST_F(MarkingStartUp, SelectsTheDefaultMarkingAndKeepsItForTheMailHost)
     ASSERT_TRUE(g.RelForm);
     EXPECT_FALSE(g.RelForm->Visible());
     EXPECT_EQ(g.RelForm->caption(), " Markwarden v6.1");
-    EXPECT_EQ(g.RelForm->markingStrRTFFileName.string(), g.markingRTFFileName);
 
     // What the configuration would load.
     mkw::addin::testing::fillClassifications(*g.RelForm);

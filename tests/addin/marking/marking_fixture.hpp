@@ -87,7 +87,7 @@ inline TClassificationFormat sampleFormat()
     return f;
 }
 
-// A form on its own formatting record, with every list filled and the RTF file in a temporary folder.
+// A form on its own formatting record, with every list filled, and a temporary folder.
 struct MarkingSetup {
     explicit MarkingSetup(bool withAs = false) : format(sampleFormat()), form(format, switches, version)
     {
@@ -95,15 +95,12 @@ struct MarkingSetup {
         switches.requiresTranslatedLabel2 = true;
         fillClassifications(form);
         fillReleases(form, withAs);
-        form.markingStrRTFFileName = dir.path() / "MarkwardenTmp.rtf";
-        form.rtfFilePolicy.wait = [this](std::chrono::milliseconds ms) { waited += ms; };
     }
     mkw::test::TempFolder dir;
     TClassificationFormat format;
     TTranslationSwitches switches;
     TVersionControl version;
     TRelForm form;
-    std::chrono::milliseconds waited{0};
 };
 
 // A composed marking whose text needs escaping in RTF: braces, a backslash, characters beyond ASCII and one beyond

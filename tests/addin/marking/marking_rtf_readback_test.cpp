@@ -128,12 +128,14 @@ TEST(RtfReadBack, WordProcessorReadsBackWhatWeComposed)
     const std::string expected = expectedLines(s.form.reOutput());
 
     const auto dir = s.dir.path();
+    const auto rtf = dir / "MarkwardenTmp.rtf";
+    s.form.saveRTFFile(rtf);
     const auto script = dir / "read_odf.py";
     std::ofstream(script) << kReadOdf;
     const std::string convert = "cd '" + dir.string() + "' && HOME='" + dir.string() +
                                 "' /usr/bin/soffice -env:UserInstallation=file://" + dir.string() +
                                 "/profile --headless --convert-to fodt --outdir '" + dir.string() + "/out' '" +
-                                s.form.markingStrRTFFileName.string() + "' >/dev/null 2>&1";
+                                rtf.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(convert.c_str()), 0);
     const std::string actual = mkw::test::shell("/usr/bin/python3 '" + script.string() + "' '" +
                                                 (dir / "out/MarkwardenTmp.fodt").string() + "' 2>&1")

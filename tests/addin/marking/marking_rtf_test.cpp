@@ -1,4 +1,3 @@
-#include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_fixture.hpp"
 #include "addin/marking/marking_rtf.hpp"
 
@@ -7,7 +6,6 @@
 namespace mkw::addin {
 namespace {
 
-using mkw::test::readFile;
 using testing::MarkingSetup;
 
 struct RunView {
@@ -134,7 +132,6 @@ TEST(RichMarking, InsertsEachGroupWithItsAttributesAndAlignment)
     // The second translation group has no font of its own: the current one stays, its colour 0 is the class colour.
     expectRuns(ps[3], TAlignment::taLeftJustify, {{"VS FREIGABE CAN2#$", "Verdana", 11, testing::clRed, none}});
     expectRuns(ps[4], TAlignment::taLeftJustify, {{"END", "Verdana", 11, testing::clRed, none}});
-    EXPECT_EQ(readFile(s.form.markingStrRTFFileName), toRtf(s.form.reOutput()));
 }
 
 struct SwitchCase {
@@ -198,68 +195,11 @@ TEST(RichMarking, AnEmptyClassificationLineGivesAnEmptyMarking)
         s.form.setRelChecked(0, true);
         EXPECT_EQ(s.form.buildMarking(), "");
         EXPECT_TRUE(s.form.reOutput().empty());
-        const std::string rtf = readFile(s.form.markingStrRTFFileName);
+        const std::string rtf = toRtf(s.form.reOutput());
         EXPECT_EQ(rtf.find("\\plain"), std::string::npos) << rtf; // no run of text at all
         EXPECT_EQ(s.form.xMarkingStr,
                   R"({"type": "Normal",   "x-class": "E",   "x-rel":   ["XAUS"],  "app": "email"})");
     }
-}
-
-TEST(RtfFile, ReplacesTheFileAtomically)
-{
-    MarkingSetup s;
-    s.form.selectClassification(0);
-    s.form.buildMarking();
-    const std::string first = readFile(s.form.markingStrRTFFileName);
-    s.form.selectClassification(3);
-    s.form.buildMarking();
-    const std::string second = readFile(s.form.markingStrRTFFileName);
-    EXPECT_NE(first, second);
-    EXPECT_NE(second.find("SECRET"), std::string::npos);
-    // Nothing but the file itself is left in the folder.
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(s.dir.path()))
-        ++entries;
-    EXPECT_EQ(entries, 1u);
-    EXPECT_EQ(s.waited.count(), 0);
-}
-
-TEST(RtfFile, FailureAfterEveryAttemptStopsTheMarkingAndCommitsNothing)
-{
-    MarkingSetup s;
-    s.form.selectClassification(0);
-    const std::string firstText = s.form.buildMarking();
-    const std::string firstJson = s.form.xMarkingStr;
-
-    // A folder in the way of the file makes every attempt fail.
-    const auto inTheWay = s.dir.path() / "in-the-way.rtf";
-    std::filesystem::create_directories(inTheWay / "content");
-    s.form.markingStrRTFFileName = inTheWay;
-    s.form.selectClassification(3);
-    s.form.setRelChecked(0, true);
-    EXPECT_THROW(s.form.buildMarking(), MarkingFileError);
-    EXPECT_EQ(s.waited, std::chrono::milliseconds(18 * 50));
-    EXPECT_EQ(s.form.markingStr, firstText);
-    EXPECT_EQ(s.form.xMarkingStr, firstJson);
-    EXPECT_EQ(s.form.reOutput().plainText(), "Mail\r\n[UNCLASSIFIED]\r\nNON CLASSIFIE~\r\nOFFEN$\r\nEND");
-    EXPECT_EQ(s.form.pieces().cs, "UNCLASSIFIED]");
-    EXPECT_THROW(s.form.buildMarkingRTF_Str(), MarkingFileError);
-    EXPECT_EQ(s.form.reOutput().plainText(), "Mail\r\n[UNCLASSIFIED]\r\nNON CLASSIFIE~\r\nOFFEN$\r\nEND");
-    // Only the two files and the folder: no temporary file is left behind.
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(s.dir.path()))
-        ++entries;
-    EXPECT_EQ(entries, 2u);
-
-    // Without a path there is nothing to retry.
-    s.waited = {};
-    s.form.markingStrRTFFileName.clear();
-    EXPECT_THROW(s.form.buildMarking(), MarkingFileError);
-    EXPECT_EQ(s.waited.count(), 0);
-
-    // A missing folder fails like a folder in the way.
-    s.form.markingStrRTFFileName = s.dir.path() / "missing" / "MarkwardenTmp.rtf";
-    EXPECT_THROW(s.form.buildMarking(), MarkingFileError);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 namespace mkw::addin {
 namespace {
 
-using mkw::test::readFile;
 using platform::ModalResult;
 using testing::MarkingSetup;
 
@@ -47,7 +46,6 @@ TEST(ClassificationDialog, ShowComposesTheSeededMarkingAndInsertReturnsIt)
     selectMarkingFromXJSON(d.form, R"({"x-class": "C", "x-rel": ["XGBR"], "app": "email"})");
     d.form.FormShow();
     EXPECT_EQ(d.form.reOutput().plainText().substr(0, 36), "Mail\r\n[CONFIDENTIAL] REL TO GBR.\r\nCO");
-    EXPECT_TRUE(std::filesystem::exists(d.form.markingStrRTFFileName));
 
     d.form.select("rgClassifications", 1);
     d.form.check("clbRelTo", 1, true);
@@ -58,7 +56,6 @@ TEST(ClassificationDialog, ShowComposesTheSeededMarkingAndInsertReturnsIt)
                                  "DIFFUSION RESTREINTE DIFFUSION CANADA/ROYAUME-UNI!~\rVS FREIGABE CAN2+GBR2#$\rEND");
     EXPECT_EQ(d.form.xMarkingStr,
               R"({"type": "Normal",   "x-class": "R",   "x-rel":   ["XCAN", "XGBR"],  "app": "email"})");
-    EXPECT_EQ(readFile(d.form.markingStrRTFFileName), toRtf(d.form.reOutput()));
     EXPECT_THROW(d.form.press("btnFly"), std::invalid_argument);
     const auto rel = d.state("clbRelTo");
     EXPECT_EQ(rel.items, (std::vector<std::string>{"AUS", "CAN", "GBR", "USA"}));
@@ -176,9 +173,10 @@ TEST(ClassificationDialog, DoubleClickRebuildsWithoutClosing)
 {
     DialogSetup d;
     d.form.clickClassification(2);
-    std::filesystem::remove(d.form.markingStrRTFFileName);
+    d.form.setRelChecked(1, true); // no event: the preview is not rebuilt yet
+    EXPECT_EQ(d.form.reOutput().plainText().find("REL TO CAN"), std::string::npos);
     EXPECT_TRUE(d.form.doubleClickOutput());
-    EXPECT_TRUE(std::filesystem::exists(d.form.markingStrRTFFileName));
+    EXPECT_NE(d.form.reOutput().plainText().find("REL TO CAN"), std::string::npos);
     d.form.press("reOutput");
     EXPECT_EQ(d.form.modalResult(), ModalResult::None);
     d.form.press("btnCancel");

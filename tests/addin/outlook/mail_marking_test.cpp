@@ -208,17 +208,19 @@ TEST_F(MailMarking, AMarkingThatCannotBeWrittenIsNotInserted)
     auto mail = compose("Hello", "x");
     choose(mail, marking("INTERNAL"));
     const std::string marked = bodyText(mail);
-    // The file the marking goes through can no longer be written: neither the old marking is removed nor a stale
-    // one inserted.
-    const std::string unwritable =
-        (std::filesystem::path(g().markingRTFFileName).parent_path() / "missing" / "m.rtf").string();
-    g().RelForm->markingStrRTFFileName = unwritable;
-    g().markingRTFFileName = unwritable;
+    EXPECT_EQ(markingFilesLeft(), 0u);
+    // The file the marking goes through cannot be made (a file stands where the application-data folder was):
+    // neither is the old marking removed nor another one inserted.
+    const auto appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
+    std::filesystem::rename(appData, appData.parent_path() / "kept");
+    mkw::test::writeFile(appData, "");
     setEmailUserProp(mail, kNextMarkProp, marking("SECRET"));
     EXPECT_THROW(module.AddMarker2Mail_Word(), MarkingFileError);
     EXPECT_EQ(bodyText(mail), marked);
     EXPECT_EQ(prop(mail, kCurrentMarkProp), marking("INTERNAL"));
     EXPECT_EQ(mail->Subject(), "[INTERNAL] Hello");
+    std::filesystem::remove(appData);
+    std::filesystem::rename(appData.parent_path() / "kept", appData);
 }
 
 class SendCheck : public MailMarking {

@@ -17,7 +17,6 @@ protected:
         publishExampleConfiguration();
         module.OnConnection(outlook);
         machine.loop().advance(500);
-        g().RelForm->rtfFilePolicy.wait = [](std::chrono::milliseconds) {};
         startBoxes = boxes().size();
     }
     ~OutlookTest() override { module.OnDisconnection(); }

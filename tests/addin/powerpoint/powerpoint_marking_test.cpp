@@ -1,6 +1,5 @@
 #include "addin/core/add_in_fixture.hpp"
 #include "addin/core/progress_form.hpp"
-#include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_fixture.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "platform/com.hpp"
@@ -175,9 +174,6 @@ TEST_F(PowerPointMarking, AFailureEndsTheMarkingAtItsStep)
         bool composed; // the composition succeeded before the failure
     } cases[] = {
         {"unknown class", [] {}, marking("Z"), false},
-        {"marking file cannot be written",
-         [] { globals().RelForm->markingStrRTFFileName = "/nonexistent-folder/x/MarkwardenTmp.rtf"; }, marking("R"),
-         false},
         {"no slide selected", [&] { select({}); }, marking("R"), true},
         {"a marker without text frame",
          [&] {
@@ -186,26 +182,30 @@ TEST_F(PowerPointMarking, AFailureEndsTheMarkingAtItsStep)
          },
          marking("R"), true},
     };
-    const auto rtfFile = globals().RelForm->markingStrRTFFileName;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        globals().RelForm->markingStrRTFFileName = rtfFile;
-        globals().RelForm->rtfFilePolicy.wait = [](std::chrono::milliseconds) {};
         globals().currentMarkingXJSON = "before";
         c.arrange();
-        const bool fileCase = c.name == "marking file cannot be written";
-        try {
-            module.addMarker2PowerPoint(c.markingText);
-            ADD_FAILURE() << "no failure";
-        } catch (const MarkingFileError&) {
-            EXPECT_TRUE(fileCase);
-        } catch (const std::exception&) {
-            EXPECT_FALSE(fileCase);
-        }
+        EXPECT_ANY_THROW(module.addMarker2PowerPoint(c.markingText));
         EXPECT_EQ(globals().currentMarkingXJSON, c.composed ? c.markingText : "before");
         // Only a failure after the tag was written leaves it.
         EXPECT_EQ(s->tags->Item("xMarkingName"), c.name == "a marker without text frame" ? c.markingText : "");
     }
+}
+
+TEST_F(PowerPointMarking, SlidesAreMarkedWithoutAnyMarkingFile)
+{
+    // The presentation host writes the marking into its text boxes itself: it needs no marking file, and no
+    // application-data folder to make one in.
+    auto s = slide();
+    select({s});
+    machine.profile().setFolderResolvable(mkw::platform::CSIDL_APPDATA, false);
+    module.addMarker2PowerPoint(marking("C"));
+    machine.profile().setFolderResolvable(mkw::platform::CSIDL_APPDATA, true);
+    EXPECT_EQ(s->tags->Item("xMarkingName"), marking("C"));
+    ASSERT_EQ(markers(*s).size(), 1u);
+    EXPECT_EQ(text(*markers(*s)[0]), expectedText("C"));
+    EXPECT_EQ(markingFilesLeft(), 0u);
 }
 
 TEST_F(PowerPointMarking, TheCheckReportsUnclassifiedAndHigherSlidesAndRefreshesTheOthers)

@@ -153,7 +153,6 @@ protected:
         publishExampleConfiguration();
         module.OnConnection(host(GetParam()));
         machine.loop().advance(500);
-        mkw::addin::globals().RelForm->rtfFilePolicy.wait = [](std::chrono::milliseconds) {};
     }
     ~DocumentHostCommands() override { module.OnDisconnection(); }
 

@@ -135,6 +135,53 @@ TEST_F(SendSequenceTest, SendsOutsideTheItemsComposeWindowGoUnchecked)
     EXPECT_EQ(newBoxes().size(), 0u);
 }
 
+TEST_F(SendSequenceTest, ASendAnEarlierHandlerCancelledStaysCancelledAndTheItemStaysAsItWas)
+{
+    // A handler the mail host calls before the add-in's cancels every send.
+    struct Canceller : ol::ApplicationEvents {
+        void ItemSend(const std::shared_ptr<ol::Item>&, bool& cancel) override { cancel = true; }
+    } canceller;
+    outlook.unadvise(&module.adxOutlookAppEvents1);
+    outlook.advise(&canceller);
+    outlook.advise(&module.adxOutlookAppEvents1);
+
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<SimItem>()> arrange;
+        const char* currentMark; // what the item keeps
+        std::size_t messages;    // the add-in's own, when it judged the item
+    };
+    const Case cases[] = {
+        {"a marked mail that passes every check", [&] { return markedMail("SECRET"); }, "SECRET", 0},
+        {"an unclassified mail", [&] { return compose("Report", "Text"); }, nullptr, 1},
+        {"the explorer in front (unchecked)",
+         [&] {
+             auto mail = markedMail("SECRET");
+             outlook.activateExplorer();
+             return mail;
+         },
+         "SECRET", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = newBoxes().size();
+        auto mail = c.arrange();
+        EXPECT_FALSE(outlook.send(mail));
+        EXPECT_FALSE(mail->sent);
+        EXPECT_EQ(newBoxes().size(), before + c.messages);
+        // Neither headers nor a stripped working state: the item is still being composed.
+        EXPECT_EQ(header(mail, "X-Markwarden-Marking"), "");
+        EXPECT_EQ(prop(mail, kCurrentMarkProp), c.currentMark ? marking(c.currentMark) : "");
+        EXPECT_FALSE(mail->mapiProperties.has(mkw::platform::outlook::kUseTnefProperty));
+    }
+
+    // Without that handler such a mail leaves.
+    outlook.unadvise(&canceller);
+    auto mail = markedMail("SECRET");
+    EXPECT_TRUE(outlook.send(mail));
+    EXPECT_EQ(header(mail, "X-Markwarden-Marking"), marking("SECRET"));
+}
+
 TEST_F(SendSequenceTest, AnotherItemThanTheActiveWindowsIsNeitherJudgedNorChanged)
 {
     auto shown = markedMail("SECRET");

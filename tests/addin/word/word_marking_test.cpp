@@ -2,12 +2,16 @@
 // variable, the default marking of new documents, and the save and print checks.
 
 #include "addin/core/add_in_fixture.hpp"
+#include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/word/word_marking.hpp"
 #include "framework/handler_guard.hpp"
 #include "sim/rtf_reader.hpp"
+#include "support/test_files.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -35,8 +39,7 @@ protected:
     std::string compose(const std::string& json)
     {
         auto& form = *g().RelForm;
-        form.setRelForm(json.find("CONFIDENTIAL") != std::string::npos ? "CONFIDENTIAL" : "INTERNAL",
-                        std::vector<std::string>{});
+        form.setRelForm(xClassFromXJSONStr(json), std::vector<std::string>{});
         g().classificationFormat.app = "Word";
         form.buildMarking();
         g().currentMarkingXJSON = form.xMarkingStr;
@@ -208,21 +211,68 @@ TEST_F(WordMarking, ANewDocumentGetsTheDefaultMarking)
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(WordMarking, ANewDocumentStaysUntouchedWhenTheMarkingFileCannotBeWritten)
+TEST_F(WordMarking, ANewDocumentStaysUntouchedWhenTheMarkingFileCannotBeMade)
 {
     g().config.wordAddToHeader = g().config.wordAddToFooter = true;
-    // An earlier marking file exists, but the next one cannot replace it: a folder stands where its temporary goes.
-    compose(kDefaultJson);
-    g().RelForm->rtfFilePolicy.wait = [](std::chrono::milliseconds) {};
-    const std::filesystem::path file = g().markingRTFFileName;
-    std::filesystem::remove(file);
-    std::filesystem::create_directory(file);
-    auto doc = word.newDocument("Document1");
+    const auto appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
+    const auto kept = appData.parent_path() / "kept";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"no application-data folder",
+         [&] { machine.profile().setFolderResolvable(mkw::platform::CSIDL_APPDATA, false); }},
+        {"a file in the folder's place",
+         [&] {
+             std::filesystem::rename(appData, kept);
+             mkw::test::writeFile(appData, "");
+         }},
+    };
+    for (const auto& [name, arrange] : cases) {
+        SCOPED_TRACE(name);
+        const std::size_t before = boxes().size();
+        arrange();
+        auto doc = word.newDocument(name);
+        for (Story* story : stories(*doc, true, true))
+            EXPECT_TRUE(story->controls().empty());
+        EXPECT_FALSE(doc->variable("X-Markwarden-Marking"));
+        EXPECT_EQ(boxes().size(), before + 1); // the framework's error box
+        machine.profile().setFolderResolvable(mkw::platform::CSIDL_APPDATA, true);
+        if (std::filesystem::exists(kept)) {
+            std::filesystem::remove(appData);
+            std::filesystem::rename(kept, appData);
+        }
+    }
+}
+
+TEST_F(WordMarking, AMailHostOnTheSameProfileCannotChangeTheMarkingBeingInserted)
+{
+    g().config.wordAddToHeader = g().config.wordAddToFooter = true;
+    auto doc = std::make_shared<SimDocument>("Report");
+    word.open(doc);
+    compose(R"({"type":"Normal","x-class":"SECRET","x-rel":[],"app":""})");
+    const std::string secret = expectedText();
+    ASSERT_NE(secret.find("SECRET"), std::string::npos);
+
+    // Between the composition and its insertion, the mail host, a process of its own on this profile, marks a mail
+    // CONFIDENTIAL and sends it.
+    mkw::test::TempFolder folder;
+    const auto scenario = folder.write("mail.scenario", R"(register
+start outlook
+advance 600ms
+new-mail Plans Text
+advance 1100ms
+click OutlookCompose.Markwarden.Classify.Menu.Slot3
+expect body CONFIDENTIAL
+send
+expect result sent
+quit
+)");
+    const auto [status, transcript] = mkw::test::shell("'" MKW_HOST_PROGRAM "' run " + mkw::test::quoted(scenario) +
+                                                       " --profile " + mkw::test::quoted(machine.profile().root()));
+    ASSERT_EQ(status, 0) << transcript;
+
+    module.AddMarker2Doc();
     for (Story* story : stories(*doc, true, true))
-        EXPECT_TRUE(story->controls().empty());
-    EXPECT_FALSE(doc->variable("X-Markwarden-Marking"));
-    ASSERT_EQ(boxes().size(), 1u); // the framework's error box
-    std::filesystem::remove(file);
+        expectOneLockedMarking(*story, secret);
+    EXPECT_EQ(markingFilesLeft(), 0u);
 }
 
 TEST_F(WordMarking, SaveAndPrintAreRefusedForAnUnmarkedDocumentWhenEnforced)
@@ -312,8 +362,7 @@ TEST_F(WordMarking, AFailedUpdateLeavesTheMarkingLockedAndAProtectedDocumentRais
     module.AddMarker2Doc();
     const std::string before = doc->header(1, 1).dump();
 
-    std::filesystem::remove(g().markingRTFFileName);
-    EXPECT_THROW(module.AddMarker2Doc(), ComError);
+    EXPECT_THROW(module.addHeaderFooter(doc, 1, 1, true, "/nonexistent/MarkwardenTmp.rtf"), ComError);
     EXPECT_EQ(doc->header(1, 1).dump(), before);
     expectOneLockedMarking(doc->header(1, 1), expectedText());
 
@@ -325,6 +374,7 @@ TEST_F(WordMarking, AFailedUpdateLeavesTheMarkingLockedAndAProtectedDocumentRais
     EXPECT_THROW(module.AddMarker2Doc(), ComError);
     EXPECT_TRUE(fresh->header(1, 1).controls().empty());
     EXPECT_FALSE(fresh->variable("X-Markwarden-Marking"));
+    EXPECT_EQ(markingFilesLeft(), 0u); // the failed operation's file went with it
 }
 
 TEST_F(WordMarking, TextTheUserAddedAroundTheMarkingSurvivesAnUpdate)
