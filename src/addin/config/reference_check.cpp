@@ -162,7 +162,7 @@ private:
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const std::string at = elementPath("quickSelect", k);
             if (k == static_cast<std::size_t>(ribbon::kQuickSelectSlots)) {
-                problems_.warning(at, "ignored, as every entry after the tenth: there are ten buttons");
+                problems_.error(at, "ignored, as every entry after the tenth: there are ten buttons");
                 break;
             }
             if (const Value* text = entries[k].member("marking")) marking(text->as_string(), memberPath(at, "marking"));
