@@ -6,6 +6,7 @@
 #include "addin/config/configuration.hpp"
 #include "addin/config/large_configurations.hpp"
 #include "addin/config/loader.hpp"
+#include "addin/config/state_fixture.hpp"
 #include "addin/ribbon/ribbon_access.hpp"
 #include "ratio_recorder.hpp"
 
@@ -29,30 +30,6 @@ std::vector<Sample>& Samples()
     return samples;
 }
 
-// Everything a load fills, kept for the benchmark's life.
-struct Targets {
-    mkw::addin::TClassificationFormat format;
-    mkw::addin::TTranslationSwitches switches;
-    mkw::addin::TVersionControl version;
-    mkw::addin::ConfigSettings settings;
-    std::string xMarkingName, defaultMarkingXJSON;
-    bool useDefaultMarking = false;
-    std::vector<std::string> bannedFileTypes;
-    mkw::addin::NoRibbon ribbon;
-    mkw::addin::TRelForm relForm{format, switches, version};
-    mkw::addin::ConfigTargets targets{relForm,
-                                      format,
-                                      switches,
-                                      version,
-                                      settings,
-                                      xMarkingName,
-                                      defaultMarkingXJSON,
-                                      useDefaultMarking,
-                                      bannedFileTypes,
-                                      ribbon,
-                                      [](const std::string&) {}};
-};
-
 void RegisterAll()
 {
     const std::string example = mkw::json::read_file_bytes(MKW_SOURCE_DIR "/examples/markwarden.json");
@@ -64,9 +41,11 @@ void RegisterAll()
                 benchmark::DoNotOptimize(mkw::json::parse_file_bytes(sample.bytes));
         });
         benchmark::RegisterBenchmark((std::string("load/") + sample.kind).c_str(), [&sample](benchmark::State& st) {
-            Targets t;
+            mkw::test::ConfigState state;
+            mkw::addin::NoRibbon ribbon;
+            mkw::addin::ConfigTargets targets = state.targetsWith(ribbon, [](const std::string&) {});
             for (auto _ : st)
-                benchmark::DoNotOptimize(mkw::addin::loadConfigurationBytes(sample.bytes, t.targets));
+                benchmark::DoNotOptimize(mkw::addin::loadConfigurationBytes(sample.bytes, targets));
         });
     }
 }

@@ -205,7 +205,7 @@ private:
         }
         for (std::size_t i = 0; i < value.size(); ++i) {
             const Value& element = value.at(i);
-            text(element, elementPath(at, i));
+            if (!element.is_string()) text(element, elementPath(at, i));
             std::string read = element.as_string();
             if (read.empty()) {
                 const std::size_t after = value.size() - i - 1;

@@ -201,8 +201,10 @@ private:
         // The loader upper-cases the types, so that is what makes two the same.
         std::unordered_set<std::string> seen;
         seen.reserve(types->size());
-        for (std::size_t i = 0; !types->string_at(i).empty(); ++i) {
-            if (!seen.insert(text::asciiUpperCase(types->string_at(i))).second)
+        for (std::size_t i = 0; i < types->size(); ++i) {
+            const std::string type = types->string_at(i);
+            if (type.empty()) break;
+            if (!seen.insert(text::asciiUpperCase(type)).second)
                 problems_.warning(elementPath("outlook_control.banned_filetypes", i), "given twice");
         }
     }
