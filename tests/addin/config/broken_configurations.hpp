@@ -164,6 +164,10 @@ inline const std::vector<BrokenConfiguration>& brokenConfigurations()
          [] { return exampleReplacing("\"x-class\": \"SECRET\"", "\"x-class\": \"confidential\""); }, error,
          "classifications[3].x-class",
          "\"confidential\" is also classifications[2]'s: a marking with this code always reads as the first", false},
+        {"release marking name given twice",
+         [] { return exampleReplacing("{\"real\": \"FRANCE\"", "{\"real\": \"GERMANY\""); }, error,
+         "release_markings[1].real",
+         "\"GERMANY\" is also release_markings[0]'s: a release group naming it checks only the first", false},
         {"misspelt member",
          [] {
              return exampleReplacing("\"enabled\": true,\n      \"additional\": \"PERSONNEL\"",
