@@ -6,7 +6,6 @@
 
 #include "json/errors.hpp"
 #include "json/text_decoding.hpp"
-#include "json/text_position.hpp"
 
 namespace mkw::tools {
 
@@ -62,10 +61,24 @@ ConfigProblems contentProblems(const ConfigFile& file)
         ScratchTargets scratch;
         return addin::loadConfigurationBytes(file.bytes, scratch.targets);
     } catch (const json::ParseError& error) {
-        const auto position = json::text_position(json::decode_text_file(file.bytes), error.offset());
-        problems.add({ProblemSeverity::error, "", "not JSON: " + error.reason(), position});
+        problems.add(addin::notJsonProblem(file.bytes, error));
         return problems;
     }
+}
+
+// Why a signature does not match: the tool cannot tell a changed file from one signed with other framing texts, but
+// it can see whether the default texts were the other ones.
+std::string mismatchReason(std::string_view bytes, const addin::SignatureFrame& frame, const std::string& digest)
+{
+    const addin::SignatureFrame defaults;
+    const bool givenTexts = frame.prefix != defaults.prefix || frame.suffix != defaults.suffix;
+    if (givenTexts && addin::verifyConfigSignature(bytes, defaults))
+        return "does not match with the framing texts given: the file was signed with the default ones";
+    return std::string("does not match with ") +
+           (givenTexts ? "the framing texts given" : "the default framing texts") +
+           ": the file was changed after it was signed, or signed with other framing texts (its digest with these "
+           "framing texts is " +
+           digest + ")";
 }
 
 std::optional<ConfigProblem> signatureProblem(std::string_view bytes, const addin::SignatureFrame& frame)
@@ -81,9 +94,7 @@ std::optional<ConfigProblem> signatureProblem(std::string_view bytes, const addi
                              "missing: the file is not signed (its digest is " + check.expected + ")", std::nullopt};
     case addin::ConfigCheck::SignatureMismatch:
         return ConfigProblem{ProblemSeverity::error, "version_control.signature",
-                             "does not match: the file was changed after it was signed (its digest is " +
-                                 check.expected + ")",
-                             std::nullopt};
+                             mismatchReason(bytes, frame, check.expected), std::nullopt};
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -71,7 +72,9 @@ int sign(const std::string& file, const mkw::addin::SignatureFrame& frame, bool 
         return kProblems;
     }
     const std::string signedBytes = mkw::tools::signConfigBytes(read.bytes, frame);
-    mkw::json::write_file_atomically(file, signedBytes);
+    // Through a symbolic link, the file it names is signed and the link kept: a link replaced by a file would leave
+    // the real file, the one that is published, unsigned.
+    mkw::json::write_file_atomically(std::filesystem::canonical(file), signedBytes);
     std::cout << file << ": signed " << mkw::addin::configDigest(signedBytes, frame) << '\n';
     return kSuccess;
 }
@@ -139,6 +142,9 @@ int main(int argc, char** argv)
         if (signCommand->parsed()) return sign(file, frame, force);
         return inspect(file, frame, canonicalCommand->parsed());
     } catch (const mkw::json::FileError& error) {
+        std::cerr << "markwarden-config: " << error.what() << '\n';
+        return kUsageOrFile;
+    } catch (const std::filesystem::filesystem_error& error) {
         std::cerr << "markwarden-config: " << error.what() << '\n';
         return kUsageOrFile;
     } catch (const std::exception& error) {

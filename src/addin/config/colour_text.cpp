@@ -95,13 +95,26 @@ std::optional<Colour> parseNumber(std::string_view text)
     return negative ? static_cast<Colour>(0u - bits) : bits;
 }
 
+std::optional<Colour> namedColour(std::string_view text)
+{
+    for (const auto& [name, colour] : kNamedColours)
+        if (text::equalsIgnoringAsciiCase(name, text)) return colour;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Colour> parseColourText(std::string_view text)
 {
-    for (const auto& [name, colour] : kNamedColours)
-        if (text::equalsIgnoringAsciiCase(name, text)) return colour;
+    if (const auto named = namedColour(text)) return named;
     return parseNumber(text);
+}
+
+bool isColourNumberOutOfRange(std::string_view text)
+{
+    if (namedColour(text)) return false;
+    const auto number = parseNumber(text);
+    return number && (text.starts_with('-') || *number > 0xFFFFFFu);
 }
 
 } // namespace mkw::addin

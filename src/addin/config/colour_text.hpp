@@ -13,4 +13,8 @@ using Colour = std::uint32_t;
 // The colour, or nothing when the text is neither a known name nor a 32-bit number.
 std::optional<Colour> parseColourText(std::string_view text);
 
+// True for a colour number that no red, green and blue make: negative, or above 0xFFFFFF. The add-in reads it, and
+// draws a colour nobody chose (-5 comes out near white).
+bool isColourNumberOutOfRange(std::string_view text);
+
 } // namespace mkw::addin

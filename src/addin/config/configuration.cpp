@@ -4,8 +4,11 @@
 #include "addin/core/log.hpp"
 #include "addin/core/user_messages.hpp"
 #include "platform/system.hpp"
+#include "text/bounded_text.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace mkw::addin {
 
@@ -17,6 +20,30 @@ std::string readSetting(const std::string& name, std::string fallback)
 }
 
 namespace {
+
+// One load is one event of the log, however large the file: at most this many problem lines, each of bounded length,
+// then a line that counts the rest (markwarden-config verify lists them all).
+constexpr std::size_t kLoggedProblems = 20;
+constexpr std::size_t kLoggedLineBytes = 500;
+
+void logProblems(const ConfigProblems& problems)
+{
+    // Errors first, so that no number of warnings hides one.
+    std::vector<const ConfigProblem*> ordered;
+    for (const auto& problem : problems.all())
+        ordered.push_back(&problem);
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const ConfigProblem* p) { return p->severity == ProblemSeverity::error; });
+    const std::size_t logged = std::min(ordered.size(), kLoggedProblems);
+    for (std::size_t i = 0; i < logged; ++i)
+        writeLogLine(text::shortened(problemLogLine(*ordered[i]), kLoggedLineBytes));
+    if (logged == ordered.size()) return;
+    const std::size_t errors = problems.count(ProblemSeverity::error);
+    const std::size_t moreErrors = errors > logged ? errors - logged : 0;
+    writeLogLine(std::string(moreErrors > 0 ? "ERROR" : "WARNING") + " - Configuration file: " +
+                 std::to_string(ordered.size() - logged) + " more problems, " + std::to_string(moreErrors) +
+                 " of them errors, are not logged: markwarden-config verify lists them all");
+}
 
 void reportNoConfiguration()
 {
@@ -56,11 +83,9 @@ bool LoadConfiguration(ConfigTargets& targets)
     const auto verified = fetchConfigFile(context);
     if (!verified) return false;
     // The section notices say which sections failed; the log also says why, one line per problem.
-    const ConfigProblems problems = loadConfigurationBytes(*verified, targets);
-    for (const auto& problem : problems.all())
-        writeLogLine(problemLogLine(problem));
-    writeLogLine("Configuration version \"" + targets.version.version + "\" loaded, digest " +
-                 configDigest(*verified, context.frame));
+    logProblems(loadConfigurationBytes(*verified, targets));
+    writeLogLine("Configuration version \"" + text::shortened(targets.version.version, kLoggedLineBytes) +
+                 "\" loaded, digest " + configDigest(*verified, context.frame));
     return true;
 }
 

@@ -85,12 +85,11 @@ std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context)
             context.notify(prefix + "NOT REACHABLE - " + shown + (whyNot.empty() ? "" : " (" + whyNot + ")"));
             continue;
         }
-        if (!isConfigFileValid(*bytes)) {
-            context.notify(prefix + "CORRUPT - " + shown);
-            continue;
-        }
-        if (!verifyConfigSignature(*bytes, context.frame)) {
-            context.notify(prefix + "INTEGRITY CORRUPT - " + shown);
+        // The notice says why, as markwarden-config verify would: where the JSON breaks, or which check failed.
+        if (const ConfigCheckResult check = checkConfigBytes(*bytes, context.frame);
+            check.outcome != ConfigCheck::Valid) {
+            const char* failed = check.outcome == ConfigCheck::NotJson ? "CORRUPT - " : "INTEGRITY CORRUPT - ";
+            context.notify(prefix + failed + shown + " (" + describeConfigCheck(check) + ")");
             continue;
         }
         replaceLocalCopy(context.localCopy, *bytes);

@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 
 namespace mkw::addin {
 
@@ -30,6 +31,19 @@ std::optional<std::int64_t> wholeNumber(const Value& value)
     if (value.kind() == json::Kind::Integer) return value.integer();
     if (value.is_string()) return wholeNumberText(value.string());
     return std::nullopt;
+}
+
+// A number written with a fraction of zero (2.0): the integer reads take it as it is, the texts as "2.".
+std::optional<std::int64_t> integralNumber(const Value& value)
+{
+    if (value.is_number() && static_cast<double>(value.as_integer()) == value.number()) return value.as_integer();
+    return std::nullopt;
+}
+
+// A mail header's name: printable ASCII without the blank and the colon that ends the name.
+bool isHeaderName(std::string_view name)
+{
+    return std::ranges::all_of(name, [](char c) { return c > ' ' && c <= '~' && c != ':'; });
 }
 
 std::string inQuotes(const std::string& text)
@@ -82,7 +96,7 @@ private:
         for (const auto& rule : rules)
             if (text::equalsIgnoringAsciiCase(rule.name, name))
                 text += " (did you mean \"" + std::string(rule.name) + "\"?)";
-        problems_.warning(memberPath(parent, name), text);
+        problems_.error(memberPath(parent, name), text);
     }
 
     void members(const Value& object, std::span<const MemberRule> rules, const std::string& path)
@@ -106,11 +120,28 @@ private:
         }
     }
 
-    void text(const Value& value, const std::string& at)
+    // False, after reporting, when the value is no string.
+    bool text(const Value& value, const std::string& at)
     {
-        if (!value.is_string()) problems_.warning(at, "not a text: read as " + inQuotes(value.as_string()));
+        if (value.is_string()) return true;
+        problems_.error(at, "not a text: read as " + inQuotes(value.as_string()));
+        return false;
     }
 
+    void name(const Value& value, const std::string& at)
+    {
+        if (text(value, at) && value.string().empty()) problems_.error(at, "empty: a name or code is needed here");
+    }
+
+    void headerName(const Value& value, const std::string& at)
+    {
+        if (text(value, at) && !isHeaderName(value.string()))
+            problems_.error(at, "not a mail header name: a name is printable ASCII without blanks or \":\", and "
+                                "every send would drop the marking header");
+    }
+
+    // The texts "true" and "false" read as what they say; anything else but true or false is read as something the
+    // administrator may not have meant ("no" reads as true).
     void flag(const Value& value, const std::string& at)
     {
         if (value.is_boolean()) return;
@@ -118,21 +149,39 @@ private:
         if (value.is_string() && text::equalsIgnoringAsciiCase(value.string(), read))
             problems_.warning(at, "a text: read as " + read + "; write true or false without quotes");
         else
-            problems_.warning(at, "not true or false: read as " + read);
+            problems_.error(at, "not true or false: read as " + read);
+    }
+
+    // The level is read as text and compared as text: only the plain decimal form of the number is recognised.
+    void level(const Value& value, const std::string& at)
+    {
+        auto number = wholeNumber(value);
+        if (!number) number = integralNumber(value);
+        if (!number) {
+            problems_.error(at, "not a whole number");
+        } else if (*number < 0 || *number > std::numeric_limits<std::int32_t>::max()) {
+            problems_.error(at, "out of range: a level is a whole number from 0 to 2147483647");
+        } else if (const std::string plain = std::to_string(*number); value.as_string() != plain) {
+            problems_.error(at, "written " + inQuotes(value.as_string()) +
+                                    ": levels are recognised only in plain decimal, " + inQuotes(plain));
+        }
     }
 
     void colour(const Value& value, const std::string& at, bool emptyIsBlack)
     {
         const std::string text = value.as_string();
         if (text.empty() && emptyIsBlack) return;
-        if (!parseColourText(text)) problems_.error(at, "unreadable colour " + inQuotes(text));
+        if (!parseColourText(text))
+            problems_.error(at, "unreadable colour " + inQuotes(text));
+        else if (isColourNumberOutOfRange(text))
+            problems_.error(at, "colour " + inQuotes(text) + " out of range: a colour number runs from 0 to 0xFFFFFF");
     }
 
     void number(const Value& value, const std::string& at)
     {
-        if (wholeNumber(value)) return;
+        if (wholeNumber(value) || integralNumber(value)) return;
         if (value.is_number())
-            problems_.warning(at, "not a whole number: read as " + std::to_string(value.as_integer()));
+            problems_.error(at, "not a whole number: read as " + std::to_string(value.as_integer()));
         else
             problems_.error(at, "not a number: read as 0");
     }
@@ -159,10 +208,12 @@ private:
             if (!element.is_string()) text(element, elementPath(at, i));
             std::string read = element.as_string();
             if (read.empty()) {
-                if (i + 1 < value.size())
-                    problems_.warning(elementPath(at, i), "empty: it ends the list, and the " +
-                                                              std::to_string(value.size() - i - 1) +
-                                                              " entries after it are ignored");
+                const std::size_t after = value.size() - i - 1;
+                const std::string ignored = after == 1 ? ", and the entry after it is ignored"
+                                            : after > 1
+                                                ? ", and the " + std::to_string(after) + " entries after it are ignored"
+                                                : "";
+                problems_.error(elementPath(at, i), "empty: it ends the list" + ignored);
                 break;
             }
             texts.push_back(std::move(read));
@@ -176,16 +227,16 @@ private:
         const auto styles = textList(value, at);
         for (std::size_t i = 0; i < styles.size(); ++i)
             if (std::ranges::find(words, styles[i]) == words.end())
-                problems_.warning(elementPath(at, i), "unknown style " + inQuotes(styles[i]) +
-                                                          ", ignored (bold, italic, underline or strikeout, in lower "
-                                                          "case)");
+                problems_.error(elementPath(at, i), "unknown style " + inQuotes(styles[i]) +
+                                                        ", ignored (bold, italic, underline or strikeout, in lower "
+                                                        "case)");
     }
 
     void alignment(const Value& value, const std::string& at)
     {
         const std::string text = value.as_string();
         if (!text.empty() && text != "left" && text != "right" && text != "center")
-            problems_.warning(at, "read as left: the alignments are left, right and center, in lower case");
+            problems_.error(at, "read as left: the alignments are left, right and center, in lower case");
     }
 
     void check(const Value& value, ValueRule rule, const std::string& at)
@@ -193,12 +244,16 @@ private:
         switch (rule) {
         case ValueRule::text:
         case ValueRule::marking:
-            return text(value, at);
+            text(value, at);
+            return;
+        case ValueRule::name:
+            return name(value, at);
+        case ValueRule::headerName:
+            return headerName(value, at);
         case ValueRule::flag:
             return flag(value, at);
         case ValueRule::level:
-            if (!wholeNumber(value)) problems_.error(at, "not a whole number");
-            return;
+            return level(value, at);
         case ValueRule::sensitivity:
             return sensitivity(value, at);
         case ValueRule::number:

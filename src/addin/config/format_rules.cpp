@@ -17,10 +17,10 @@ constexpr std::array kMarkwardenControl{
 };
 
 constexpr std::array kClassification{
-    MemberRule{"real", text, required},         MemberRule{"descr", text, optional},
+    MemberRule{"real", name, required},         MemberRule{"descr", text, optional},
     MemberRule{"color", colour, required},      MemberRule{"enabled", flag, optional},
     MemberRule{"additional", text, optional},   MemberRule{"trans", text, optional},
-    MemberRule{"trans2", text, optional},       MemberRule{"x-class", text, required},
+    MemberRule{"trans2", text, optional},       MemberRule{"x-class", name, required},
     MemberRule{"class-level", level, required}, MemberRule{"sensitivity", sensitivity, optional},
 };
 
@@ -72,13 +72,13 @@ constexpr std::array kQuickSelect{
 };
 
 constexpr std::array kXHeaderConfig{
-    MemberRule{"xMarkingName", text, optional},
+    MemberRule{"xMarkingName", headerName, optional},
     MemberRule{"xReleaseCodeDelimiter", text, optional},
 };
 
 constexpr std::array kReleaseMarking{
-    MemberRule{"real", text, required},   MemberRule{"descr", text, optional}, MemberRule{"trans", text, optional},
-    MemberRule{"trans2", text, optional}, MemberRule{"x-rel", text, required}, MemberRule{"as", textList, releaseAs},
+    MemberRule{"real", name, required},   MemberRule{"descr", text, optional}, MemberRule{"trans", text, optional},
+    MemberRule{"trans2", text, optional}, MemberRule{"x-rel", name, required}, MemberRule{"as", textList, releaseAs},
 };
 
 constexpr std::array kReleaseGroup{

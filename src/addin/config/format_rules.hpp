@@ -9,12 +9,14 @@ namespace mkw::addin {
 
 enum class ValueRule {
     text,        // a string; anything else is read as its compact JSON text
+    name,        // a string that is not empty: a name or code the dialog and the markings tell entries by
+    headerName,  // a mail header's name: printable ASCII without blanks or ":", or empty for the default
     flag,        // true or false
-    level,       // a whole number, or a text holding one
+    level,       // a whole number from 0 to 2147483647 in plain decimal, or a text holding one
     sensitivity, // a whole number from 0 to 3 (Outlook's sensitivity), or a text holding one
     number,      // a whole number; a fraction is rounded
-    colour,      // a colour name or number
-    fontColour,  // a colour name or number; empty reads as black
+    colour,      // a colour name, or a number from 0 to 0xFFFFFF
+    fontColour,  // a colour name, or a number from 0 to 0xFFFFFF; empty reads as black
     marking,     // a marking JSON text
     textList,    // an array of texts, read up to the first empty one
     fontStyles,  // an array of the words "bold", "italic", "underline" and "strikeout"

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <exception>
 #include <limits>
+#include <unordered_map>
 
 namespace mkw::addin {
 
@@ -202,13 +203,20 @@ void loadReleaseMarkings(const Value& array, ConfigTargets& t)
 
 void loadReleaseGroups(const Value& array, ConfigTargets& t)
 {
+    // A group entry gives the code of the release marking of exactly its name: one look-up per entry. Where names
+    // repeat (an error of the file) the first marking of the name is taken, as every look-up by text does; taking
+    // them all would let a file of repeated names and many groups fill memory with their product.
+    std::unordered_map<std::string, std::string> codeByName;
+    for (const auto& marking : t.relForm.releaseMarkings())
+        codeByName.try_emplace(marking.name, marking.xHeaderRelStr);
     for (const Value& element : array.items()) {
         TReleaseGroup g;
         g.name = element.get_string("display");
         g.clbRelGroupHints = element.get_string("descr");
-        for (const auto& entry : stringsOf(requireArray(element, "group")))
-            for (const auto& marking : t.relForm.releaseMarkings())
-                if (marking.name == entry) g.groupSelectXRel.push_back(marking.xHeaderRelStr);
+        for (const auto& entry : stringsOf(requireArray(element, "group"))) {
+            if (const auto code = codeByName.find(entry); code != codeByName.end())
+                g.groupSelectXRel.push_back(code->second);
+        }
         t.relForm.addReleaseGroup(std::move(g));
     }
 }

@@ -1,5 +1,6 @@
 #include "addin/config/problems.hpp"
 
+#include "json/text_decoding.hpp"
 #include <algorithm>
 
 namespace mkw::addin {
@@ -35,10 +36,23 @@ std::string problemDetail(const ConfigProblem& problem)
     return problem.path.empty() ? problem.text : problem.path + ": " + problem.text;
 }
 
+std::string positionedDetail(const ConfigProblem& problem)
+{
+    if (!problem.position) return problemDetail(problem);
+    return std::to_string(problem.position->line) + ":" + std::to_string(problem.position->column) + ": " +
+           problemDetail(problem);
+}
+
 std::string problemLogLine(const ConfigProblem& problem)
 {
     const char* lead = problem.severity == ProblemSeverity::error ? "ERROR - " : "WARNING - ";
     return lead + std::string("Configuration file: ") + problemDetail(problem);
+}
+
+ConfigProblem notJsonProblem(std::string_view fileBytes, const json::ParseError& error)
+{
+    return {ProblemSeverity::error, "", "not JSON: " + error.reason(),
+            json::text_position(json::decode_text_file(fileBytes), error.offset())};
 }
 
 std::string memberPath(const std::string& parent, std::string_view name)

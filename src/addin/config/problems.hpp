@@ -2,6 +2,7 @@
 // What is wrong with a configuration file: one problem per fault, with the path of the member it concerns. The
 // add-in logs them when it loads a configuration and the administrator's tool prints them, from the same list.
 
+#include "json/errors.hpp"
 #include "json/text_position.hpp"
 #include <optional>
 #include <string>
@@ -41,8 +42,15 @@ std::string severityName(ProblemSeverity severity);
 // The path and the text: "classifications[2].color: unreadable colour "clNoSuchColour"".
 std::string problemDetail(const ConfigProblem& problem);
 
+// The detail with the line and column in front when the problem has them: "9:86: not JSON: expected ',' or '}'".
+std::string positionedDetail(const ConfigProblem& problem);
+
 // The add-in's log line: "ERROR - Configuration file: " or "WARNING - Configuration file: ", then the detail.
 std::string problemLogLine(const ConfigProblem& problem);
+
+// The error of bytes that are no JSON document: why, and where the parser stopped, in lines and characters as an
+// editor counts them.
+ConfigProblem notJsonProblem(std::string_view fileBytes, const json::ParseError& error);
 
 // Paths of members and elements, as the problems name them.
 std::string memberPath(const std::string& parent, std::string_view name);

@@ -7,7 +7,9 @@
 
 #include "json/errors.hpp"
 #include "json/parser.hpp"
-#include <algorithm>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace mkw::addin {
 
@@ -36,30 +38,35 @@ std::vector<std::string> memberTexts(std::span<const Value> elements, std::strin
     return texts;
 }
 
-// Reports each non-empty text that an earlier element already has; equal decides what counts as the same.
-template <typename Equal>
+// Reports each non-empty text that an earlier element already has. keyOf decides what counts as the same: one pass,
+// with the first element of each key in a hash map, so that a list of any length is checked in linear time.
+template <typename KeyOf>
 void duplicates(const std::vector<std::string>& texts, const std::string& section, std::string_view member,
-                const std::string& why, Equal equal, ConfigProblems& problems)
+                const std::string& why, KeyOf keyOf, ConfigProblems& problems)
 {
+    std::unordered_map<std::invoke_result_t<KeyOf, const std::string&>, std::size_t> first;
+    first.reserve(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) continue;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!equal(texts[i], texts[j])) continue;
-            problems.error(memberPath(elementPath(section, i), member),
-                           inQuotes(texts[i]) + " is also " + elementPath(section, j) + "'s: " + why);
-            break;
-        }
+        const auto [earlier, added] = first.try_emplace(keyOf(texts[i]), i);
+        if (added) continue;
+        problems.error(memberPath(elementPath(section, i), member),
+                       inQuotes(texts[i]) + " is also " + elementPath(section, earlier->second) + "'s: " + why);
     }
 }
 
-bool exactlyEqual(const std::string& a, const std::string& b)
+std::string exactly(const std::string& text)
 {
-    return a == b;
+    return text;
 }
 
-bool anyEqualIgnoringCase(const std::vector<std::string>& texts, const std::string& text)
+std::unordered_set<std::u16string> foldedSet(const std::vector<std::string>& texts)
 {
-    return std::ranges::any_of(texts, [&](const std::string& t) { return equalsIgnoreCase(t, text); });
+    std::unordered_set<std::u16string> set;
+    set.reserve(texts.size());
+    for (const auto& text : texts)
+        set.insert(caseFolded(text));
+    return set;
 }
 
 class ReferenceCheck {
@@ -67,7 +74,8 @@ public:
     ReferenceCheck(const Value& document, ConfigProblems& problems)
         : document_(document), problems_(problems), classifications_(listOf(document, "classifications")),
           releases_(listOf(document, "release_markings")), classCodes_(memberTexts(classifications_, "x-class")),
-          releaseCodes_(memberTexts(releases_, "x-rel")), releaseNames_(memberTexts(releases_, "real"))
+          releaseCodes_(memberTexts(releases_, "x-rel")), releaseNames_(memberTexts(releases_, "real")),
+          foldedClassCodes_(foldedSet(classCodes_)), foldedReleaseCodes_(foldedSet(releaseCodes_))
     {
     }
 
@@ -87,17 +95,17 @@ private:
         if (document_.get_array("classifications") != nullptr && classifications_.empty())
             problems_.error("classifications", "empty: there is no classification to choose");
         duplicates(memberTexts(classifications_, "real"), "classifications", "real",
-                   "the dialog and the text markings tell classifications by their names", equalsIgnoreCase, problems_);
+                   "the dialog and the text markings tell classifications by their names", caseFolded, problems_);
         duplicates(classCodes_, "classifications", "x-class", "a marking with this code always reads as the first",
-                   equalsIgnoreCase, problems_);
+                   caseFolded, problems_);
     }
 
     void releaseMarkingsDefinedOnce()
     {
-        duplicates(releaseNames_, "release_markings", "real", "release groups name entries by this text", exactlyEqual,
-                   problems_);
+        duplicates(releaseNames_, "release_markings", "real", "a release group naming it checks only the first",
+                   exactly, problems_);
         duplicates(releaseCodes_, "release_markings", "x-rel", "a marking with this code checks only the first",
-                   equalsIgnoreCase, problems_);
+                   caseFolded, problems_);
     }
 
     // In release-as mode every entry needs one "as" text for each classification; a marking of a classification
@@ -125,17 +133,20 @@ private:
     {
         const auto groups = listOf(document_, "release_groups");
         duplicates(memberTexts(groups, "display"), "release_groups", "display", "the dialog cannot tell the two apart",
-                   exactlyEqual, problems_);
+                   exactly, problems_);
+        const std::unordered_set<std::string> names(releaseNames_.begin(), releaseNames_.end());
+        std::unordered_map<std::u16string, std::string> nameIgnoringCase; // the first name of each folded form
+        for (const auto& name : releaseNames_)
+            nameIgnoringCase.try_emplace(caseFolded(name), name);
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const Value* entries = groups[g].get_array("group");
             if (entries == nullptr) continue; // reported by the format check
             for (std::size_t j = 0; !entries->string_at(j).empty(); ++j) {
                 const std::string name = entries->string_at(j);
-                if (std::ranges::find(releaseNames_, name) != releaseNames_.end()) continue;
+                if (names.contains(name)) continue;
                 std::string text = "names no release marking: " + inQuotes(name) + " is no entry's \"real\"";
-                for (const auto& known : releaseNames_)
-                    if (equalsIgnoreCase(known, name))
-                        text += " (names are compared exactly: " + inQuotes(known) + "?)";
+                if (const auto near = nameIgnoringCase.find(caseFolded(name)); near != nameIgnoringCase.end())
+                    text += " (names are compared exactly: " + inQuotes(near->second) + "?)";
                 problems_.error(elementPath(memberPath(elementPath("release_groups", g), "group"), j), text);
             }
         }
@@ -151,7 +162,7 @@ private:
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const std::string at = elementPath("quickSelect", k);
             if (k == static_cast<std::size_t>(ribbon::kQuickSelectSlots)) {
-                problems_.warning(at, "ignored, as every entry after the tenth: there are ten buttons");
+                problems_.error(at, "ignored, as every entry after the tenth: there are ten buttons");
                 break;
             }
             if (const Value* text = entries[k].member("marking")) marking(text->as_string(), memberPath(at, "marking"));
@@ -174,12 +185,12 @@ private:
         }
         if (read.xClass.empty()) {
             problems_.warning(at, "no \"x-class\": the first classification is selected");
-        } else if (!anyEqualIgnoringCase(classCodes_, read.xClass)) {
+        } else if (!foldedClassCodes_.contains(caseFolded(read.xClass))) {
             problems_.error(at,
                             "names the classification code " + inQuotes(read.xClass) + ", which no classification has");
         }
         for (const auto& code : read.xRel.value_or(std::vector<std::string>{}))
-            if (!anyEqualIgnoringCase(releaseCodes_, code))
+            if (!foldedReleaseCodes_.contains(caseFolded(code)))
                 problems_.error(at, "names the release code " + inQuotes(code) + ", which no release marking has");
     }
 
@@ -187,12 +198,14 @@ private:
     {
         const Value* types = document_.get_array("outlook_control.banned_filetypes");
         if (types == nullptr) return;
-        std::vector<std::string> seen;
-        for (std::size_t i = 0; !types->string_at(i).empty(); ++i) {
-            const std::string type = text::asciiUpperCase(types->string_at(i));
-            if (std::ranges::find(seen, type) != seen.end())
+        // The loader upper-cases the types, so that is what makes two the same.
+        std::unordered_set<std::string> seen;
+        seen.reserve(types->size());
+        for (std::size_t i = 0; i < types->size(); ++i) {
+            const std::string type = types->string_at(i);
+            if (type.empty()) break;
+            if (!seen.insert(text::asciiUpperCase(type)).second)
                 problems_.warning(elementPath("outlook_control.banned_filetypes", i), "given twice");
-            seen.push_back(type);
         }
     }
 
@@ -203,6 +216,8 @@ private:
     std::vector<std::string> classCodes_;
     std::vector<std::string> releaseCodes_;
     std::vector<std::string> releaseNames_;
+    std::unordered_set<std::u16string> foldedClassCodes_;
+    std::unordered_set<std::u16string> foldedReleaseCodes_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "addin/config/signature.hpp"
 
+#include "addin/config/problems.hpp"
 #include "addin/config/sha1_hex.hpp"
 
 #include "json/parser.hpp"
@@ -41,6 +42,14 @@ ConfigCheckResult checkConfigBytes(std::string_view fileBytes, const SignatureFr
     ConfigCheckResult result;
     try {
         json::parse_file_bytes(fileBytes);
+    } catch (const json::ParseError& error) {
+        result.detail = positionedDetail(notJsonProblem(fileBytes, error));
+        return result;
+    } catch (const std::exception& error) {
+        result.detail = error.what();
+        return result;
+    }
+    try {
         json::Value document = json::parse_signed_form(fileBytes);
         json::Value* control = document.get_object(kVersionControl);
         if (control == nullptr) {
@@ -74,13 +83,13 @@ std::string describeConfigCheck(const ConfigCheckResult& result)
     case ConfigCheck::Valid:
         return "valid: the signature matches";
     case ConfigCheck::NotJson:
-        return "not a JSON document: " + result.detail;
+        return result.detail;
     case ConfigCheck::NoVersionControl:
-        return "no \"version_control\" object";
+        return "not signed: no \"version_control\" object";
     case ConfigCheck::NoSignature:
-        return "no \"signature\" member in \"version_control\"; the digest is " + result.expected;
+        return "not signed: no \"signature\" member in \"version_control\"";
     case ConfigCheck::SignatureMismatch:
-        return "the signature " + result.stored + " does not match; the digest is " + result.expected;
+        return "the signature does not match";
     }
     return {};
 }

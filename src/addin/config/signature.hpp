@@ -29,7 +29,7 @@ struct ConfigCheckResult {
     ConfigCheck outcome = ConfigCheck::NotJson;
     std::string stored;   // the signature the file carries
     std::string expected; // the digest it should carry; empty when the document cannot be read
-    std::string detail;   // the parser's message when the bytes are not JSON
+    std::string detail;   // when the bytes are not JSON: where and why, "9:86: not JSON: expected ',' or '}'"
 };
 
 // True when the bytes parse strictly as a JSON document.
@@ -47,7 +47,8 @@ ConfigCheckResult checkConfigBytes(std::string_view fileBytes, const SignatureFr
 // True when the signature matches (compared case-sensitively). Never throws.
 bool verifyConfigSignature(std::string_view fileBytes, const SignatureFrame& frame);
 
-// A short text that says which check failed.
+// A short text that says which check failed, for the log. It never names the digest the file should carry: under the
+// site's own framing texts that would be a valid signature for whoever altered the file.
 std::string describeConfigCheck(const ConfigCheckResult& result);
 
 } // namespace mkw::addin

@@ -51,4 +51,18 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
     return U_SUCCESS(status) && order == 0;
 }
 
+std::u16string caseFolded(std::string_view text)
+{
+    const std::u16string units = toUtf16(text);
+    if (units.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return units;
+    const auto length = static_cast<std::int32_t>(units.size());
+    // Full folding may lengthen a text ("ß" becomes "ss"): the first call says how long.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t needed = u_strFoldCase(nullptr, 0, units.data(), length, U_FOLD_CASE_DEFAULT, &status);
+    std::u16string folded(static_cast<std::size_t>(needed), u'\0');
+    status = U_ZERO_ERROR;
+    u_strFoldCase(folded.data(), needed, units.data(), length, U_FOLD_CASE_DEFAULT, &status);
+    return U_SUCCESS(status) ? folded : units;
+}
+
 } // namespace mkw::addin

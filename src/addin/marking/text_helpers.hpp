@@ -16,4 +16,8 @@ std::string replaceLineBreakTags(std::string_view piece);
 // combining dot above. A byte that starts no well-formed UTF-8 sequence compares as U+FFFD.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
+// The text under that same folding, as UTF-16: two texts are equal ignoring case exactly when their folded forms are
+// equal, so the folded form keys the hash sets and maps that find repeated or unknown codes in one pass.
+std::u16string caseFolded(std::string_view text);
+
 } // namespace mkw::addin

@@ -12,6 +12,7 @@
 #include "addin/outlook/outlook_marking.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/office/word.hpp"
+#include "text/bounded_text.hpp"
 
 #include "json/unicode.hpp"
 
@@ -27,12 +28,10 @@ namespace {
 std::string adoptedHeaderMarking(TRelForm& form, const std::string& header)
 {
     TAdoptedMarking adopted = adoptMarkingJson(form, header);
-    if (!adopted.dropped.empty()) {
-        std::string list;
-        for (const std::string& what : adopted.dropped)
-            list += (list.empty() ? "" : ", ") + what;
-        writeLogLine("Event:NewInspector: the marking header of the selected mail is carried over without " + list);
-    }
+    // The header comes from outside: a forged one may hold any number of codes, and the log line stays bounded.
+    if (!adopted.dropped.empty())
+        writeLogLine("Event:NewInspector: the marking header of the selected mail is carried over without " +
+                     text::joinedFirst(adopted.dropped, ", ", {.entries = 10, .entryBytes = 100}));
     return std::move(adopted.xjson);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Broken configurations, each the example with one fault, and the problem the add-in reports for it. The loader
-// tests, the add-in's log, markwarden-config verify and the JSON Schema all go through this one table.
+// Broken configurations, each the example with one fault, and the problem the add-in reports for it with its one
+// severity. The loader tests, the add-in's log, markwarden-config verify and the JSON Schema all go through this one
+// table: verify fails (status 1) exactly on errors, and the schema refuses exactly the errors it can express.
 
 #include "addin/config/problems.hpp"
 #include "addin/config/signature.hpp"
@@ -28,7 +29,9 @@ struct BrokenConfiguration {
     ProblemSeverity severity;
     std::string path;
     std::string text;
-    bool schemaRefuses; // the JSON Schema sees the fault too (references and repeated names it cannot see)
+    // The JSON Schema refuses the file too. Only an error can be refused: a warning passes the schema as it passes
+    // verify. The schema cannot see references, names repeated in a list, members given twice.
+    bool schemaRefuses;
 };
 
 // The example, changed by edit, in the saved form.
@@ -62,6 +65,9 @@ inline json::Value markingList(std::initializer_list<const char*> entries)
         list.append(entry);
     return list;
 }
+
+inline constexpr const char* kNoHeaderName = "not a mail header name: a name is printable ASCII without blanks or "
+                                             "\":\", and every send would drop the marking header";
 
 inline const std::vector<BrokenConfiguration>& brokenConfigurations()
 {
@@ -158,24 +164,36 @@ inline const std::vector<BrokenConfiguration>& brokenConfigurations()
          [] { return exampleReplacing("\"x-class\": \"SECRET\"", "\"x-class\": \"confidential\""); }, error,
          "classifications[3].x-class",
          "\"confidential\" is also classifications[2]'s: a marking with this code always reads as the first", false},
+        {"release marking name given twice",
+         [] { return exampleReplacing("{\"real\": \"FRANCE\"", "{\"real\": \"GERMANY\""); }, error,
+         "release_markings[1].real",
+         "\"GERMANY\" is also release_markings[0]'s: a release group naming it checks only the first", false},
         {"misspelt member",
          [] {
              return exampleReplacing("\"enabled\": true,\n      \"additional\": \"PERSONNEL\"",
                                      "\"Enabled\": true,\n      \"additional\": \"PERSONNEL\"");
          },
-         warning, "classifications[2].Enabled", "unknown member, ignored (did you mean \"enabled\"?)", true},
+         error, "classifications[2].Enabled", "unknown member, ignored (did you mean \"enabled\"?)", true},
         {"member given twice",
          [] { return exampleReplacing("\"color\": \"clGreen\"", "\"color\": \"clRed\", \"color\": \"clGreen\""); },
          warning, "classifications[0].color", "given more than once: the value given last is used", false},
         {"quoted Boolean", [] { return exampleReplacing("\"admin_mode\": true", "\"admin_mode\": \"false\""); },
-         warning, "markwarden_control.admin_mode", "a text: read as false; write true or false without quotes", true},
+         warning, "markwarden_control.admin_mode", "a text: read as false; write true or false without quotes", false},
+        {"Boolean that reads as another",
+         [] { return exampleReplacing("\"markSubject\": true", "\"markSubject\": \"no\""); }, error,
+         "outlook_control.markSubject", "not true or false: read as true", true},
+        {"number where a text belongs",
+         [] { return exampleReplacing("\"versionNumber\": \"1.4\"", "\"versionNumber\": 1.4"); }, error,
+         "version_control.versionNumber", "not a text: read as \"1.4\"", true},
+        {"font size with a fraction", [] { return exampleReplacing("\"fontSize\": 10,", "\"fontSize\": 10.5,"); },
+         error, "classification_formatting.formatReleaseMarking.fontSize", "not a whole number: read as 11", true},
         {"alignment in capitals",
          [] {
              return exampleWith([](Value& d) {
                  d.get_object("classification_formatting.formatClassification")->put("paragraphAlignment", "Center");
              });
          },
-         warning, "classification_formatting.formatClassification.paragraphAlignment",
+         error, "classification_formatting.formatClassification.paragraphAlignment",
          "read as left: the alignments are left, right and center, in lower case", true},
         {"unknown font style",
          [] {
@@ -184,7 +202,7 @@ inline const std::vector<BrokenConfiguration>& brokenConfigurations()
                      ->put("fontStyle", markingList({"Bold"}));
              });
          },
-         warning, "classification_formatting.formatClassification.fontStyle[0]",
+         error, "classification_formatting.formatClassification.fontStyle[0]",
          "unknown style \"Bold\", ignored (bold, italic, underline or strikeout, in lower case)", true},
         {"eleven quick-select entries",
          [] {
@@ -195,7 +213,71 @@ inline const std::vector<BrokenConfiguration>& brokenConfigurations()
                      list->append(first);
              });
          },
-         warning, "quickSelect[10]", "ignored, as every entry after the tenth: there are ten buttons", true},
+         error, "quickSelect[10]", "ignored, as every entry after the tenth: there are ten buttons", true},
+        {"empty banned file type", [] { return exampleReplacing("[\"exe\", \"bat\",", "[\"exe\", \"\", \"bat\","); },
+         error, "outlook_control.banned_filetypes[1]",
+         "empty: it ends the list, and the 5 entries after it are ignored", true},
+        {"empty last entry of a group",
+         [] { return exampleReplacing("[\"NORWAY\", \"PARTNERS\"]", "[\"NORWAY\", \"\"]"); }, error,
+         "release_groups[1].group[1]", "empty: it ends the list", true},
+        {"banned file type given twice", [] { return exampleReplacing("\"cmd\", \"js\"", "\"cmd\", \"EXE\""); },
+         warning, "outlook_control.banned_filetypes[3]", "given twice", false},
+        {"release-as switch in quotes, without \"as\"",
+         [] {
+             return exampleWith(
+                 [](Value& d) { d.get_object("classification_formatting")->put("requiresRelAs", "TRUE"); });
+         },
+         error, "release_markings[0].as", "missing", true},
+        {"\"as\" outside release-as mode",
+         [] {
+             return exampleWith([](Value& d) {
+                 d.get_array("release_markings")->at(2).put("as", markingList({"a0", "a1"}));
+             });
+         },
+         warning, "release_markings[2].as", "ignored: classification_formatting.requiresRelAs is not true", false},
+        // A level is recognised only as the plain decimal text of a number from 0 to 2147483647.
+        {"negative level", [] { return exampleReplacing("\"class-level\": \"2\"", "\"class-level\": \"-1\""); }, error,
+         "classifications[2].class-level", "out of range: a level is a whole number from 0 to 2147483647", true},
+        {"level beyond 32 bits",
+         [] { return exampleReplacing("\"class-level\": 3,", "\"class-level\": 99999999999,"); }, error,
+         "classifications[3].class-level", "out of range: a level is a whole number from 0 to 2147483647", true},
+        {"level with a leading zero",
+         [] { return exampleReplacing("\"class-level\": \"2\"", "\"class-level\": \"02\""); }, error,
+         "classifications[2].class-level", "written \"02\": levels are recognised only in plain decimal, \"2\"", true},
+        {"level with a sign", [] { return exampleReplacing("\"class-level\": \"2\"", "\"class-level\": \"+2\""); },
+         error, "classifications[2].class-level", "written \"+2\": levels are recognised only in plain decimal, \"2\"",
+         true},
+        // A mail header's name is printable ASCII without blanks or ":".
+        {"header name with blanks and a colon",
+         [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"X NWF: Marking\""); }, error,
+         "x_header_config.xMarkingName", kNoHeaderName, true},
+        {"blank header name", [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\" \""); }, error,
+         "x_header_config.xMarkingName", kNoHeaderName, true},
+        {"header name with a colon", [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"X-Marking:\""); },
+         error, "x_header_config.xMarkingName", kNoHeaderName, true},
+        {"header name beyond ASCII", [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"X-M\u00e4rking\""); },
+         error, "x_header_config.xMarkingName", kNoHeaderName, true},
+        {"header name with a control character",
+         [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"X-Marking\\t\""); }, error,
+         "x_header_config.xMarkingName", kNoHeaderName, true},
+        // Names and codes that entries are told by are never empty.
+        {"classification without a name", [] { return exampleReplacing("\"real\": \"SECRET\"", "\"real\": \"\""); },
+         error, "classifications[3].real", "empty: a name or code is needed here", true},
+        {"classification without a code",
+         [] { return exampleReplacing("\"x-class\": \"TOP-SECRET\"", "\"x-class\": \"\""); }, error,
+         "classifications[4].x-class", "empty: a name or code is needed here", true},
+        {"release marking without a code", [] { return exampleReplacing("\"x-rel\": \"PRT\"", "\"x-rel\": \"\""); },
+         error, "release_markings[4].x-rel", "empty: a name or code is needed here", true},
+        // A colour number holds red, green and blue: 0 to 0xFFFFFF.
+        {"negative colour", [] { return exampleReplacing("\"color\": \"clRed\"", "\"color\": \"-5\""); }, error,
+         "classifications[3].color", "colour \"-5\" out of range: a colour number runs from 0 to 0xFFFFFF", true},
+        {"colour beyond 24 bits", [] { return exampleReplacing("\"0x8B4513\"", "\"0x1FFFFFF\""); }, error,
+         "classifications[1].color", "colour \"0x1FFFFFF\" out of range: a colour number runs from 0 to 0xFFFFFF",
+         true},
+        {"font colour beyond 24 bits",
+         [] { return exampleReplacing("\"fontColor\": \"clGray\"", "\"fontColor\": 16777216"); }, error,
+         "classification_formatting.formatTranslation.fontColor",
+         "colour \"16777216\" out of range: a colour number runs from 0 to 0xFFFFFF", true},
     };
     return table;
 }

@@ -4,6 +4,8 @@
 #include "addin/config/test_support.hpp"
 #include "sim/curl_http_client.hpp"
 
+#include "json/parser.hpp"
+#include "json/writer.hpp"
 #include <gtest/gtest.h>
 
 namespace mkw::addin {
@@ -92,12 +94,13 @@ TEST_F(ConfigFetchTest, NothingValidReportsAndAlarms)
     test::TestServer server(served.path());
     locations = {server.url("/absent.json"), (served / "tampered.json").string()};
     EXPECT_FALSE(fetchConfigFile(context).has_value());
-    EXPECT_EQ(notices, (std::vector<std::string>{
-                           "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0] +
-                               " (the server answered with status 404)",
-                           "WARNING - SECONDARY CONFIG FILE INTEGRITY CORRUPT - " + locations[1],
-                           "ERROR - NO CONFIGURATION FILE AVAILABLE",
-                       }));
+    EXPECT_EQ(
+        notices,
+        (std::vector<std::string>{
+            "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + locations[0] + " (the server answered with status 404)",
+            "WARNING - SECONDARY CONFIG FILE INTEGRITY CORRUPT - " + locations[1] + " (the signature does not match)",
+            "ERROR - NO CONFIGURATION FILE AVAILABLE",
+        }));
     EXPECT_EQ(alarms, 1);
     EXPECT_FALSE(std::filesystem::exists(context.localCopy));
     EXPECT_FALSE(temporaryCopyLeft());
@@ -112,7 +115,8 @@ TEST_F(ConfigFetchTest, FailedSourcesNeverReplaceTheLocalCopy)
     locations = {server.url("/broken.json"), server.url("/huge.json")};
     const auto loaded = fetchConfigFile(context);
     ASSERT_TRUE(loaded.has_value());
-    EXPECT_EQ(notices, (std::vector<std::string>{"WARNING - PRIMARY CONFIG FILE CORRUPT - " + locations[0],
+    EXPECT_EQ(notices, (std::vector<std::string>{"WARNING - PRIMARY CONFIG FILE CORRUPT - " + locations[0] +
+                                                     " (9:10: not JSON: unterminated string)",
                                                  "WARNING - SECONDARY CONFIG FILE NOT REACHABLE - " + locations[1] +
                                                      " (the answer is larger than 1048576 bytes)"}));
     EXPECT_EQ(test::readFile(context.localCopy), example);
@@ -134,6 +138,35 @@ TEST_F(ConfigFetchTest, AFileSourceSaysWhyItCannotBeReached)
         EXPECT_FALSE(fetchConfigFile(context).has_value());
         ASSERT_FALSE(notices.empty());
         EXPECT_EQ(notices.front(), "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + location + reason);
+    }
+}
+
+// Each notice says why, as markwarden-config verify does, but never the digest the file should carry: under the site's
+// framing texts that would sign whatever the file was changed into.
+TEST_F(ConfigFetchTest, EachFailedCheckSaysWhy)
+{
+    json::Value noSignature = json::parse_file_bytes(example);
+    noSignature.get_object("version_control")->remove("signature");
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\r\n  \"a\": 1\r\n  \"b\": 2\r\n}", "CORRUPT - LOCATION (3:3: not JSON: expected ',' or '}')"},
+        {"", "CORRUPT - LOCATION (1:1: not JSON: unexpected end of text)"},
+        {"{\"a\": 1}", "INTEGRITY CORRUPT - LOCATION (not signed: no \"version_control\" object)"},
+        {json::saved_text(noSignature),
+         "INTEGRITY CORRUPT - LOCATION (not signed: no \"signature\" member in \"version_control\")"},
+        {tampered, "INTEGRITY CORRUPT - LOCATION (the signature does not match)"},
+    };
+    const std::string digest = configDigest(tampered, context.frame);
+    for (const auto& [bytes, notice] : cases) {
+        SCOPED_TRACE(notice);
+        test::writeFile(served / "faulty.json", bytes);
+        locations = {(served / "faulty.json").string(), ""};
+        notices.clear();
+        EXPECT_FALSE(fetchConfigFile(context).has_value());
+        ASSERT_FALSE(notices.empty());
+        std::string expected = "WARNING - PRIMARY CONFIG FILE " + notice;
+        expected.replace(expected.find("LOCATION"), 8, locations[0]);
+        EXPECT_EQ(notices.front(), expected);
+        EXPECT_EQ(notices.front().find(digest), std::string::npos);
     }
 }
 

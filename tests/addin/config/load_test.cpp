@@ -127,6 +127,12 @@ TEST_F(ConfigLoadTest, TheLogSaysWhatIsWrongBesideTheNotice)
         EXPECT_NE(log.find(" - " + problemLogLine(expected) + "\r\n"), std::string::npos) << log;
         EXPECT_NE(log.find(" loaded, digest "), std::string::npos) << log;
     }
+    // A file that is no JSON: the notice says where and why, as markwarden-config verify does.
+    test::writeFile(share / "markwarden.json", "{\n  \"a\": 1\n  \"b\": 2\n}");
+    EXPECT_TRUE(LoadConfiguration(targets)); // the copy of the last load serves
+    EXPECT_NE(logText().find(" - WARNING - PRIMARY CONFIG FILE CORRUPT - " + (share / "markwarden.json").string() +
+                             " (3:3: not JSON: expected ',' or '}')\r\n"),
+              std::string::npos);
     // A section that fails: the specified notice, and the reason on a line of its own.
     const std::string log = logText();
     EXPECT_NE(log.find(" - ERROR - Configuration File has not defined the \"classifications\" section\r\n"),
@@ -134,6 +140,60 @@ TEST_F(ConfigLoadTest, TheLogSaysWhatIsWrongBesideTheNotice)
     EXPECT_NE(log.find(" - ERROR - Configuration file: classifications[3].color: unreadable colour "
                        "\"clNoSuchColour\"\r\n"),
               std::string::npos);
+}
+
+// One load is one event: whatever the file holds, the log gets a bounded number of lines of bounded length, errors
+// before warnings, and a line that counts what it leaves out.
+TEST_F(ConfigLoadTest, TheLogOfOneLoadIsBounded)
+{
+    setting("ConfigFile", (share / "markwarden.json").string());
+    const auto withCryptoMembers = [](const std::string& members) {
+        return test::signedLikeTheExample(
+            test::exampleReplacing("\"allowEncryption\": true", "\"allowEncryption\": true" + members));
+    };
+    std::string unknown;
+    for (int i = 0; i < 130'000; ++i)
+        unknown += ", \"u" + std::to_string(i) + "\": 0";
+    std::string repeated;
+    for (int i = 0; i < 100; ++i)
+        repeated += ", \"allowEncryption\": true";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> parts; // of the log of the load
+    } cases[] = {
+        {"130000 unknown members",
+         withCryptoMembers(unknown),
+         {" - ERROR - Configuration file: crypto_control.u",
+          " - ERROR - Configuration file: 129980 more problems, 129980 of them errors, are not logged: "
+          "markwarden-config verify lists them all\r\n"}},
+        {"a member name of a mebibyte",
+         withCryptoMembers(", \"" + std::string(1 << 20, 'n') + "\": 0"),
+         // The line is cut to 500 bytes, the last three of them "...".
+         {" - ERROR - Configuration file: crypto_control." +
+          std::string(500 - 3 - std::string_view("ERROR - Configuration file: crypto_control.").size(), 'n') +
+          "...\r\n"}},
+        {"an error after a hundred warnings",
+         test::signedLikeTheExample(
+             test::exampleReplacing("\"allowEncryption\": true", "\"allowEncryption\": true" + repeated)
+                 .replace(test::exampleConfiguration().find("\"clRed\""), 7, "\"clNoSuchColour\"")),
+         {" - ERROR - Configuration file: classifications[3].color: unreadable colour \"clNoSuchColour\"\r\n",
+          " - WARNING - Configuration file: crypto_control.allowEncryption: given more than once: the value given "
+          "last is used\r\n",
+          " - WARNING - Configuration file: 81 more problems, 0 of them errors, are not logged: markwarden-config "
+          "verify lists them all\r\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(share / "markwarden.json", c.bytes);
+        const auto before = logText().size();
+        ASSERT_TRUE(LoadConfiguration(targets));
+        const std::string log = logText().substr(before);
+        EXPECT_LT(log.size(), 16'384u);
+        EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 24);
+        for (const auto& part : c.parts)
+            EXPECT_NE(log.find(part), std::string::npos) << part << "\n" << log.substr(0, 4'096);
+    }
 }
 
 TEST_F(ConfigLoadTest, AFileOverTheCapIsReportedAsTooLarge)

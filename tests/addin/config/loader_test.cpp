@@ -270,6 +270,17 @@ TEST_F(ConfigLoaderTest, ReleaseGroupsNameMarkingsByTheirExactText)
     EXPECT_EQ(relForm.releaseGroups()[0].groupSelectXRel, (std::vector<std::string>{"NOR", "FRA"}));
     EXPECT_TRUE(relForm.releaseGroups()[1].groupSelectXRel.empty());
 
+    // Where names repeat (an error of the file), a group takes the first entry of the name, whatever the number of
+    // groups naming it.
+    load(exampleWith([](json::Value& d) {
+        d.get_array("release_markings")->at(1).put("real", "GERMANY");
+        json::Value names = json::Value::array();
+        for (const char* name : {"GERMANY", "NORWAY", "GERMANY"})
+            names.append(name);
+        d.get_array("release_groups")->at(0).put("group", std::move(names));
+    }));
+    EXPECT_EQ(relForm.releaseGroups()[0].groupSelectXRel, (std::vector<std::string>{"DEU", "NOR", "DEU"}));
+
     load(exampleWith([](json::Value& d) { d.get_array("release_groups")->at(1).remove("group"); }));
     EXPECT_EQ(notices, std::vector<std::string>{errorFor("release_groups")});
     EXPECT_EQ(relForm.releaseGroups().size(), 1u);

@@ -63,7 +63,34 @@ TEST(ConfigSchema, AcceptsEveryExampleThatVerifyAccepts)
     }
 }
 
-TEST(ConfigSchema, AgreesWithVerifyOnEveryBrokenConfiguration)
+// What the add-in reads as written passes both, however it is spelt.
+TEST(ConfigSchema, AcceptsWhatVerifyAccepts)
+{
+    test::TempFolder folder;
+    const std::vector<std::string> variants{
+        test::exampleReplacing("\"clGreen\"", "\"CLGREEN\""),
+        test::exampleReplacing("\"fontSize\": 10,", "\"fontSize\": 10.0,"),
+        test::exampleReplacing("\"color\": \"255\"", "\"color\": 16777215"),
+        test::exampleReplacing("\"class-level\": 4,", "\"class-level\": 2147483647,"),
+        test::exampleReplacing("\"sensitivity\": 2", "\"sensitivity\": \"+02\""),
+        test::exampleReplacing("\"X-Markwarden-Marking\"", "\"X!#$%&'*+-.^_`|~0123456789\""),
+    };
+    std::vector<std::filesystem::path> files;
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        files.push_back(folder / ("variant" + std::to_string(i) + ".json"));
+        test::writeFile(files.back(), test::signedLikeTheExample(variants[i]));
+    }
+    const auto verdicts = validate(folder, files);
+    ASSERT_EQ(verdicts.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(verdicts[i], "valid") << i;
+        EXPECT_EQ(verifyStatus(files[i]), 0) << i;
+    }
+}
+
+// One severity for each rule, in both: verify fails exactly on errors, and the schema refuses only errors. A warning
+// passes both; an error the schema cannot express (a reference, a repeated name) passes the schema alone.
+TEST(ConfigSchema, AgreesWithVerifyOnEveryBrokenConfigurationAndItsSeverity)
 {
     test::TempFolder folder;
     const auto& table = test::brokenConfigurations();
@@ -76,8 +103,10 @@ TEST(ConfigSchema, AgreesWithVerifyOnEveryBrokenConfiguration)
     ASSERT_EQ(verdicts.size(), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(table[i].name);
+        const bool error = table[i].severity == ProblemSeverity::error;
+        EXPECT_TRUE(error || !table[i].schemaRefuses) << "a warning the schema refuses";
         EXPECT_EQ(verdicts[i].starts_with("invalid"), table[i].schemaRefuses) << verdicts[i];
-        EXPECT_EQ(verifyStatus(files[i]), table[i].severity == ProblemSeverity::error ? 1 : 0);
+        EXPECT_EQ(verifyStatus(files[i]), error ? 1 : 0);
     }
 }
 

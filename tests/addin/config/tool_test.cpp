@@ -82,8 +82,10 @@ TEST_F(ConfigToolTest, SaysWhetherTheSignatureMatches)
                   std::string(kDefaultSignatureSuffix) + "'")
             .substr(0, 40);
     EXPECT_TRUE(contains(verified.output, fileName +
-                                              ": error: version_control.signature: does not match: the file "
-                                              "was changed after it was signed (its digest is " +
+                                              ": error: version_control.signature: does not match with the "
+                                              "default framing texts: the file was changed after it was signed, or "
+                                              "signed with other framing texts (its digest with these framing texts "
+                                              "is " +
                                               digest + ")\n"))
         << verified.output;
 
@@ -94,6 +96,60 @@ TEST_F(ConfigToolTest, SaysWhetherTheSignatureMatches)
     EXPECT_EQ(verified.status, 1);
     EXPECT_TRUE(contains(verified.output, "version_control.signature: missing: the file is not signed"))
         << verified.output;
+}
+
+// A file signed with other framing texts than those verify is given is not called changed: verify cannot tell the two
+// apart, unless the texts that match are the defaults.
+TEST_F(ConfigToolTest, AMismatchNamesTheFramingTexts)
+{
+    const std::string path = test::quoted(file);
+    test::writeFile(file, example); // signed with the default texts
+    auto verified = tool("--prefix P verify " + path);
+    EXPECT_EQ(verified.status, 1);
+    EXPECT_TRUE(contains(verified.output, ": error: version_control.signature: does not match with the framing "
+                                          "texts given: the file was signed with the default ones\n"))
+        << verified.output;
+
+    ASSERT_EQ(tool("--prefix P --suffix S sign " + path).status, 0);
+    for (const std::string options : {"--prefix Q --suffix S", "--prefix P", ""}) {
+        SCOPED_TRACE(options);
+        verified = tool(options + " verify " + path);
+        EXPECT_EQ(verified.status, 1);
+        const std::string texts = options.empty() ? "the default framing texts" : "the framing texts given";
+        EXPECT_TRUE(contains(verified.output, "version_control.signature: does not match with " + texts +
+                                                  ": the file was changed after it was signed, or signed with other "
+                                                  "framing texts (its digest with these framing texts is "))
+            << verified.output;
+    }
+    EXPECT_EQ(tool("--prefix P --suffix S verify " + path).status, 0);
+}
+
+// Signing through a symbolic link signs the file it names, in place, and keeps the link.
+TEST_F(ConfigToolTest, SignFollowsASymbolicLink)
+{
+    std::filesystem::create_directories(folder / "published");
+    const auto real = folder / "published" / "markwarden.json";
+    json::Value unsigned_ = json::parse_file_bytes(example);
+    unsigned_.get_object("version_control")->put("signature", "0");
+    test::writeFile(real, json::saved_text(unsigned_));
+    std::filesystem::permissions(real, std::filesystem::perms(0640));
+    const auto link = folder / "current.json";
+    std::filesystem::create_symlink("published/markwarden.json", link);
+    const auto chained = folder / "chained.json";
+    std::filesystem::create_symlink(link, chained);
+
+    const auto signedOutcome = tool("sign " + test::quoted(chained));
+    ASSERT_EQ(signedOutcome.status, 0) << signedOutcome.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(chained));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "published/markwarden.json");
+    EXPECT_TRUE(verifyConfigSignature(test::readFile(real), SignatureFrame{}));
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
+    // Nothing but the signed file is left beside it.
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder / "published"), std::filesystem::directory_iterator()),
+        1);
+    EXPECT_EQ(tool("verify " + test::quoted(link)).status, 0);
 }
 
 TEST_F(ConfigToolTest, FilesThatCannotBeReadAreNamedWithTheReason)

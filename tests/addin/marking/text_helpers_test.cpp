@@ -53,8 +53,11 @@ TEST(EqualsIgnoreCase, FoldsTheCaseOfEveryScript)
         SCOPED_TRACE(pair.what);
         EXPECT_EQ(equalsIgnoreCase(pair.a, pair.b), pair.equal);
         EXPECT_EQ(equalsIgnoreCase(pair.b, pair.a), pair.equal);
+        // The folded form is the key of the hash sets that find repeated codes: equal exactly when the texts are.
+        EXPECT_EQ(caseFolded(pair.a) == caseFolded(pair.b), pair.equal);
     }
     EXPECT_TRUE(equalsIgnoreCase("", ""));
+    EXPECT_EQ(caseFolded("A\xC3"), caseFolded("a\xFF"));
 }
 
 TEST(EqualsIgnoreCase, AgreesWithPythonsCaseFolding)

@@ -126,11 +126,16 @@ TEST_F(InspectorTracking, ACarriedHeaderIsStoredAsTheMarkingTheAnswerShowsAndWha
     const auto logText = [&] {
         return std::filesystem::exists(logFile) ? mkw::sim::readFileBytes(logFile) : std::string();
     };
+    // A forged header may hold any number of codes of any length: the log line names the first and counts the rest.
+    std::string forged = R"({"x-class":"SECRET","x-rel":[")" + std::string(10'000, 'L') + "\"";
+    for (int i = 1; i < 20'000; ++i)
+        forged += ",\"C" + std::to_string(i) + "\"";
+    forged += "]}";
     struct Case {
         const char* what;
-        const char* header;
+        std::string header;
         std::string stored; // empty: nothing carried over, the default marking applies
-        const char* logged; // what the log line says was dropped; empty: no line
+        std::string logged; // what the log line says was dropped; empty: no line
     };
     const Case cases[] = {
         {"foreign member and unknown release code",
@@ -147,6 +152,11 @@ TEST_F(InspectorTracking, ACarriedHeaderIsStoredAsTheMarkingTheAnswerShowsAndWha
          R"(without "type" "Special", "x-rel" "DEU", "app" "telex")"},
         {"damaged JSON", R"({"x-class":"SECRET","x-rel":["DEU")", "", "names no configured classification"},
         {"unknown classification", R"({"x-class":"COSMIC","x-rel":["DEU"]})", "", "names no configured classification"},
+        // Each entry is cut to 100 bytes: "release code \"" and 83 letters, then "...".
+        {"a forged header of many long codes", forged, marking("SECRET"),
+         "without release code \"" + std::string(83, 'L') +
+             R"(..., release code "C1", release code "C2", release code "C3", release code "C4", release code "C5", )"
+             R"(release code "C6", release code "C7", release code "C8", release code "C9" and 19990 more)"},
     };
     g().useDefaultMarking = true;
     for (const Case& c : cases) {
@@ -162,8 +172,9 @@ TEST_F(InspectorTracking, ACarriedHeaderIsStoredAsTheMarkingTheAnswerShowsAndWha
         EXPECT_EQ(prop(answer, kCurrentMarkProp), shown);
         EXPECT_EQ(bodyText(answer).find(markingText(shown)), 0u);
         const std::string logged = logText().substr(logBefore);
-        if (*c.logged) {
-            EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        EXPECT_LT(logged.size(), 2'000u) << "one event, one bounded line";
+        if (!c.logged.empty()) {
+            EXPECT_NE(logged.find(c.logged), std::string::npos) << logged.substr(0, 2'000);
         } else {
             EXPECT_EQ(logged, "");
         }
