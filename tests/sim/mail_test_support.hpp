@@ -35,7 +35,13 @@ struct PeerMail {
         std::string charset;
         std::string content; // decoded bytes
     };
+    struct Mailbox {
+        std::string field; // "From", "To" or "Cc"
+        std::string name;
+        std::string address;
+    };
     std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<Mailbox> mailboxes;
     std::vector<std::string> defects;
     std::vector<Part> parts;
 
@@ -66,6 +72,8 @@ inline std::vector<PeerMail> pythonReads(const std::vector<std::filesystem::path
         PeerMail mail;
         for (const auto& header : json.find("headers")->items())
             mail.headers.emplace_back(header.string_at(0), header.string_at(1));
+        for (const auto& mailbox : json.find("mailboxes")->items())
+            mail.mailboxes.push_back({mailbox.string_at(0), mailbox.string_at(1), mailbox.string_at(2)});
         for (const auto& defect : json.find("defects")->items())
             mail.defects.push_back(defect.as_string());
         for (const auto& part : json.find("parts")->items()) {
