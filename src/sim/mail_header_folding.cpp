@@ -33,22 +33,26 @@ bool isLiteral(unsigned char c)
            c == '+' || c == '-' || c == '/';
 }
 
-std::string qEncoded(std::string_view bytes)
+// Each byte as the character `literal` gives for it, or as the escape and two hex digits when it gives none.
+template <class Literal> std::string escaped(std::string_view bytes, char escape, Literal literal)
 {
     std::string encoded;
     for (const char byte : bytes) {
         const auto c = static_cast<unsigned char>(byte);
-        if (c == ' ') {
-            encoded += '_';
-        } else if (isLiteral(c)) {
-            encoded += byte;
+        if (const char kept = literal(c)) {
+            encoded += kept;
         } else {
-            encoded += '=';
+            encoded += escape;
             encoded += kHex[c >> 4];
             encoded += kHex[c & 0x0F];
         }
     }
     return encoded;
+}
+
+std::string qEncoded(std::string_view bytes)
+{
+    return escaped(bytes, '=', [](unsigned char c) { return c == ' ' ? '_' : isLiteral(c) ? char(c) : '\0'; });
 }
 
 // The characters that stand for themselves in an RFC 2231 value: those of a MIME token, less "*", "'" and "%".
@@ -60,18 +64,7 @@ bool isAttributeChar(unsigned char c)
 
 std::string percentEncoded(std::string_view bytes)
 {
-    std::string encoded;
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (isAttributeChar(c)) {
-            encoded += byte;
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0x0F];
-        }
-    }
-    return encoded;
+    return escaped(bytes, '%', [](unsigned char c) { return isAttributeChar(c) ? char(c) : '\0'; });
 }
 
 // The UTF-8 sequence that starts at this position (a stray byte alone).

@@ -50,6 +50,23 @@ attach "%DOCUMENTS%/budget.xlsx"
 )";
 }
 
+// The mail host started with the add-in on the configuration, and a new mail the add-in has prepared.
+std::string preparedMail(const std::string& configuration, const std::string& subject, const std::string& body)
+{
+    return R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" +
+           configuration + R"("
+register
+start outlook
+advance 600ms
+new-mail ")" +
+           subject + R"(" ")" + body + R"("
+advance 1100ms
+)";
+}
+
+const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+
 TEST_F(SendScenario, AnOutrankingAttachmentStopsTheMailAndTheRestLeavesMarked)
 {
     mkw::test::TempFolder folder;
@@ -95,13 +112,7 @@ show sent
 TEST_F(SendScenario, AMailSentFromTheExplorerLeavesUncheckedWithTheAddInsState)
 {
     ScenarioRunner runner(machine, library);
-    const int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start outlook
-advance 600ms
-new-mail "Quarterly report" "Text"
-advance 1100ms
+    const int failures = runner.run(parseScenario(preparedMail(kExample, "Quarterly report", "Text") + R"(
 activate-explorer
 send
 expect result sent
@@ -139,22 +150,15 @@ TEST_F(SendScenario, ANonAsciiMarkingCrossesSmtpAndCarriesOverToTheReply)
     const std::string marked = "[GEHEIM – Ä] " + subject;
     const std::string marking = R"({"type": "Normal",   "x-class": "GEHEIM – Ä",   "x-rel":   [],  "app": "email"})";
     ScenarioRunner runner(machine, library);
-    const int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" +
-                                                  nonAsciiConfiguration(folder).string() + R"("
-register
-start outlook
-smtp 127.0.0.1:)" + std::to_string(peer.server().port) +
-                                                  R"(
-advance 600ms
-new-mail ")" + subject + R"(" "Dear all"
-advance 1100ms
+    const int failures =
+        runner.run(parseScenario(preparedMail(nonAsciiConfiguration(folder).string(), subject, "Dear all") +
+                                 "smtp 127.0.0.1:" + std::to_string(peer.server().port) + R"(
 click OutlookCompose.Markwarden.Classify.Menu.Slot5
 to "Bob Empfänger – Ä <bob@example.org>"
 send
 expect result sent
 receive ")" + (folder / "spool" / "1.eml").string() +
-                                                  R"("
+                                 R"("
 select ")" + marked + R"("
 reply
 advance 1100ms
@@ -206,13 +210,7 @@ TEST_F(SendScenario, AMailTheOutboxCannotTakeStaysMarkedInItsWindowAndLeavesLate
         std::filesystem::create_directory(outbox);
     });
     ScenarioRunner runner(machine, library);
-    const int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start outlook
-advance 600ms
-new-mail "Budget" "The figures"
-advance 1100ms
+    const int failures = runner.run(parseScenario(preparedMail(kExample, "Budget", "The figures") + R"(
 click OutlookCompose.Markwarden.Classify.Menu.Slot5
 to bob@example.org
 send
