@@ -169,14 +169,12 @@ void appendMailboxes(GMimeObject* object, const std::string& field, const std::v
             value.token(mailbox.address + separator);
             continue;
         }
-        const std::string word = singleEncodedWord(mailbox.name);
         if (const auto plain = plainName(mailbox.name))
             value.token(*plain);
-        else if (word.size() < kMaxLineLength)
+        else if (const std::string word = singleEncodedWord(mailbox.name); word.size() < kMaxLineLength)
             value.token(word);
         else
             value.encodedText(mailbox.name); // too long for one line: readers that keep blanks between words add some
-
         value.token("<" + mailbox.address + ">" + separator);
     }
     appendRawHeader(object, field, value.raw());

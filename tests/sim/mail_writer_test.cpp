@@ -256,6 +256,28 @@ TEST_F(MailWriter, NonAsciiValuesReadBackWholeThroughOurReaderAndPython)
     }
 }
 
+// A display name too long for one encoded word on a line goes as several words: our reader reads it back exactly,
+// python3 puts a blank between the words.
+TEST_F(MailWriter, ADisplayNameTooLongForOneLineStaysWithinTheLineLimit)
+{
+    std::string name;
+    for (int i = 0; i < 400; ++i)
+        name += "Ä";
+    Item item(ol::olMail);
+    item.to = {{name, "bob@example.org"}, {"Carol", "carol@example.net"}};
+    clearTnef(item);
+    const auto bytes = renderMail(item, kEnvelope).bytes;
+    EXPECT_LE(longestLine(bytes), 998u);
+    const auto ours = mkw::sim::mail::readMail(bytes);
+    ASSERT_TRUE(ours.mail) << ours.problem;
+    EXPECT_EQ(ours.mail->to,
+              (std::vector<mkw::sim::mail::MailAddress>{{name, "bob@example.org"}, {"Carol", "carol@example.net"}}));
+    const PeerMail python = mkw::test::pythonReads(folder.write("long.eml", bytes));
+    ASSERT_EQ(python.mailboxes.size(), 3u);
+    EXPECT_EQ(python.mailboxes[1].address, "bob@example.org");
+    EXPECT_EQ(python.mailboxes[2].name, "Carol");
+}
+
 TEST_F(MailWriter, AttachmentNamesTravelAsData)
 {
     const struct {
