@@ -1,10 +1,12 @@
 #include "host/scenario_mail.hpp"
 
+#include "sim/mail_outbox.hpp"
 #include "sim/mail_reader.hpp"
 #include "sim/outlook_received_mail.hpp"
 
 #include "json/errors.hpp"
 #include "json/text_decoding.hpp"
+#include <algorithm>
 #include <stdexcept>
 
 namespace mkw::host {
@@ -61,7 +63,9 @@ void showSent(ScenarioContext& context, const ScenarioCommand& command)
     requireWords(command, 2, 2, "show sent");
     const auto& sent = lastSent(context.machine);
     auto& transcript = context.transcript;
-    Fields fields{{"file", sent.file.filename().string()}, {"delivery", deliveryName(sent.delivery)}};
+    Fields fields{{"file", sent.file.filename().string()},
+                  {"folder", sent.file.parent_path().filename().string()},
+                  {"delivery", deliveryName(sent.delivery)}};
     if (!sent.error.empty()) fields.emplace_back("error", sent.error);
     transcript.add("sent-mail", std::move(fields));
     const auto read = sim::mail::readMail(sent.bytes);
@@ -135,10 +139,71 @@ void smtp(ScenarioContext& context, const ScenarioCommand& command)
     context.transcript.add("mail-server", {{"server", sim::mail::serverText(*server)}});
 }
 
+// The mail folder a command names.
+std::filesystem::path mailFolder(sim::Machine& machine, const std::string& name)
+{
+    const auto& folders = machine.mail().folders();
+    if (name == "Outbox") return folders.outbox;
+    if (name == "Sent") return folders.sent;
+    throw ScenarioCommandError("no mail folder " + name + " (Outbox or Sent)");
+}
+
+void showFolder(ScenarioContext& context, const ScenarioCommand& command)
+{
+    requireWords(command, 3, 3, "show folder Outbox|Sent");
+    const std::string& folder = command.words[2];
+    for (const auto& file : sim::mail::messagesIn(mailFolder(context.machine, folder))) {
+        std::string subject;
+        try {
+            const auto read = sim::mail::readMail(json::read_file_bytes(file, sim::mail::kMaxMailBytes));
+            subject = read.mail ? read.mail->subject : "(" + read.problem + ")";
+        } catch (const json::FileError& error) {
+            subject = std::string("(") + error.what() + ")";
+        }
+        context.transcript.add("folder-mail",
+                               {{"folder", folder}, {"file", file.filename().string()}, {"subject", subject}});
+    }
+}
+
+void expectFolder(ScenarioContext& context, const ScenarioCommand& command)
+{
+    requireWords(command, 4, 4, "expect folder Outbox|Sent N");
+    const auto messages = sim::mail::messagesIn(mailFolder(context.machine, command.words[2]));
+    const std::string wanted = std::to_string(parseNumber(command.words[3], "number"));
+    const std::string actual = std::to_string(messages.size());
+    context.expectation(command, actual == wanted, wanted, actual);
+}
+
+// The host's Send/Receive: the result is "undelivered" when a message stays in the Outbox, else "sent".
+void sendOutbox(ScenarioContext& context, const ScenarioCommand& command)
+{
+    noMoreWords(command, 1);
+    context.outlook("send-outbox");
+    context.transcript.add("event", {{"event", "SendReceive"}});
+    std::vector<MailAccount::SentMail> results;
+    try {
+        results = context.machine.mail().sendOutbox();
+    } catch (const sim::mail::MailError& error) {
+        throw ScenarioCommandError(error.what());
+    }
+    const bool allDelivered = std::all_of(results.begin(), results.end(), [](const auto& mail) {
+        return mail.delivery == MailAccount::Delivery::delivered;
+    });
+    context.lastResult = allDelivered ? "sent" : "undelivered";
+    context.transcript.add("result", {{"send-outbox", context.lastResult}});
+}
+
 constexpr ScenarioVerb kVerbs[] = {
-    {"sender", sender},    {"smtp", smtp},          {"to", addRecipients},
-    {"cc", addRecipients}, {"show sent", showSent}, {"expect header", expectHeader},
+    {"sender", sender},
+    {"smtp", smtp},
+    {"to", addRecipients},
+    {"cc", addRecipients},
+    {"show sent", showSent},
+    {"expect header", expectHeader},
     {"receive", receive},
+    {"show folder", showFolder},
+    {"expect folder", expectFolder},
+    {"send-outbox", sendOutbox},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "host/scenario_mail.hpp"
 #include "platform/dispatch.hpp"
+#include "sim/mail_outbox.hpp"
 
 namespace mkw::host {
 
@@ -40,7 +41,11 @@ void send(ScenarioContext& context, const ScenarioCommand& command)
     auto inspector = outlook.ActiveInspector();
     if (!inspector || !inspector->CurrentItem()) throw ScenarioCommandError("no mail is open");
     context.transcript.add("event", {{"event", "ItemSend"}, {"subject", inspector->CurrentItem()->Subject()}});
-    context.lastResult = mailSendResult(context.machine, outlook.send(inspector->CurrentItem()));
+    try {
+        context.lastResult = mailSendResult(context.machine, outlook.send(inspector->CurrentItem()));
+    } catch (const sim::mail::MailError&) {
+        context.lastResult = "failed"; // the host told the user; the item stays in its window as it was
+    }
     context.transcript.add("result", {{"send", context.lastResult}});
 }
 

@@ -47,7 +47,7 @@ private:
     ScriptedUser user_{transcript_};
     UiLoop loop_{clock_};
     CurlHttpClient http_;
-    mail::MailAccount mail_{profile_->outboxFolder(), clock_, transcript_};
+    mail::MailAccount mail_{{profile_->outboxFolder(), profile_->sentFolder()}, clock_, transcript_, user_};
     AutomationServers automation_{transcript_};
 };
 

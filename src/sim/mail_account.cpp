@@ -1,12 +1,30 @@
 #include "sim/mail_account.hpp"
 
 #include "sim/mail_outbox.hpp"
+#include "sim/mail_reader.hpp"
 #include "sim/mail_writer.hpp"
+
+#include "json/errors.hpp"
+#include "json/text_decoding.hpp"
 
 namespace mkw::sim::mail {
 
-MailAccount::MailAccount(std::filesystem::path outbox, const platform::Clock& clock, Transcript& transcript)
-    : outbox_(std::move(outbox)), clock_(clock), transcript_(transcript)
+namespace {
+
+// The envelope recipients of a stored message: its To and Cc addresses.
+std::vector<std::string> recipientsOf(const ReadMail& mail)
+{
+    std::vector<std::string> recipients;
+    for (const auto* field : {&mail.to, &mail.cc})
+        for (const MailAddress& mailbox : *field)
+            recipients.push_back(mailbox.address);
+    return recipients;
+}
+
+} // namespace
+
+MailAccount::MailAccount(Folders folders, const platform::Clock& clock, Transcript& transcript, platform::Ui& user)
+    : folders_(std::move(folders)), clock_(clock), transcript_(transcript), user_(user)
 {
 }
 
@@ -17,22 +35,81 @@ const MailAccount::SentMail& MailAccount::send(const outlook::Item& item)
     for (const SkippedHeader& skipped : rendered.skippedHeaders)
         transcript_.add("mail-header-skipped", {{"name", skipped.name}, {"reason", skipped.reason}});
     SentMail sent;
-    sent.file = writeToOutbox(outbox_, rendered.bytes, now);
+    try {
+        sent.file = writeToOutbox(folders_.outbox, rendered.bytes, now);
+    } catch (const MailError& error) {
+        transcript_.add("mail-not-stored", {{"error", error.what()}});
+        notify(std::string("The message cannot be sent: it cannot be stored in the Outbox (") + error.what() + ").");
+        throw;
+    }
     sent.bytes = std::move(rendered.bytes);
     transcript_.add("mail-sent", {{"file", sent.file.filename().string()},
                                   {"size", std::to_string(sent.bytes.size())},
                                   {"recipients", std::to_string(rendered.recipients.size())}});
-    if (smtp_) {
-        const SmtpResult result = deliverBySmtp(*smtp_, sender_.address, rendered.recipients, sent.bytes);
-        sent.delivery = result.delivered ? Delivery::delivered : Delivery::failed;
-        sent.error = result.error;
-        std::vector<std::pair<std::string, std::string>> fields{{"server", serverText(*smtp_)},
-                                                                {"result", result.delivered ? "delivered" : "failed"}};
-        if (!result.delivered) fields.emplace_back("error", result.error);
-        transcript_.add("mail-delivery", std::move(fields));
-    }
+    if (smtp_) deliver(sent, rendered.recipients);
     lastSent_ = std::move(sent);
     return *lastSent_;
+}
+
+std::vector<MailAccount::SentMail> MailAccount::sendOutbox()
+{
+    if (!smtp_) throw MailError("no SMTP server is set");
+    std::vector<SentMail> results;
+    for (const auto& file : messagesIn(folders_.outbox)) {
+        SentMail mail{file, {}, Delivery::failed, {}};
+        std::optional<ReadMail> read;
+        try {
+            mail.bytes = json::read_file_bytes(file, kMaxMailBytes);
+            auto result = readMail(mail.bytes);
+            read = std::move(result.mail);
+            mail.error = result.problem;
+        } catch (const json::FileError& error) {
+            mail.error = error.what();
+        }
+        if (read) {
+            deliver(mail, recipientsOf(*read));
+        } else {
+            transcript_.add("mail-delivery",
+                            {{"file", file.filename().string()}, {"result", "failed"}, {"error", mail.error}});
+            notify("The message " + file.filename().string() + " in the Outbox cannot be sent: " + mail.error);
+        }
+        if (lastSent_ && lastSent_->file == file) lastSent_ = mail;
+        results.push_back(std::move(mail));
+    }
+    return results;
+}
+
+void MailAccount::deliver(SentMail& mail, const std::vector<std::string>& recipients)
+{
+    const SmtpResult result = deliverBySmtp(*smtp_, sender_.address, recipients, mail.bytes, patience_);
+    mail.delivery = result.delivered ? Delivery::delivered : Delivery::failed;
+    mail.error = result.error;
+    if (!result.delivered) {
+        transcript_.add("mail-delivery", {{"file", mail.file.filename().string()},
+                                          {"server", serverText(*smtp_)},
+                                          {"result", "failed"},
+                                          {"error", result.error}});
+        notify("Task '" + sender_.address + " - Sending' reported error: 'Cannot send the message. " + result.error +
+               "'");
+        return;
+    }
+    std::string folder = "Sent";
+    try {
+        mail.file = moveMessage(mail.file, folders_.sent);
+    } catch (const MailError& error) {
+        // Delivered all the same; the copy stays where the next Send/Receive delivers it again.
+        folder = "Outbox";
+        notify(std::string("The message was sent but stays in the Outbox: ") + error.what());
+    }
+    transcript_.add("mail-delivery", {{"file", mail.file.filename().string()},
+                                      {"server", serverText(*smtp_)},
+                                      {"result", "delivered"},
+                                      {"folder", folder}});
+}
+
+void MailAccount::notify(const std::string& text)
+{
+    user_.messageBox({"Outlook", text, platform::MessageIcon::Error, {platform::DialogButton::Ok}});
 }
 
 } // namespace mkw::sim::mail

@@ -17,11 +17,6 @@ bool isAlnum(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool isAtomChar(char c)
-{
-    return isAlnum(c) || (c != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr);
-}
-
 bool isHostChar(char c)
 {
     return isAlnum(c) || c == '-';
@@ -51,13 +46,18 @@ bool hasControlCharacter(std::string_view text)
 
 } // namespace
 
+bool isAtomText(char c)
+{
+    return isAlnum(c) || (c != '\0' && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr);
+}
+
 bool isPlainAddress(std::string_view address)
 {
     const auto at = address.find('@');
     if (address.size() > kMaxAddress || at == std::string_view::npos) return false;
     const std::string_view local = address.substr(0, at);
     const std::string_view host = address.substr(at + 1);
-    return local.size() <= kMaxLocalPart && isDotted(local, isAtomChar) && isDotted(host, isHostChar);
+    return local.size() <= kMaxLocalPart && isDotted(local, isAtomText) && isDotted(host, isHostChar);
 }
 
 std::optional<MailAddress> parseMailAddress(std::string_view text)

@@ -15,6 +15,9 @@ struct MailAddress {
     bool operator==(const MailAddress&) const = default;
 };
 
+// An atom's character (RFC 5322 atext): an ASCII letter or digit, or one of !#$%&'*+-/=?^_`{|}~.
+bool isAtomText(char c);
+
 // True for a plain address of the form described above, at most 254 characters.
 bool isPlainAddress(std::string_view address);
 

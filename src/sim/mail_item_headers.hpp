@@ -17,8 +17,8 @@ const char* verdictText(HeaderVerdict verdict);
 
 // Appends an unstructured header (the subject, an item's header) to the object. A value of printable ASCII that fits
 // one line and holds nothing that reads as an encoded word goes as it is; any other value (non-ASCII, control
-// characters such as CR and LF, "=?", an overlong line) goes as RFC 2047 encoded words (UTF-8, base64) on folded
-// lines, so that it reads back as exactly the same text and never starts a second header.
+// characters such as CR and LF, "=?", an overlong line) goes as encoded words on folded lines
+// (mail_header_folding.hpp), so that it reads back as exactly the same text and never starts a second header.
 void appendUnstructuredHeader(GMimeObject* object, const std::string& name, const std::string& value);
 
 } // namespace mkw::sim::mail

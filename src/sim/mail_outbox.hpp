@@ -1,10 +1,13 @@
 #pragma once
-// The profile's outbox folder, where every message the mail host sends is kept as an .eml file.
+// The mail host's message folders on disk: the Outbox, where a message waits until a server took it, and Sent, where
+// it goes then. A message is an .eml file named "YYYYMMDD-HHMMSS-N.eml" after the time it was sent (UTC), N the
+// lowest number from 1 that the folder has no file for yet; a file is readable by its owner only.
 
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace mkw::sim::mail {
 
@@ -13,11 +16,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes the message into the folder (created when missing) as "YYYYMMDD-HHMMSS-N.eml" after the time (UTC), N the
-// lowest number from 1 that no file has yet, and gives its path. The bytes go to a temporary file first, which is
-// linked under the final name only when complete and never replaces an existing file; the file is readable by its
-// owner only. Raises MailError when the message cannot be written.
+// Writes the message into the folder (created when missing) and gives its path. The bytes go to a temporary file
+// first, which is linked under the final name only when complete and never replaces an existing file. Raises
+// MailError when the message cannot be written.
 std::filesystem::path writeToOutbox(const std::filesystem::path& folder, std::string_view message,
                                     std::chrono::system_clock::time_point when);
+
+// Moves a message file into the folder (created when missing) under its time and the lowest free number there, and
+// gives its new path; never replaces a file. Raises MailError when it cannot; the file then stays where it was.
+std::filesystem::path moveMessage(const std::filesystem::path& file, const std::filesystem::path& folder);
+
+// The .eml files of the folder, in name order (the order they were sent in); none when the folder is missing.
+std::vector<std::filesystem::path> messagesIn(const std::filesystem::path& folder);
 
 } // namespace mkw::sim::mail

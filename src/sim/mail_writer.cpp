@@ -1,12 +1,17 @@
 #include "sim/mail_writer.hpp"
 
 #include "sim/gmime_support.hpp"
+#include "sim/mail_header_folding.hpp"
 #include "sim/mail_html_body.hpp"
 #include "sim/mail_item_headers.hpp"
 #include "sim/mail_sensitivity.hpp"
 #include "sim/tnef_listing.hpp"
 #include "text/ascii_case.hpp"
 #include "text/line_breaks.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace mkw::sim::mail {
 
@@ -64,21 +69,36 @@ GPtr<GMimeObject> textPart(const char* subtype, const std::string& text)
     return GPtr<GMimeObject>(GMIME_OBJECT(part));
 }
 
+// A file name that goes as GMime writes it: printable ASCII that holds nothing a reader takes for an encoded word.
+bool isPlainFileName(const std::string& name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }) &&
+           name.find("=?") == std::string::npos;
+}
+
+// Replaces the raw value of the object's header by "VALUE;" and the name as an RFC 2231 parameter.
+void setNamedHeader(GMimeObject* object, const char* header, const std::string& value, const char* parameter,
+                    const std::string& name)
+{
+    FoldedValue folded(std::strlen(header));
+    folded.token(value + ";");
+    folded.extendedParameter(parameter, name);
+    g_mime_header_set_raw_value(g_mime_header_list_get_header(g_mime_object_get_header_list(object), header),
+                                folded.raw().c_str());
+}
+
 GPtr<GMimeObject> filePart(const ContentType& type, const std::string& fileName, std::string_view content)
 {
     GMimePart* part = g_mime_part_new_with_type(type.type, type.subtype);
     setContent(part, content, GMIME_CONTENT_ENCODING_BASE64);
     g_mime_object_set_disposition(GMIME_OBJECT(part), "attachment");
-    if (!fileName.empty()) {
-        g_mime_part_set_filename(part, fileNameOnWire(fileName).c_str());
-        // UTF-8 for a name that is not ASCII, rather than the narrowest character set that holds it.
-        GMimeContentDisposition* disposition = g_mime_object_get_content_disposition(GMIME_OBJECT(part));
-        g_mime_param_set_charset(
-            g_mime_param_list_get_parameter(g_mime_content_disposition_get_parameters(disposition), "filename"),
-            "UTF-8");
-        GMimeContentType* contentType = g_mime_object_get_content_type(GMIME_OBJECT(part));
-        g_mime_param_set_charset(
-            g_mime_param_list_get_parameter(g_mime_content_type_get_parameters(contentType), "name"), "UTF-8");
+    const std::string name = fileNameOnWire(fileName);
+    if (!name.empty()) g_mime_part_set_filename(part, name.c_str());
+    if (!name.empty() && !isPlainFileName(name)) {
+        // In UTF-8 and by RFC 2231 whatever it holds: GMime would quote an ASCII name that readers then decode.
+        const std::string mimeType = std::string(type.type) + "/" + type.subtype;
+        setNamedHeader(GMIME_OBJECT(part), "Content-Type", mimeType, "name", name);
+        setNamedHeader(GMIME_OBJECT(part), "Content-Disposition", "attachment", "filename", name);
     }
     return GPtr<GMimeObject>(GMIME_OBJECT(part));
 }
@@ -110,12 +130,54 @@ GPtr<GMimeObject> contentOf(const outlook::Item& item)
     return mixed;
 }
 
-void addMailbox(GMimeMessage* message, GMimeAddressType field, const MailAddress& mailbox)
+// Atoms separated by single blanks: a display name that goes as it is.
+bool isAtomPhrase(const std::string& name)
 {
-    InternetAddress* address = internet_address_mailbox_new(mailbox.name.c_str(), mailbox.address.c_str());
-    internet_address_set_charset(address, "utf-8");
-    internet_address_list_add(g_mime_message_get_addresses(message, field), address);
-    g_object_unref(address);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (!isAtomText(name[i]) && !(name[i] == ' ' && i > 0 && i + 1 < name.size() && name[i + 1] != ' '))
+            return false;
+    return true;
+}
+
+// A display name of printable ASCII that holds nothing a reader takes for an encoded word, as it goes on the wire:
+// as it is when it is made of atoms, else as a quoted string; nullopt for any other name, or one too long for a line.
+std::optional<std::string> plainName(const std::string& name)
+{
+    constexpr std::size_t kMaxPlain = 70;
+    const bool printable = std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (!printable || name.find("=?") != std::string::npos || name.size() > kMaxPlain) return std::nullopt;
+    if (isAtomPhrase(name)) return name;
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    if (quoted.size() > kMaxPlain) return std::nullopt;
+    return quoted;
+}
+
+// A From, To or Cc header: each display name, before its address, as plain text or else as one encoded word.
+void appendMailboxes(GMimeObject* object, const std::string& field, const std::vector<MailAddress>& mailboxes)
+{
+    if (mailboxes.empty()) return;
+    FoldedValue value(field.size());
+    for (std::size_t i = 0; i < mailboxes.size(); ++i) {
+        const MailAddress& mailbox = mailboxes[i];
+        const std::string separator = i + 1 < mailboxes.size() ? "," : "";
+        if (mailbox.name.empty()) {
+            value.token(mailbox.address + separator);
+            continue;
+        }
+        if (const auto plain = plainName(mailbox.name))
+            value.token(*plain);
+        else if (const std::string word = singleEncodedWord(mailbox.name); word.size() < kMaxLineLength)
+            value.token(word);
+        else
+            value.encodedText(mailbox.name); // too long for one line: readers that keep blanks between words add some
+        value.token("<" + mailbox.address + ">" + separator);
+    }
+    appendRawHeader(object, field, value.raw());
 }
 
 std::string domainOf(const std::string& address)
@@ -131,15 +193,12 @@ RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope)
     RenderedMail rendered;
     GPtr<GMimeMessage> message(g_mime_message_new(TRUE));
     GMimeObject* top = GMIME_OBJECT(message.get());
-    addMailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, envelope.from);
-    for (const MailAddress& to : item.to) {
-        addMailbox(message.get(), GMIME_ADDRESS_TYPE_TO, to);
-        rendered.recipients.push_back(to.address);
-    }
-    for (const MailAddress& cc : item.cc) {
-        addMailbox(message.get(), GMIME_ADDRESS_TYPE_CC, cc);
-        rendered.recipients.push_back(cc.address);
-    }
+    appendMailboxes(top, "From", {envelope.from});
+    appendMailboxes(top, "To", item.to);
+    appendMailboxes(top, "Cc", item.cc);
+    for (const auto* field : {&item.to, &item.cc})
+        for (const MailAddress& recipient : *field)
+            rendered.recipients.push_back(recipient.address);
     appendUnstructuredHeader(top, "Subject", item.Subject());
 
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(envelope.date.time_since_epoch()).count();

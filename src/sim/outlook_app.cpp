@@ -2,8 +2,10 @@
 
 #include "platform/com.hpp"
 #include "sim/mail_account.hpp"
+#include "sim/mail_outbox.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace mkw::sim::outlook {
 
@@ -128,13 +130,26 @@ void Application::select(std::vector<std::shared_ptr<ol::Item>> items)
 
 bool Application::send(const std::shared_ptr<ol::Item>& item)
 {
+    auto* simItem = dynamic_cast<Item*>(item.get());
+    if (simItem) simItem->requireUnsent();
+    // The handlers strip the item of their working state before they let it go.
+    const auto before = simItem ? std::optional(simItem->sendState()) : std::nullopt;
     bool cancel = false;
     sinks_.raise([&](ol::ApplicationEvents& sink) { sink.ItemSend(item, cancel); });
     if (cancel) return false;
-    auto* simItem = dynamic_cast<Item*>(item.get());
     if (!simItem) return true;
-    if (mailAccount_) mailAccount_->send(*simItem);
+    if (mailAccount_) {
+        try {
+            mailAccount_->send(*simItem);
+        } catch (const mail::MailError&) {
+            simItem->restore(*before);
+            throw;
+        }
+    }
     simItem->sent = true;
+    const auto windows = inspectors_;
+    for (const auto& inspector : windows)
+        if (inspector->CurrentItem() == item) closeInspector(inspector);
     return true;
 }
 

@@ -41,8 +41,20 @@ public:
     void adviseItemEvents(ol::ItemEvents* sink) override { attachments->sinks.advise(sink); }
     void unadviseItemEvents(ol::ItemEvents* sink) override { attachments->sinks.unadvise(sink); }
 
+    // Set once the host took the item for sending; it cannot be sent again.
     bool sent = false;
     bool closed = false;
+    // What a send handler may change on the item (all but its body): the host keeps it while the send runs, to put
+    // the item back as it was when it cannot store the message.
+    struct SendState {
+        std::string subject;
+        int sensitivity;
+        UserPropertyStore userProperties;
+        MapiPropertyStore mapiProperties;
+        std::vector<std::shared_ptr<Attachment>> attachments;
+    };
+    SendState sendState() const;
+    void restore(const SendState& state);
     // The editor of the body while a window edits the item; the body is the editor's text then, each paragraph
     // ended by CR LF except the last.
     std::shared_ptr<word::Document> editor;
@@ -52,6 +64,8 @@ public:
     std::string printedText() const;
     // Raises unless the item is open.
     void open() const;
+    // Raises once the item was sent, as the host does for an item that has left its window.
+    void requireUnsent() const;
 
     std::shared_ptr<ol::Attachments> Attachments() override { return attachments; }
     std::shared_ptr<AttachmentList> attachments = std::make_shared<AttachmentList>();
@@ -132,8 +146,10 @@ public:
     void activateExplorer() { explorerInFront_ = true; }
     void closeInspector(const std::shared_ptr<Inspector>& inspector);
     void select(std::vector<std::shared_ptr<ol::Item>> items); // raises ExplorerSelectionChange
-    // Raises ItemSend; true when the item was sent (no handler cancelled). With a mail account connected, a sent
-    // item leaves through it (see mail::MailAccount::send, which may raise mail::MailError).
+    // Raises ItemSend; true when the item was sent (no handler cancelled): its windows close, and it cannot be sent
+    // again (ComError). With a mail account connected, a sent item leaves through it; when the account cannot store
+    // the message (mail::MailError, the user was told), the item is put back as it was before ItemSend, its window
+    // stays open, and the error is raised to the caller.
     bool send(const std::shared_ptr<ol::Item>& item);
     // The account that sent items leave through; null (the start) keeps them in memory only.
     void connectMailAccount(mail::MailAccount* account) { mailAccount_ = account; }

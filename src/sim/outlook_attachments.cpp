@@ -65,6 +65,15 @@ std::shared_ptr<Attachment> AttachmentList::attach(std::string fileName, std::st
     return attachment;
 }
 
+void AttachmentList::restore(std::vector<std::shared_ptr<Attachment>> items)
+{
+    for (const auto& item : items_)
+        item->owner_ = nullptr;
+    items_ = std::move(items);
+    for (const auto& item : items_)
+        item->owner_ = this;
+}
+
 void AttachmentList::insert(std::shared_ptr<Attachment> attachment, int position)
 {
     attachment->owner_ = this;

@@ -55,6 +55,8 @@ public:
     // What the outside world attaches: a file name as a sender's mail may carry it, and the content.
     std::shared_ptr<Attachment> attach(std::string fileName, std::string content);
     const std::vector<std::shared_ptr<Attachment>>& items() const { return items_; }
+    // Puts back the attachments the list held before: no event is raised, nothing was added.
+    void restore(std::vector<std::shared_ptr<Attachment>> items);
 
     // The sinks of the owning item's events: every attachment added, by Add or by attach, raises AttachmentAdd once
     // it is in place, as the host does.

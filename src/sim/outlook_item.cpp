@@ -162,6 +162,11 @@ void Item::open() const
     if (closed) throw ComError(E_MOVED_OR_DELETED, "The item has been moved or deleted.");
 }
 
+void Item::requireUnsent() const
+{
+    if (sent) throw ComError(E_MOVED_OR_DELETED, "The item has been moved or deleted.");
+}
+
 int Item::Class() const
 {
     open();
@@ -263,6 +268,20 @@ std::shared_ptr<ol::MeetingItem> Item::QueryMeetingItem()
 {
     if (!ol::isMeetingClass(class_)) return nullptr;
     return std::make_shared<KindView<ol::MeetingItem>>(shared_from_this());
+}
+
+Item::SendState Item::sendState() const
+{
+    return {subject_, sensitivity_, userProperties.copy(), mapiProperties, attachments->items()};
+}
+
+void Item::restore(const SendState& state)
+{
+    subject_ = state.subject;
+    sensitivity_ = state.sensitivity;
+    userProperties = state.userProperties.copy();
+    mapiProperties = state.mapiProperties;
+    attachments->restore(state.attachments);
 }
 
 std::string Item::printedText() const

@@ -67,6 +67,14 @@ void UserPropertyStore::removeAt(std::size_t index)
     properties_.erase(properties_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+UserPropertyStore UserPropertyStore::copy() const
+{
+    UserPropertyStore copied;
+    for (const auto& property : properties_)
+        copied.properties_.push_back(std::make_shared<UserProperty>(*property));
+    return copied;
+}
+
 std::string UserPropertyStore::text(const std::string& name) const
 {
     auto property = find(name);

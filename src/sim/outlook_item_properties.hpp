@@ -49,6 +49,8 @@ public:
     std::shared_ptr<UserProperty> add(const std::string& name, int type);
     void removeAt(std::size_t index);
     const std::vector<std::shared_ptr<UserProperty>>& all() const { return properties_; }
+    // A store of copies of these properties, values and flags included.
+    UserPropertyStore copy() const;
     // The value as text, empty when absent.
     std::string text(const std::string& name) const;
 

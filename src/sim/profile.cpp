@@ -16,7 +16,7 @@ std::filesystem::path makeTemporaryFolder()
 
 std::filesystem::path prepared(const std::filesystem::path& root)
 {
-    for (const char* folder : {"AppData/Roaming", "AppData/Local", "Documents", "Outbox"})
+    for (const char* folder : {"AppData/Roaming", "AppData/Local", "Documents", "Outbox", "Sent"})
         std::filesystem::create_directories(root / folder);
     return root;
 }

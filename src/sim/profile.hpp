@@ -11,8 +11,8 @@ namespace mkw::sim {
 
 // A user profile on disk, like a Windows user profile: the registry file "registry.txt", the special folders
 // "AppData/Roaming" (application data), "AppData/Local" (local application data) and "Documents", and the mail
-// host's "Outbox", which keeps every message sent as an .eml file. The folders are created when the profile is
-// opened.
+// host's "Outbox", which keeps every message sent until it is delivered, and "Sent", which keeps it then, each as an
+// .eml file. The folders are created when the profile is opened.
 class Profile : public platform::ShellFolders {
 public:
     explicit Profile(std::filesystem::path root);
@@ -26,6 +26,7 @@ public:
     const std::filesystem::path& root() const { return root_; }
     FileRegistry& registry() { return registry_; }
     std::filesystem::path outboxFolder() const { return root_ / "Outbox"; }
+    std::filesystem::path sentFolder() const { return root_ / "Sent"; }
 
     std::optional<std::filesystem::path> folderPath(int csidl) const override;
     // Makes the shell fail (or succeed again) to resolve a folder.

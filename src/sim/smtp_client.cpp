@@ -1,6 +1,7 @@
 #include "sim/smtp_client.hpp"
 
 #include "sim/curl_handle.hpp"
+#include "sim/smtp_replies.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -10,9 +11,6 @@
 namespace mkw::sim::mail {
 
 namespace {
-
-constexpr long kConnectTimeoutMs = 10000;
-constexpr long kTotalTimeoutMs = 60000;
 
 bool isHostName(std::string_view host)
 {
@@ -41,6 +39,13 @@ std::size_t supply(char* buffer, std::size_t size, std::size_t count, void* user
     std::memcpy(buffer, upload->remaining.data(), bytes);
     upload->remaining.remove_prefix(bytes);
     return bytes;
+}
+
+// Every reply the server sends passes here, as the library reads it.
+int readReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* user)
+{
+    if (type == CURLINFO_HEADER_IN) static_cast<SmtpReplies*>(user)->read(std::string_view(data, size));
+    return 0;
 }
 
 struct ListRelease {
@@ -74,29 +79,32 @@ std::string serverText(const SmtpServer& server)
 }
 
 SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
-                         std::string_view message)
+                         std::string_view message, const SmtpPatience& patience)
 {
-    if (recipients.empty()) return {false, "the mail has no recipients"};
+    if (recipients.empty()) return {false, "The message has no recipients"};
     const CurlHandle curl = newCurlHandle();
-    if (!curl) return {false, "the SMTP client could not be created"};
+    if (!curl) return {false, "The SMTP client could not be created"};
     std::unique_ptr<curl_slist, ListRelease> rcpt;
     for (const std::string& recipient : recipients) {
         curl_slist* longer = curl_slist_append(rcpt.get(), angled(recipient).c_str());
-        if (!longer) return {false, "out of memory"};
+        if (!longer) return {false, "Out of memory"};
         rcpt.release();
         rcpt.reset(longer);
     }
     const std::string url = "smtp://" + serverText(server);
     const std::string mailFrom = angled(from);
     Upload upload{message};
+    SmtpReplies replies;
     char detail[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(patience.connect.count()));
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(patience.reply.count()));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, patience.lowSpeedBytesPerSecond);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(patience.lowSpeedTime.count()));
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, mailFrom.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
@@ -104,8 +112,12 @@ SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, cons
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, supply);
     curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, readReplies);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &replies);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L); // the replies reach readReplies only so
     const CURLcode code = curl_easy_perform(handle);
     if (code == CURLE_OK) return {true, {}};
+    if (!replies.refusal().empty()) return {false, "The server responded: " + replies.refusal()};
     return {false, detail[0] != '\0' ? detail : curl_easy_strerror(code)};
 }
 

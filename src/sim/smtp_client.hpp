@@ -2,6 +2,7 @@
 // Delivery of a message to an SMTP server, over libcurl: MAIL FROM the sender, RCPT TO each recipient, then the
 // message bytes. Plain SMTP without authentication, meant for a server of the test machine.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,12 +21,23 @@ struct SmtpServer {
 std::optional<SmtpServer> parseSmtpServer(std::string_view text);
 std::string serverText(const SmtpServer& server);
 
+// How long a delivery waits. Nothing caps the whole delivery: a large message on a slow link, or a server that takes
+// its time to accept, is delivered as long as something moves.
+struct SmtpPatience {
+    std::chrono::seconds connect{60}; // for the connection and the server's greeting
+    std::chrono::seconds reply{600};  // for each reply; RFC 5321 has the client wait 10 minutes for the last one
+    // The message's transfer fails when it moves fewer bytes per second than this, for lowSpeedTime together.
+    long lowSpeedBytesPerSecond = 1;
+    std::chrono::seconds lowSpeedTime{60};
+};
+
 struct SmtpResult {
     bool delivered = false;
-    std::string error; // why not, when not
+    // Why not, when not: "The server responded: " and the server's own reply when it refused, else what failed.
+    std::string error;
 };
 
 SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
-                         std::string_view message);
+                         std::string_view message, const SmtpPatience& patience = {});
 
 } // namespace mkw::sim::mail

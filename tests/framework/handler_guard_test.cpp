@@ -82,7 +82,7 @@ TEST_F(HandlerGuard, ACancelSetBeforeTheThrowStaysSetAndTheSendIsStopped)
     EXPECT_EQ(boxes().size(), 2u);
 
     module.throwOnSend = false;
-    EXPECT_TRUE(outlook.send(mail));
+    EXPECT_TRUE(outlook.send(std::make_shared<mkw::sim::outlook::Item>())); // the first mail has left
     EXPECT_EQ(boxes().size(), 2u);
     EXPECT_EQ(module.sends, 3);
 }

@@ -73,10 +73,11 @@ attachments
     EXPECT_EQ(fieldOf(transcript.entries("attachment"), "index", "1", "file"), "Bericht März.docx");
 }
 
-TEST_F(MailScenario, AnUndeliveredMailIsNotReportedAsSent)
+TEST_F(MailScenario, AnUndeliveredMailIsShownAndWaitsInTheOutboxUntilASendReceiveDeliversIt)
 {
     mkw::test::TempFolder folder;
-    mkw::test::SmtpPeer refusing(folder.path(), true);
+    mkw::test::SmtpPeer refusing(folder / "refusing", mkw::test::SmtpPeer::Behaviour::reject);
+    mkw::test::SmtpPeer accepting(folder / "accepting");
     ScenarioRunner runner(machine, library);
     const int failures = runner.run(parseScenario(R"(
 start outlook
@@ -86,13 +87,38 @@ new-mail "Refused"
 to nobody@example.org
 send
 expect result undelivered
+expect message "Task 'user@example.org - Sending' reported error: 'Cannot send the message. The server responded: 550 5.1.1 No such mailbox here'"
+expect folder Outbox 1
+expect folder Sent 0
+show sent
+show folder Outbox
+smtp 127.0.0.1:)" + std::to_string(accepting.server().port) +
+                                                  R"(
+send-outbox
+expect result sent
+expect folder Outbox 0
+expect folder Sent 1
+show folder Sent
 show sent
 )"));
     EXPECT_EQ(failures, 0);
-    const auto sent = machine.transcript().entries("sent-mail");
-    ASSERT_EQ(sent.size(), 1u);
+    const auto& transcript = machine.transcript();
+    const auto sent = transcript.entries("sent-mail");
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].field("delivery"), "failed");
-    EXPECT_NE(sent[0].field("error"), "");
+    EXPECT_EQ(sent[0].field("folder"), "Outbox");
+    EXPECT_EQ(sent[0].field("error"), "The server responded: 550 5.1.1 No such mailbox here");
+    EXPECT_EQ(sent[1].field("delivery"), "delivered");
+    EXPECT_EQ(sent[1].field("folder"), "Sent");
+    const auto listed = transcript.entries("folder-mail");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].field("folder"), "Outbox");
+    EXPECT_EQ(listed[0].field("subject"), "Refused");
+    EXPECT_EQ(listed[1].field("folder"), "Sent");
+    EXPECT_EQ(listed[1].field("file"), listed[0].field("file"));
+    const auto received = accepting.waitFor(1);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->rcptTos, std::vector<std::string>{"nobody@example.org"});
 }
 
 TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
@@ -110,6 +136,10 @@ TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
         {"bad server", "smtp example.org", "not HOST:PORT: example.org"},
         {"port out of range", "smtp example.org:70000", "not HOST:PORT: example.org:70000"},
         {"nothing sent yet", "show sent", "no mail was sent yet"},
+        {"a folder the host has not", "show folder Inbox", "no mail folder Inbox (Outbox or Sent)"},
+        {"a count that is none", "expect folder Sent many", "not a number: many"},
+        {"Send/Receive without a server", "start outlook\nsend-outbox", "no SMTP server is set"},
+        {"Send/Receive without the mail host", "start word\nsend-outbox", "send-outbox needs outlook"},
         {"missing file", "start outlook\nreceive /no/such/file.eml",
          "cannot read /no/such/file.eml: No such file or directory"},
     };

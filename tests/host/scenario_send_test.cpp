@@ -6,6 +6,9 @@
 #include "host/scenario.hpp"
 #include "host/scenario_runner.hpp"
 #include "host_fixture.hpp"
+#include "sim/mail_reader.hpp"
+
+#include <stdexcept>
 
 namespace {
 
@@ -46,6 +49,23 @@ attach "%DOCUMENTS%/report.docx"
 attach "%DOCUMENTS%/budget.xlsx"
 )";
 }
+
+// The mail host started with the add-in on the configuration, and a new mail the add-in has prepared.
+std::string preparedMail(const std::string& configuration, const std::string& subject, const std::string& body)
+{
+    return R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" +
+           configuration + R"("
+register
+start outlook
+advance 600ms
+new-mail ")" +
+           subject + R"(" ")" + body + R"("
+advance 1100ms
+)";
+}
+
+const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
 
 TEST_F(SendScenario, AnOutrankingAttachmentStopsTheMailAndTheRestLeavesMarked)
 {
@@ -92,13 +112,7 @@ show sent
 TEST_F(SendScenario, AMailSentFromTheExplorerLeavesUncheckedWithTheAddInsState)
 {
     ScenarioRunner runner(machine, library);
-    const int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start outlook
-advance 600ms
-new-mail "Quarterly report" "Text"
-advance 1100ms
+    const int failures = runner.run(parseScenario(preparedMail(kExample, "Quarterly report", "Text") + R"(
 activate-explorer
 send
 expect result sent
@@ -110,6 +124,119 @@ show sent
     EXPECT_EQ(parts.back().field("file"), "winmail.dat") << "unchecked: the working state was not removed";
     for (const auto& header : machine.transcript().entries("sent-header"))
         EXPECT_NE(header.field("name"), "X-Markwarden-Marking");
+}
+
+// The example configuration with its SECRET classification labelled and coded "GEHEIM – Ä", signed by the
+// administrator's tool.
+std::filesystem::path nonAsciiConfiguration(const mkw::test::TempFolder& folder)
+{
+    std::string text = mkw::test::readFile(MKW_SOURCE_DIR "/examples/markwarden.json");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{R"("real": "SECRET",)", R"("real": "GEHEIM – Ä",)"},
+          {R"("x-class": "SECRET",)", R"("x-class": "GEHEIM – Ä",)"},
+          {R"(\"x-class\":\"SECRET\")", R"(\"x-class\":\"GEHEIM – Ä\")"}})
+        text.replace(text.find(from), from.size(), to);
+    const auto file = folder.write("markwarden.json", text);
+    const auto signing = shell("'" MKW_BINARY_DIR "/src/tools/markwarden-config' sign '" + file.string() + "' 2>&1");
+    if (signing.status != 0) throw std::runtime_error(signing.output);
+    return file;
+}
+
+TEST_F(SendScenario, ANonAsciiMarkingCrossesSmtpAndCarriesOverToTheReply)
+{
+    mkw::test::TempFolder folder;
+    mkw::test::SmtpPeer peer(folder / "spool");
+    const std::string subject = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxÄ end of the subject";
+    const std::string marked = "[GEHEIM – Ä] " + subject;
+    const std::string marking = R"({"type": "Normal",   "x-class": "GEHEIM – Ä",   "x-rel":   [],  "app": "email"})";
+    ScenarioRunner runner(machine, library);
+    const int failures =
+        runner.run(parseScenario(preparedMail(nonAsciiConfiguration(folder).string(), subject, "Dear all") +
+                                 "smtp 127.0.0.1:" + std::to_string(peer.server().port) + R"(
+click OutlookCompose.Markwarden.Classify.Menu.Slot5
+to "Bob Empfänger – Ä <bob@example.org>"
+send
+expect result sent
+receive ")" + (folder / "spool" / "1.eml").string() +
+                                 R"("
+select ")" + marked + R"("
+reply
+advance 1100ms
+expect subject "[GEHEIM – Ä] RE: "
+show item-properties
+to bob@example.org
+send
+expect result sent
+expect messages 0
+)"));
+    EXPECT_EQ(failures, 0);
+    const auto& transcript = machine.transcript();
+    EXPECT_EQ(transcript.entries("scenario-error").size(), 0u);
+    std::string lastMark;
+    for (const auto& property : transcript.entries("item-property"))
+        if (property.field("name") == "X-MarkwardenLastMark") lastMark = property.field("value");
+    EXPECT_EQ(lastMark, marking) << "the reply carries the answered mail's marking over";
+
+    // What the server took, as python3 and our reader read it.
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        const auto received = peer.waitFor(n);
+        ASSERT_TRUE(received);
+        const auto file = folder.write("received.eml", received->bytes);
+        const auto python = mkw::test::pythonReads(file);
+        const auto ours = mkw::sim::mail::readMail(received->bytes);
+        ASSERT_TRUE(ours.mail) << ours.problem;
+        EXPECT_TRUE(python.defects.empty()) << python.defects.front();
+        EXPECT_EQ(python.value("X-Markwarden-Marking"), marking);
+        EXPECT_EQ(ours.mail->header("X-Markwarden-Marking"), marking);
+        EXPECT_EQ(python.value("Subject"), ours.mail->subject);
+        const std::string subject = n == 1 ? marked : "[GEHEIM – Ä] RE: ";
+        EXPECT_TRUE(ours.mail->subject.starts_with(subject)) << ours.mail->subject;
+    }
+    const auto firstTo = mkw::sim::mail::readMail(peer.waitFor(1)->bytes).mail->to;
+    ASSERT_EQ(firstTo.size(), 1u);
+    EXPECT_EQ(firstTo[0].name, "Bob Empfänger – Ä");
+}
+
+TEST_F(SendScenario, AMailTheOutboxCannotTakeStaysMarkedInItsWindowAndLeavesLater)
+{
+    const auto outbox = machine.profile().outboxFolder();
+    std::filesystem::remove_all(outbox);
+    mkw::test::writeFile(outbox, "a file where the folder belongs");
+    // The Outbox is given back once the failed send is recorded.
+    machine.transcript().setListener([&](const mkw::sim::Transcript::Entry& entry) {
+        if (entry.kind != "result" || entry.field("send") != "failed") return;
+        std::filesystem::remove(outbox);
+        std::filesystem::create_directory(outbox);
+    });
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(preparedMail(kExample, "Budget", "The figures") + R"(
+click OutlookCompose.Markwarden.Classify.Menu.Slot5
+to bob@example.org
+send
+expect result failed
+expect message "The message cannot be sent: it cannot be stored in the Outbox"
+expect subject "[SECRET] Budget"
+expect body "Classification: SECRET"
+show item-properties
+send
+expect result sent
+expect messages 1
+expect header X-Markwarden-Marking "{""type"": ""Normal"",   ""x-class"": ""SECRET"",   ""x-rel"":   [],  ""app"": ""email""}"
+expect folder Outbox 1
+send
+)"));
+    EXPECT_EQ(failures, 1) << "the last send: its window closed";
+    const auto& transcript = machine.transcript();
+    EXPECT_EQ(transcript.entries("expect-failed").size(), 0u);
+    std::string currentMark;
+    for (const auto& property : transcript.entries("item-property"))
+        if (property.field("name") == "X-MarkwardenCurrentMark") currentMark = property.field("value");
+    EXPECT_EQ(currentMark, R"({"type": "Normal",   "x-class": "SECRET",   "x-rel":   [],  "app": "email"})")
+        << "the working state is back on the item";
+    const auto errors = transcript.entries("scenario-error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].field("message"), "no mail is open");
 }
 
 } // namespace

@@ -32,16 +32,27 @@ std::vector<std::string> filesIn(const std::filesystem::path& folder)
     return names;
 }
 
-// What the add-in's send handler does to an item that may go: headers through the property accessor, the TNEF
-// switch off, the user properties removed.
+// What the add-in's send handler does to an item that may go: each attachment replaced by a protected copy when asked,
+// headers through the property accessor, the sensitivity, the TNEF switch off, the user properties removed.
 class SendHandler : public ol::ApplicationEvents {
 public:
     bool cancel = false;
     bool clearTnef = true;
+    bool protect = false;
+    int sends = 0;
     void ItemSend(const std::shared_ptr<ol::Item>& item, bool& cancelSend) override
     {
+        ++sends;
         cancelSend = cancel;
         if (cancel) return;
+        if (protect) {
+            auto attachments = std::dynamic_pointer_cast<mkw::sim::outlook::AttachmentList>(item->Attachments());
+            for (const auto& original : std::vector(attachments->items())) {
+                attachments->attach(original->FileName() + ".mwx", original->content());
+                original->Delete();
+            }
+        }
+        item->setSensitivity(ol::olConfidential);
         auto accessor = item->QueryMailItem()->PropertyAccessor();
         const auto mark = item->UserProperties()->Find("X-MarkwardenCurrentMark", true)->Value();
         accessor->SetProperty(MapiPropertyStore::headerName("X-Markwarden-Marking"), mark);
@@ -145,13 +156,63 @@ TEST_F(MailAccountTest, TheAddInsWorkingStateLeavesWhenTheSwitchStaysOn)
     EXPECT_EQ(mail.parts[1].content, "MKW-TNEF-LISTING 1\r\nX-MarkwardenCurrentMark\t" + marking + "\r\n");
 }
 
-TEST_F(MailAccountTest, AnOutboxThatCannotBeWrittenStopsTheSend)
+TEST_F(MailAccountTest, APassedSendClosesTheItemsWindowAndTheItemCannotBeSentAgain)
 {
-    std::filesystem::remove_all(machine.profile().outboxFolder());
-    mkw::test::writeFile(machine.profile().outboxFolder(), "a file where the folder belongs");
+    auto other = markedMail("Other");
+    outlook.openInspector(other);
+    auto item = markedMail("Once");
+    outlook.openInspector(item);
+    handler.cancel = true;
+    EXPECT_FALSE(outlook.send(item));
+    EXPECT_EQ(outlook.inspectors().size(), 2u) << "a cancelled send leaves the window open";
+
+    handler.cancel = false;
+    EXPECT_TRUE(outlook.send(item));
+    ASSERT_EQ(outlook.inspectors().size(), 1u);
+    EXPECT_EQ(outlook.inspectors()[0]->CurrentItem(), other);
+    EXPECT_EQ(outlook.ActiveInspector(), outlook.inspectors()[0]);
+    EXPECT_EQ(item->Subject(), "Once") << "the sent item itself stays readable";
+
+    // Stripped of its working state by the first send, the item would leave unjudged a second time.
+    EXPECT_THROW(outlook.send(item), mkw::platform::ComError);
+    EXPECT_EQ(handler.sends, 2);
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u);
+}
+
+TEST_F(MailAccountTest, AnOutboxThatCannotBeWrittenLeavesTheItemAsItWasInItsWindow)
+{
+    const auto outbox = machine.profile().outboxFolder();
+    std::filesystem::remove_all(outbox);
+    mkw::test::writeFile(outbox, "a file where the folder belongs");
     auto item = markedMail("Nowhere");
+    item->attachments->attach("report.docx", "report bytes");
+    outlook.openInspector(item);
+    handler.protect = true;
     EXPECT_THROW(outlook.send(item), mkw::sim::mail::MailError);
+
     EXPECT_FALSE(item->sent);
+    ASSERT_EQ(outlook.inspectors().size(), 1u);
+    EXPECT_EQ(outlook.ActiveInspector()->CurrentItem(), item);
+    EXPECT_EQ(item->userProperties.text("X-MarkwardenCurrentMark"), marking);
+    EXPECT_TRUE(item->mapiProperties.headers().empty());
+    EXPECT_FALSE(item->mapiProperties.has(ol::kUseTnefProperty));
+    EXPECT_EQ(item->Sensitivity(), ol::olNormal);
+    ASSERT_EQ(item->attachments->items().size(), 1u);
+    EXPECT_EQ(item->attachments->items()[0]->FileName(), "report.docx");
+    const auto boxes = machine.transcript().entries("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].field("text").starts_with("The message cannot be sent: it cannot be stored in the Outbox ("))
+        << boxes[0].field("text");
+
+    // Once the Outbox can be written, the same item leaves, judged and marked as before.
+    std::filesystem::remove(outbox);
+    std::filesystem::create_directory(outbox);
+    ASSERT_TRUE(outlook.send(item));
+    const auto mail = mkw::test::pythonReads(machine.mail().lastSent()->file);
+    EXPECT_EQ(mail.value("X-Markwarden-Marking"), marking);
+    ASSERT_EQ(mail.parts.size(), 3u) << "the text, its formatted alternative and the one attachment";
+    EXPECT_EQ(mail.parts[2].filename, "report.docx.mwx");
+    EXPECT_EQ(mail.parts[2].content, "report bytes");
 }
 
 TEST_F(MailAccountTest, AnSmtpServerReceivesTheMessageAsWritten)
@@ -176,21 +237,34 @@ TEST_F(MailAccountTest, AnSmtpServerReceivesTheMessageAsWritten)
     const auto delivery = machine.transcript().entries("mail-delivery");
     ASSERT_EQ(delivery.size(), 1u);
     EXPECT_EQ(delivery[0].field("result"), "delivered");
+    EXPECT_EQ(delivery[0].field("folder"), "Sent");
+    EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty()) << "a delivered message leaves the Outbox";
+    EXPECT_EQ(filesIn(machine.profile().sentFolder()), std::vector<std::string>{"20260302-090000-1.eml"});
+    EXPECT_EQ(sent.file, machine.profile().sentFolder() / "20260302-090000-1.eml");
+    EXPECT_EQ(mkw::test::readFile(sent.file), sent.bytes);
 }
 
-TEST_F(MailAccountTest, AFailedDeliveryIsToldAndNeverCountsAsDelivered)
+TEST_F(MailAccountTest, AFailedDeliveryIsShownWithTheServersReplyAndWaitsInTheOutboxForTheNextSendReceive)
 {
+    using Behaviour = mkw::test::SmtpPeer::Behaviour;
     mkw::test::TempFolder spool;
-    mkw::test::SmtpPeer refusing(spool.path(), true);
+    mkw::test::SmtpPeer rejecting(spool / "rejecting", Behaviour::reject);
+    mkw::test::SmtpPeer refusing(spool / "refusing", Behaviour::refuse);
     BoundPort silent;
+    machine.mail().setSender({"Ann", "ann@example.org"});
     const struct {
         const char* what;
-        std::optional<mkw::sim::mail::SmtpServer> server;
+        mkw::sim::mail::SmtpServer server;
         bool recipients;
+        std::string notice; // what the user is told, in part
     } cases[] = {
-        {"recipients refused", refusing.server(), true},
-        {"no recipients", refusing.server(), false},
-        {"nothing listens", mkw::sim::mail::SmtpServer{"127.0.0.1", silent.port()}, true},
+        {"recipients refused", rejecting.server(), true,
+         "Task 'ann@example.org - Sending' reported error: 'Cannot send the message. The server responded: 550 5.1.1 "
+         "No such mailbox here'"},
+        {"message refused", refusing.server(), true,
+         "Cannot send the message. The server responded: 554 5.7.1 Message refused: the content is not accepted'"},
+        {"no recipients", rejecting.server(), false, "Cannot send the message. The message has no recipients'"},
+        {"nothing listens", {"127.0.0.1", silent.port()}, true, std::to_string(silent.port())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,12 +274,98 @@ TEST_F(MailAccountTest, AFailedDeliveryIsToldAndNeverCountsAsDelivered)
         ASSERT_TRUE(outlook.send(item));
         const auto& sent = *machine.mail().lastSent();
         EXPECT_EQ(sent.delivery, MailAccount::Delivery::failed);
-        EXPECT_FALSE(sent.error.empty());
-        EXPECT_TRUE(std::filesystem::exists(sent.file)) << "the message stays in the outbox";
+        EXPECT_EQ(sent.file.parent_path(), machine.profile().outboxFolder()) << "the message stays in the Outbox";
         const auto delivery = machine.transcript().entries("mail-delivery").back();
         EXPECT_EQ(delivery.field("result"), "failed");
         EXPECT_EQ(delivery.field("error"), sent.error);
+        const auto notice = machine.transcript().entries("message-box").back().field("text");
+        EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+        EXPECT_NE(notice.find(sent.error), std::string::npos) << notice;
     }
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), std::size(cases));
+    EXPECT_TRUE(filesIn(machine.profile().sentFolder()).empty());
+
+    // The next Send/Receive, through a server that takes them: every message that can go leaves the Outbox for Sent.
+    mkw::test::SmtpPeer accepting(spool / "accepting");
+    machine.mail().setSmtpServer(accepting.server());
+    const auto results = machine.mail().sendOutbox();
+    ASSERT_EQ(results.size(), std::size(cases));
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(results[i].delivery,
+                  cases[i].recipients ? MailAccount::Delivery::delivered : MailAccount::Delivery::failed);
+    }
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u) << "the mail without recipients";
+    EXPECT_EQ(filesIn(machine.profile().sentFolder()).size(), 3u);
+    for (int n = 1; n <= 3; ++n) {
+        const auto received = accepting.waitFor(n);
+        ASSERT_TRUE(received);
+        EXPECT_EQ(received->mailFrom, "ann@example.org");
+        EXPECT_EQ(received->rcptTos, (std::vector<std::string>{"bob@example.org", "carol@example.net"}));
+        EXPECT_NE(received->bytes.find("Subject: " + std::string(cases[n == 3 ? 3 : n - 1].what)), std::string::npos);
+    }
+}
+
+TEST_F(MailAccountTest, MessagesMovedToSentNeverReplaceOneAnother)
+{
+    using Behaviour = mkw::test::SmtpPeer::Behaviour;
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer rejecting(spool / "rejecting", Behaviour::reject);
+    mkw::test::SmtpPeer accepting(spool / "accepting");
+    // All in the same second: each takes the lowest number free in its folder.
+    machine.mail().setSmtpServer(rejecting.server());
+    ASSERT_TRUE(outlook.send(markedMail("First")));
+    machine.mail().setSmtpServer(accepting.server());
+    ASSERT_TRUE(outlook.send(markedMail("Second")));
+    ASSERT_TRUE(outlook.send(markedMail("Third")));
+    machine.mail().sendOutbox();
+    EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty());
+    std::vector<std::string> subjects;
+    for (const auto& name : filesIn(machine.profile().sentFolder()))
+        subjects.push_back(
+            mkw::sim::mail::readMail(mkw::test::readFile(machine.profile().sentFolder() / name)).mail->subject);
+    EXPECT_EQ(subjects, (std::vector<std::string>{"Second", "Third", "First"}));
+}
+
+TEST_F(MailAccountTest, ADeliveredMessageThatCannotMoveToSentStaysInTheOutboxAndIsTold)
+{
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer accepting(spool.path());
+    std::filesystem::remove_all(machine.profile().sentFolder());
+    mkw::test::writeFile(machine.profile().sentFolder(), "a file where the folder belongs");
+    machine.mail().setSmtpServer(accepting.server());
+    ASSERT_TRUE(outlook.send(markedMail("Delivered")));
+    const auto& sent = *machine.mail().lastSent();
+    EXPECT_EQ(sent.delivery, MailAccount::Delivery::delivered);
+    EXPECT_EQ(sent.file.parent_path(), machine.profile().outboxFolder());
+    EXPECT_EQ(machine.transcript().entries("mail-delivery").back().field("folder"), "Outbox");
+    EXPECT_TRUE(machine.transcript()
+                    .entries("message-box")
+                    .back()
+                    .field("text")
+                    .starts_with("The message was sent but stays in the Outbox: cannot create the folder "));
+}
+
+// A delivery waits for a server that takes its time, whatever the whole takes, and gives up on one that stops
+// answering. The waits are shortened here; the account's own are those of RFC 5321.
+TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentOneGivenUp)
+{
+    using Behaviour = mkw::test::SmtpPeer::Behaviour;
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer slow(spool / "slow", Behaviour::slow, 3);
+    mkw::test::SmtpPeer silent(spool / "silent", Behaviour::silent);
+    using std::chrono::seconds;
+    machine.mail().setPatience({seconds(30), seconds(30), 1, seconds(1)});
+    machine.mail().setSmtpServer(slow.server());
+    ASSERT_TRUE(outlook.send(markedMail("Taken after three seconds")));
+    EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::delivered)
+        << machine.mail().lastSent()->error;
+
+    machine.mail().setPatience({seconds(30), seconds(1), 1, seconds(1)});
+    machine.mail().setSmtpServer(silent.server());
+    ASSERT_TRUE(outlook.send(markedMail("Never answered")));
+    EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::failed);
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u);
 }
 
 TEST_F(MailAccountTest, AnotherProfileReceivesTheMailAndOpensItsAttachment)

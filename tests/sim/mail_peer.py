@@ -4,6 +4,7 @@
 usage: mail_peer.py FILE...
   a JSON array with one object per file:
   {"headers": [[name, decoded value], ...],
+   "mailboxes": [[header name, display name, address], ...],   the mailboxes of From, To and Cc, in order
    "defects": [text, ...],                       every defect the parser noted, in any part
    "parts": [{"type", "filename", "disposition", "charset", "content"}, ...]}   leaf parts in order;
   content is the decoded payload in hex (text parts too, as bytes in their charset).
@@ -32,7 +33,10 @@ def read(file):
             "content": payload.hex(),
         })
     headers = [[name, str(value)] for name, value in message.items()]
-    return {"headers": headers, "defects": defects, "parts": parts}
+    mailboxes = [[name, address.display_name, address.addr_spec]
+                 for name in ("From", "To", "Cc") for value in message.get_all(name, [])
+                 for address in value.addresses]
+    return {"headers": headers, "mailboxes": mailboxes, "defects": defects, "parts": parts}
 
 
 def main():

@@ -35,7 +35,13 @@ struct PeerMail {
         std::string charset;
         std::string content; // decoded bytes
     };
+    struct Mailbox {
+        std::string field; // "From", "To" or "Cc"
+        std::string name;
+        std::string address;
+    };
     std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<Mailbox> mailboxes;
     std::vector<std::string> defects;
     std::vector<Part> parts;
 
@@ -66,6 +72,8 @@ inline std::vector<PeerMail> pythonReads(const std::vector<std::filesystem::path
         PeerMail mail;
         for (const auto& header : json.find("headers")->items())
             mail.headers.emplace_back(header.string_at(0), header.string_at(1));
+        for (const auto& mailbox : json.find("mailboxes")->items())
+            mail.mailboxes.push_back({mailbox.string_at(0), mailbox.string_at(1), mailbox.string_at(2)});
         for (const auto& defect : json.find("defects")->items())
             mail.defects.push_back(defect.as_string());
         for (const auto& part : json.find("parts")->items()) {
@@ -102,9 +110,12 @@ public:
         std::vector<std::string> rcptTos;
         std::string bytes;
     };
+    // What the server does with a message (see smtp_peer.py): take it, refuse its recipients (550), refuse it at its
+    // end (554), take it a while after its end, or never answer its end.
+    enum class Behaviour { accept, reject, refuse, slow, silent };
 
-    explicit SmtpPeer(const std::filesystem::path& folder, bool rejectRecipients = false)
-        : folder_(folder), process_(arguments(folder, rejectRecipients))
+    explicit SmtpPeer(const std::filesystem::path& folder, Behaviour behaviour = Behaviour::accept, double seconds = 0)
+        : folder_(folder), process_(arguments(folder, behaviour, seconds))
     {
     }
 
@@ -128,11 +139,12 @@ public:
     }
 
 private:
-    static std::vector<std::string> arguments(const std::filesystem::path& folder, bool reject)
+    static std::vector<std::string> arguments(const std::filesystem::path& folder, Behaviour behaviour, double seconds)
     {
-        std::vector<std::string> args{"/usr/bin/python3", MKW_SOURCE_DIR "/tests/sim/smtp_peer.py", folder.string()};
-        if (reject) args.emplace_back("reject");
-        return args;
+        std::filesystem::create_directories(folder);
+        static constexpr const char* kNames[] = {"accept", "reject", "refuse", "slow", "silent"};
+        return {"/usr/bin/python3", MKW_SOURCE_DIR "/tests/sim/smtp_peer.py", folder.string(),
+                kNames[static_cast<int>(behaviour)], std::to_string(seconds)};
     }
     std::filesystem::path folder_;
     PeerProcess process_;

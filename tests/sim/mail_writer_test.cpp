@@ -1,5 +1,6 @@
 // The message a sent item becomes, as python3's email package reads it.
 #include "mail_test_support.hpp"
+#include "sim/mail_reader.hpp"
 #include "sim/mail_writer.hpp"
 #include "sim/tnef_listing.hpp"
 #include "sim/virtual_clock.hpp"
@@ -187,6 +188,96 @@ TEST_F(MailWriter, HeaderValuesAndSubjectsReadBackExactlyAndNeverStartAnotherHea
     }
 }
 
+// Values whose characters of each UTF-8 length (1 to 4 bytes) stand at every position across the first few encoded
+// words, short and long runs of them, and the values a user of a non-ASCII classification meets.
+std::vector<std::string> valuesAcrossWordBoundaries()
+{
+    std::vector<std::string> values{"GEHEIM – Ä",
+                                    "xxxxxxxxxxxxxxxxxxxxxxxxxxxxÄ end of the subject",
+                                    "[GEHEIM – Ä] xxxxxxxxxxxxxxxxxxxxxxxxxxxxÄ end of the subject",
+                                    "Smith, John (Sales)",
+                                    "Ann \"The Boss\" O'Neil <boss>",
+                                    "back\\slash; semi:colon",
+                                    "two  blanks",
+                                    "=?utf-8?q?not_decoded?="};
+    for (const std::string character : {"=", "Ä", "–", "😀"}) {
+        for (std::size_t before = 0; before <= 140; ++before)
+            values.push_back(std::string(before, 'x') + character + " end of the subject ✓");
+        std::string run;
+        for (int count = 1; count <= 40; ++count)
+            values.push_back(run += character);
+    }
+    return values;
+}
+
+std::string markingOf(const std::string& classification)
+{
+    return R"({"type": "Normal",   "x-class": ")" + classification + R"(",   "x-rel":   [],  "app": "email"})";
+}
+
+TEST_F(MailWriter, NonAsciiValuesReadBackWholeThroughOurReaderAndPython)
+{
+    // Each value is a mail's subject, its marking's classification, its recipient's display name and its
+    // attachment's name.
+    const auto values = valuesAcrossWordBoundaries();
+    std::vector<std::unique_ptr<Item>> items;
+    for (const std::string& value : values) {
+        items.push_back(std::make_unique<Item>(ol::olMail));
+        items.back()->setSubject(value);
+        setHeader(*items.back(), "X-Markwarden-Marking", markingOf(value));
+        items.back()->to = {{value, "bob@example.org"}};
+        items.back()->attachments->attach(value, "content");
+        clearTnef(*items.back());
+    }
+    const auto peerMails = sendAndReadAll(pointers(items));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string& value = values[i];
+        SCOPED_TRACE(value);
+        const auto bytes = mkw::test::readFile(folder / (std::to_string(i) + ".eml"));
+        EXPECT_LE(longestLine(bytes), 998u);
+
+        const auto ours = mkw::sim::mail::readMail(bytes);
+        ASSERT_TRUE(ours.mail) << ours.problem;
+        EXPECT_EQ(ours.mail->subject, value);
+        EXPECT_EQ(ours.mail->header("X-Markwarden-Marking"), markingOf(value));
+        ASSERT_EQ(ours.mail->to.size(), 1u);
+        EXPECT_EQ(ours.mail->to[0].name, value);
+        ASSERT_EQ(ours.mail->attachments.size(), 1u);
+        EXPECT_EQ(ours.mail->attachments[0].fileName, value);
+
+        const PeerMail& python = peerMails[i];
+        EXPECT_TRUE(python.defects.empty()) << python.defects.front();
+        EXPECT_EQ(python.value("Subject"), value);
+        EXPECT_EQ(python.value("X-Markwarden-Marking"), markingOf(value));
+        ASSERT_EQ(python.mailboxes.size(), 2u);
+        EXPECT_EQ(python.mailboxes[1].name, value);
+        ASSERT_EQ(python.parts.size(), 2u);
+        EXPECT_EQ(python.parts[1].filename, value);
+    }
+}
+
+// A display name too long for one encoded word on a line goes as several words: our reader reads it back exactly,
+// python3 puts a blank between the words.
+TEST_F(MailWriter, ADisplayNameTooLongForOneLineStaysWithinTheLineLimit)
+{
+    std::string name;
+    for (int i = 0; i < 400; ++i)
+        name += "Ä";
+    Item item(ol::olMail);
+    item.to = {{name, "bob@example.org"}, {"Carol", "carol@example.net"}};
+    clearTnef(item);
+    const auto bytes = renderMail(item, kEnvelope).bytes;
+    EXPECT_LE(longestLine(bytes), 998u);
+    const auto ours = mkw::sim::mail::readMail(bytes);
+    ASSERT_TRUE(ours.mail) << ours.problem;
+    EXPECT_EQ(ours.mail->to,
+              (std::vector<mkw::sim::mail::MailAddress>{{name, "bob@example.org"}, {"Carol", "carol@example.net"}}));
+    const PeerMail python = mkw::test::pythonReads(folder.write("long.eml", bytes));
+    ASSERT_EQ(python.mailboxes.size(), 3u);
+    EXPECT_EQ(python.mailboxes[1].address, "bob@example.org");
+    EXPECT_EQ(python.mailboxes[2].name, "Carol");
+}
+
 TEST_F(MailWriter, AttachmentNamesTravelAsData)
 {
     const struct {
@@ -201,6 +292,7 @@ TEST_F(MailWriter, AttachmentNamesTravelAsData)
         {"parameter syntax", "x.pdf\"; filename=\"evil.exe", "x.pdf\"; filename=\"evil.exe"},
         {"semicolons and equals", "a;b=c.pdf", "a;b=c.pdf"},
         {"CR LF", "evil\r\nContent-Type: text/html.txt", "evil__Content-Type: text/html.txt"},
+        {"an encoded word", "=?utf-8?q?setup=2Eexe?=", "=?utf-8?q?setup=2Eexe?="},
         {"long non-ASCII", std::string(100, 'a') + "ä" + std::string(100, 'b') + ".pdf",
          std::string(100, 'a') + "ä" + std::string(100, 'b') + ".pdf"},
     };

@@ -179,7 +179,7 @@ TEST_F(AttachmentCheck, AllowAndWarnDecideWhetherTheUserMaySendAnyway)
         }
         EXPECT_EQ(machine.automationServers().created() - started, c.readersStarted);
         EXPECT_EQ(machine.user().pendingAnswers(), 0u);
-        outlook.closeInspector(outlook.inspectors().back());
+        if (!c.passes) outlook.closeInspector(outlook.inspectors().back()); // a passed send closed it
     }
 }
 

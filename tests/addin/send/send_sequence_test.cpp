@@ -36,7 +36,7 @@ TEST_F(SendSequenceTest, APassingItemLeavesWithHeadersSensitivityAndNoWorkingSta
                   mkw::platform::Variant::fromBool(false))
             << "TNEF off";
         EXPECT_EQ(item->userProperties.all().size(), 0u);
-        outlook.closeInspector(outlook.inspectors().back());
+        EXPECT_TRUE(outlook.inspectors().empty()) << "the passed send closed the item's window";
     }
     EXPECT_EQ(newBoxes().size(), 0u);
 }
