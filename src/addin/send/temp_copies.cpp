@@ -1,7 +1,6 @@
 #include "addin/send/temp_copies.hpp"
 
-#include "addin/core/special_folder.hpp"
-#include "platform/shell_folders.hpp"
+#include "addin/core/working_folders.hpp"
 
 namespace mkw::addin {
 
@@ -12,7 +11,7 @@ constexpr const char* kCopyName = "Markwarden_TempData";
 } // namespace
 
 TempCopyFolder::TempCopyFolder()
-    : PrivateTempFolder(requireSpecialFolder(platform::CSIDL_APPDATA), std::string(kCopyName) + ".")
+    : PrivateTempFolder(workingFolderParent(kAttachmentCopyFolders), kAttachmentCopyFolders.prefix)
 {
 }
 
