@@ -15,9 +15,9 @@ std::optional<std::string> readAttachmentMarking(AttachmentKind kind, const std:
     return readOfficeMarking(kind, file, xMarkingName);
 }
 
-std::string plainFileMarking(const std::filesystem::path& file)
+std::string plainFileMarking(const std::filesystem::path& file, const std::string& attachmentName)
 {
-    const std::optional<AttachmentKind> kind = examinedAttachmentKind(attachmentExtension(file.filename().string()));
+    const std::optional<AttachmentKind> kind = examinedAttachmentKind(attachmentExtension(attachmentName));
     if (!kind) return {};
     try {
         return readAttachmentMarking(*kind, file).value_or("");

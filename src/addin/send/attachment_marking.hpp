@@ -15,8 +15,8 @@ namespace mkw::addin {
 // platform::ComError as readOfficeMarking does.
 std::optional<std::string> readAttachmentMarking(AttachmentKind kind, const std::filesystem::path& file);
 
-// The marking of a file whose kind its name tells: empty for a kind the check does not examine and for a file whose
-// marking cannot be read, which the check then counts as unclassified.
-std::string plainFileMarking(const std::filesystem::path& file);
+// The marking of a file saved from the attachment of that name, whose extension tells the kind: empty for a kind the
+// check does not examine and for a file whose marking cannot be read, which the check then counts as unclassified.
+std::string plainFileMarking(const std::filesystem::path& file, const std::string& attachmentName);
 
 } // namespace mkw::addin

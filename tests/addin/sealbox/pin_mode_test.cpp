@@ -65,7 +65,7 @@ TEST_F(PinMode, ProtectsWithTheHeldPinAndRestoresWithTheSameOne)
     EXPECT_EQ(header.Mode, SealboxMode::Pin);
     EXPECT_EQ(header.FileName, "report.docx");
     EXPECT_EQ(envelope->content().find(std::string(32, 'x')), std::string::npos) << "the body is not in clear";
-    EXPECT_EQ(control(kPinItem).Caption, "PIN") << "the PIN is wiped once it was used";
+    EXPECT_EQ(control(kPinItem).Caption, "PIN: " + std::string(16, '*')) << "held while the mail is protected";
 
     type("wrong-pin");
     click(kDecrypt);
@@ -96,6 +96,85 @@ TEST_F(PinMode, AsksAgainWhenThePinIsNotHeld)
     EXPECT_EQ(listOf(*mail), (Attachments{{"a.txt", "a"}}));
     EXPECT_FALSE(control(kSplit).Pressed);
     EXPECT_EQ(prop(mail, "Sealbox"), "");
+}
+
+const std::string kPinOpensNot = "WARNING - This Session Key does not open the attachments of this email that are "
+                                 "encrypted already\r(enter the Session Key they were encrypted with, so that the "
+                                 "email holds one Session Key only)";
+
+// Whether each attachment is a PIN envelope that this PIN opens.
+void expectAllOpenWith(const sim::outlook::Item& mail, const std::string& pin)
+{
+    for (const auto& attachment : mail.attachments->items()) {
+        SealboxHeader header;
+        std::istringstream in(attachment->content());
+        ASSERT_EQ(SealboxReadHeader(in, header), SealboxResult::Ok) << attachment->FileName();
+        EXPECT_EQ(SealboxCheckPin(header, pin), SealboxResult::Ok) << attachment->FileName();
+    }
+}
+
+// A file added to a protected PIN mail is protected at once with the mail's one PIN, which is held (and shown masked)
+// until the mail is restored; Decrypt then restores every file with that PIN.
+TEST_F(PinMode, AFileAddedLaterIsProtectedWithTheMailsOnePin)
+{
+    auto mail = openMail({{"a.txt", "first"}});
+    type("one PIN only");
+    click(kPinItem);
+    click(kSplit);
+    mail->attachments->attach("late.txt", "added later");
+    EXPECT_EQ(machine.transcript().entries("input-box").size(), 1u) << "the PIN is asked for once";
+    EXPECT_EQ(listOf(*mail)[1].first, "late.txt.mwx");
+    expectAllOpenWith(*mail, "one PIN only");
+    EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
+    EXPECT_EQ(control(kPinItem).Caption, "PIN: ************");
+
+    type("one PIN only");
+    click(kDecrypt);
+    EXPECT_EQ(listOf(*mail), (Attachments{{"a.txt", "first"}, {"late.txt", "added later"}}));
+    EXPECT_EQ(control(kPinItem).Caption, "PIN") << "wiped on Decrypt";
+}
+
+// Closing the mail's window wipes its PIN. Reopened, the mail asks for it again when a file is added: a PIN that does
+// not open the mail's envelopes is refused, the mail's own is taken; cancelling leaves the new file in clear and the
+// button released, so that the mail never holds envelopes under two PINs.
+TEST_F(PinMode, APinAskedAgainMustBeTheMailsOwn)
+{
+    auto mail = openMail({{"a.txt", "first"}});
+    type("the mail's PIN");
+    click(kPinItem);
+    click(kSplit);
+    const auto reopen = [&] {
+        outlook.closeInspector(inspector);
+        inspector = outlook.openInspector(mail);
+        machine.loop().advance(5);
+    };
+    reopen();
+    EXPECT_TRUE(control(kSplit).Pressed);
+    EXPECT_EQ(control(kPinItem).Caption, "PIN") << "wiped when the window closed";
+
+    machine.transcript().clear();
+    type("another PIN");
+    answer(DialogButton::Ok);
+    type("the mail's PIN");
+    mail->attachments->attach("late.txt", "added later");
+    EXPECT_EQ(texts(), std::vector<std::string>{kPinOpensNot});
+    expectAllOpenWith(*mail, "the mail's PIN");
+    EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
+
+    reopen();
+    machine.transcript().clear();
+    type(std::nullopt);
+    answer(DialogButton::Cancel);
+    mail->attachments->attach("clear.txt", "left in clear");
+    EXPECT_EQ(listOf(*mail).back(), (std::pair<std::string, std::string>{"clear.txt", "left in clear"}));
+    EXPECT_EQ(prop(mail, "Sealbox"), "");
+    EXPECT_EQ(prop(mail, "SealboxMode"), "Pin");
+    EXPECT_FALSE(control(kSplit).Pressed);
+
+    type("the mail's PIN");
+    click(kDecrypt);
+    EXPECT_EQ(listOf(*mail),
+              (Attachments{{"clear.txt", "left in clear"}, {"a.txt", "first"}, {"late.txt", "added later"}}));
 }
 
 } // namespace
