@@ -1,9 +1,12 @@
 #include "addin/send/attachment_marking.hpp"
 
 #include "addin/core/add_in_globals.hpp"
+#include "addin/core/private_temp_folder.hpp"
 #include "addin/pdf/pdf_metadata.hpp"
+#include "addin/sealbox/sealbox_names.hpp"
 #include "addin/send/attachment_names.hpp"
 #include "addin/send/office_readers.hpp"
+#include "crypto/sealbox_open.hpp"
 #include "platform/com.hpp"
 
 namespace mkw::addin {
@@ -24,6 +27,39 @@ std::string plainFileMarking(const std::filesystem::path& file, const std::strin
     } catch (const platform::ComError&) {
         return {};
     }
+}
+
+ProtectedCopy readProtectedCopy(const std::filesystem::path& file, const std::string& fileName)
+{
+    SealboxHeader header;
+    ProtectedCopy read;
+    switch (SealboxReadHeader(file, header)) {
+    case SealboxResult::Ok:
+        read.holds = ProtectedCopy::Holds::envelope;
+        read.kind = examinedAttachmentKind(attachmentExtension(header.FileName));
+        if (!read.kind) read.kind = examinedAttachmentKind(attachmentExtension(fileName));
+        read.marking = std::move(header.Marking);
+        break;
+    case SealboxResult::NotAnEnvelope:
+        read.holds = ProtectedCopy::Holds::plainFile;
+        break;
+    default:
+        read.holds = ProtectedCopy::Holds::damaged;
+        break;
+    }
+    return read;
+}
+
+std::optional<std::string> recordedFileName(platform::outlook::Attachment& attachment,
+                                            const std::filesystem::path& copy)
+{
+    if (!hasSealboxExtension(attachment.FileName())) return std::nullopt;
+    attachment.SaveAsFile(copy.string());
+    SealboxHeader header;
+    const SealboxResult read = SealboxReadHeader(copy, header);
+    PrivateTempFolder::remove(copy);
+    if (read != SealboxResult::Ok) return std::nullopt;
+    return header.FileName;
 }
 
 } // namespace mkw::addin
