@@ -1,4 +1,5 @@
 #include "sealbox_fixture.hpp"
+#include "support/tiny_disk.hpp"
 
 namespace mkw::addin::test {
 
@@ -175,6 +176,43 @@ TEST_F(PinMode, APinAskedAgainMustBeTheMailsOwn)
     click(kDecrypt);
     EXPECT_EQ(listOf(*mail),
               (Attachments{{"clear.txt", "left in clear"}, {"a.txt", "first"}, {"late.txt", "added later"}}));
+}
+
+// A full disk is said so, naming the attachment as the user knows it; the attachment stays as it was and no working
+// file is left.
+TEST_F(PinMode, AFullDiskIsNamed)
+{
+    const std::string big(600 << 10, 'b');
+    std::istringstream in(big);
+    std::ostringstream envelope;
+    SealboxProtectWithPin(in, envelope, "big.bin", "", "a PIN of the test", {10, 1, 1});
+    fs::create_directories(appData / "mkw_temp");
+    const auto result = mkw::test::runWithTinyDisk(appData / "mkw_temp", 1 << 20, [&] {
+        auto mail = openMail({{"big.bin", big}, {"big.bin.mwx", envelope.str()}});
+        type("a PIN of the test");
+        click(kPinItem);
+        click(kSplit);
+        if (texts() !=
+            std::vector<std::string>{"Markwarden_class error: the add-in has fired an exception.\r\nThe disk is "
+                                     "full: the encrypted copy of the attachment big.bin cannot be written "
+                                     "(free some disk space and encrypt again)."}) {
+            return 1;
+        }
+        if (listOf(*mail) != Attachments{{"big.bin", big}, {"big.bin.mwx", envelope.str()}}) return 2;
+        if (control(kSplit).Pressed || !fs::is_empty(appData / "mkw_temp")) return 3;
+        machine.transcript().clear();
+        type("a PIN of the test");
+        click(kDecrypt);
+        if (texts() != std::vector<std::string>{"ERROR: The disk is full, the attachment big.bin.mwx cannot be "
+                                                "decrypted; it stays as it is.\r(free some disk space and decrypt "
+                                                "again)"}) {
+            return 4;
+        }
+        if (listOf(*mail) != Attachments{{"big.bin", big}, {"big.bin.mwx", envelope.str()}}) return 5;
+        return fs::is_empty(appData / "mkw_temp") ? 0 : 6;
+    });
+    if (!result) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(*result, 0);
 }
 
 } // namespace
