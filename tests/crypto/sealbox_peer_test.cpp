@@ -370,6 +370,16 @@ std::vector<Tamper> PinTampers()
     };
 }
 
+// A change to the header of Bob's stanza (the second), with the stanza's checksum and the envelope's check written to
+// match.
+Tamper BobsStanzaHeader(const char* what, void (*change)(EciesHeader&), SealboxResult expected)
+{
+    return {
+        what,
+        [change](const std::string& e, const test::SealboxLayout& at) { return WithStanzaHeader(e, at, 1, change); },
+        expected};
+}
+
 // Certificate mode: the stanzas; a stanza proves the key, so a changed header is damage, not a wrong key.
 std::vector<Tamper> CertTampers(const std::string& otherEnvelope)
 {
@@ -397,44 +407,25 @@ std::vector<Tamper> CertTampers(const std::string& otherEnvelope)
         {"Bob's serial behind a check",
          [](const std::string& e, const L& at) { return WithRecomputedCheck(Flipped(e, at.fields + 2 + S + 40), at); },
          R::Damaged},
-        {"Bob's serial behind both checks",
-         [](const std::string& e, const L& at) {
-             return WithStanzaHeader(e, at, 1, [](EciesHeader& h) { h.RecipientSerial[8] ^= 1; });
-         },
-         R::ForSomeoneElse},
+        BobsStanzaHeader(
+            "Bob's serial behind both checks", [](EciesHeader& h) { h.RecipientSerial[8] ^= 1; }, R::ForSomeoneElse),
         // Stanzas in a form no writer makes, each behind both checks.
-        {"stanza of another algorithm",
-         [](const std::string& e, const L& at) {
-             return WithStanzaHeader(e, at, 1, [](EciesHeader& h) { h.Algorithm = 2; });
-         },
-         R::Damaged},
-        {"stanza with a file time",
-         [](const std::string& e, const L& at) {
-             return WithStanzaHeader(e, at, 1, [](EciesHeader& h) { h.FileTime = 1; });
-         },
-         R::Damaged},
-        {"stanza with a signature",
-         [](const std::string& e, const L& at) {
-             return WithStanzaHeader(e, at, 1, [](EciesHeader& h) { h.SignatureContent[0] = 0; });
-         },
-         R::Damaged},
-        {"stanza in the metadata form",
-         [](const std::string& e, const L& at) {
-             return WithStanzaHeader(e, at, 1, [](EciesHeader& h) {
-                 std::copy(std::begin(kEciesMagicMetaData), std::end(kEciesMagicMetaData), h.Magic.begin());
-             });
-         },
-         R::Damaged},
-        {"stanza for 33 bytes",
-         [](const std::string& e, const L& at) {
-             return WithStanzaHeader(e, at, 1, [](EciesHeader& h) { h.PlainSize = 33; });
-         },
-         R::Damaged},
-        {"stanza with an uncompressed key prefix",
-         [](const std::string& e, const L& at) {
-             return WithStanzaHeader(e, at, 1, [](EciesHeader& h) { h.EphemeralKey[0] = 4; });
-         },
-         R::Damaged},
+        BobsStanzaHeader(
+            "stanza of another algorithm", [](EciesHeader& h) { h.Algorithm = 2; }, R::Damaged),
+        BobsStanzaHeader(
+            "stanza with a file time", [](EciesHeader& h) { h.FileTime = 1; }, R::Damaged),
+        BobsStanzaHeader(
+            "stanza with a signature", [](EciesHeader& h) { h.SignatureContent[0] = 0; }, R::Damaged),
+        BobsStanzaHeader(
+            "stanza in the metadata form",
+            [](EciesHeader& h) {
+                std::copy(std::begin(kEciesMagicMetaData), std::end(kEciesMagicMetaData), h.Magic.begin());
+            },
+            R::Damaged),
+        BobsStanzaHeader(
+            "stanza for 33 bytes", [](EciesHeader& h) { h.PlainSize = 33; }, R::Damaged),
+        BobsStanzaHeader(
+            "stanza with an uncompressed key prefix", [](EciesHeader& h) { h.EphemeralKey[0] = 4; }, R::Damaged),
         {"Bob's stanza twice",
          [](const std::string& e, const L& at) {
              std::string changed = e;

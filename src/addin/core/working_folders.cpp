@@ -1,6 +1,5 @@
 #include "addin/core/working_folders.hpp"
 
-#include "addin/core/private_temp_folder.hpp"
 #include "addin/core/special_folder.hpp"
 #include "platform/shell_folders.hpp"
 
@@ -13,8 +12,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr WorkingFolderKind kKinds[] = {kAttachmentCopyFolders, kSealboxFolders};
-
-} // namespace
 
 fs::path workingFolderParent(const WorkingFolderKind& kind)
 {
@@ -30,6 +27,15 @@ fs::path workingFolderParent(const WorkingFolderKind& kind)
     return folder;
 }
 
+// A new operation begins: what any killed operation left goes first.
+fs::path sweptParent(const WorkingFolderKind& kind)
+{
+    sweepWorkingFolders();
+    return workingFolderParent(kind);
+}
+
+} // namespace
+
 void sweepWorkingFolders() noexcept
 {
     const std::string appData = getSpecialFolder(platform::CSIDL_APPDATA);
@@ -37,5 +43,7 @@ void sweepWorkingFolders() noexcept
     for (const WorkingFolderKind& kind : kKinds)
         PrivateTempFolder::sweep(fs::path(appData) / kind.parent, kind.prefix);
 }
+
+WorkingFolder::WorkingFolder(const WorkingFolderKind& kind) : PrivateTempFolder(sweptParent(kind), kind.prefix) {}
 
 } // namespace mkw::addin

@@ -1,9 +1,9 @@
 #pragma once
 // The kinds of working folders the add-in makes (each a PrivateTempFolder), where they stand and how they are named,
-// and the sweep that removes the ones no live operation holds. The add-in sweeps at start-up; each new folder sweeps
-// its own kind before it is made.
+// and the sweep that removes the ones no live operation holds. The add-in sweeps at start-up, and every kind is swept
+// again before a new working folder is made.
 
-#include <filesystem>
+#include "addin/core/private_temp_folder.hpp"
 
 namespace mkw::addin {
 
@@ -19,12 +19,15 @@ inline constexpr WorkingFolderKind kAttachmentCopyFolders{"", "Markwarden_TempDa
 // The files of one protection or restoration of a mail's attachments, in the temporary attachment folder.
 inline constexpr WorkingFolderKind kSealboxFolders{"mkw_temp", "op-"};
 
-// The folder a kind's working folders are made in; a subfolder is made when it is missing and made readable by the
-// user alone. Raises SpecialFolderError without an application-data folder, std::filesystem::filesystem_error when
-// the subfolder cannot be made or protected.
-std::filesystem::path workingFolderParent(const WorkingFolderKind& kind);
-
 // Sweeps the folders of every kind. Nothing happens without an application-data folder; never raises.
 void sweepWorkingFolders() noexcept;
+
+// A new working folder of a kind, made once every kind was swept. Its parent is made when it is missing and made
+// readable by the user alone. Raises SpecialFolderError without an application-data folder,
+// std::filesystem::filesystem_error when a folder cannot be made or protected.
+class WorkingFolder : public PrivateTempFolder {
+public:
+    explicit WorkingFolder(const WorkingFolderKind& kind);
+};
 
 } // namespace mkw::addin

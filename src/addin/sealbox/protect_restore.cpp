@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kAttachAtTheEnd = INT_MAX;
 constexpr const char* kDecryptCaption = "Markwarden - Decrypt Attachments";
+constexpr const char* kNoCertificateMessage = "You have no Certificate, the attachments encrypted for a certificate "
+                                              "stay as they are.\r(use the Generate My Certificate command)";
 // The working files' own names: an attachment's name never makes a working file's name.
 constexpr const char* kSavedPlain = "plain";
 constexpr const char* kSavedCopy = "protected";
@@ -81,9 +83,11 @@ public:
         if (!certificateAsked_) {
             certificateAsked_ = true;
             const std::string name = globals().myECCCert.myECCCertName;
-            if (name.empty() || !certificate_.FromFile(getCertFileName(name, true))) {
-                warningBox("You have no Certificate, the attachments encrypted for a certificate stay as they "
-                           "are.\r(use the Generate My Certificate command)");
+            std::error_code ec;
+            // Both files of the pair are needed: the public one to find the stanza, the private one to open it.
+            if (name.empty() || !fs::exists(getCertFileName(name, false), ec) ||
+                !certificate_.FromFile(getCertFileName(name, true))) {
+                warningBox(kNoCertificateMessage);
             } else {
                 certificateLoaded_ = true;
             }

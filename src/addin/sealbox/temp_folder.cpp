@@ -1,11 +1,7 @@
 #include "addin/sealbox/temp_folder.hpp"
 
-#include "addin/core/working_folders.hpp"
-
 namespace mkw::addin {
 
-SealboxTempFolder::SealboxTempFolder() : PrivateTempFolder(workingFolderParent(kSealboxFolders), kSealboxFolders.prefix)
-{
-}
+SealboxTempFolder::SealboxTempFolder() : WorkingFolder(kSealboxFolders) {}
 
 } // namespace mkw::addin

@@ -1,7 +1,5 @@
 #include "addin/send/temp_copies.hpp"
 
-#include "addin/core/working_folders.hpp"
-
 namespace mkw::addin {
 
 namespace {
@@ -10,10 +8,7 @@ constexpr const char* kCopyName = "Markwarden_TempData";
 
 } // namespace
 
-TempCopyFolder::TempCopyFolder()
-    : PrivateTempFolder(workingFolderParent(kAttachmentCopyFolders), kAttachmentCopyFolders.prefix)
-{
-}
+TempCopyFolder::TempCopyFolder() : WorkingFolder(kAttachmentCopyFolders) {}
 
 std::filesystem::path TempCopyFolder::copyPath(int i, const std::string& extension) const
 {

@@ -141,4 +141,16 @@ TEST_F(WorkingFolders, StartUpSweepsEveryKind)
     module.OnDisconnection();
 }
 
+// Each new operation sweeps every kind before its folder is made, not only its own.
+TEST_F(WorkingFolders, ANewOperationSweepsEveryKind)
+{
+    const fs::path appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
+    const fs::path copies = leftBehind(appData, "Markwarden_TempData.xY12zz");
+    const fs::path sealbox = leftBehind(appData / "mkw_temp", "op-xY12zz");
+    mkw::addin::WorkingFolder folder(mkw::addin::kSealboxFolders);
+    EXPECT_EQ(folder.path().parent_path(), appData / "mkw_temp");
+    EXPECT_FALSE(fs::exists(copies));
+    EXPECT_FALSE(fs::exists(sealbox));
+}
+
 } // namespace

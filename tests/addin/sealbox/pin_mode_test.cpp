@@ -103,17 +103,6 @@ const std::string kPinOpensNot = "WARNING - This Session Key does not open the a
                                  "encrypted already\r(enter the Session Key they were encrypted with, so that the "
                                  "email holds one Session Key only)";
 
-// Whether each attachment is a PIN envelope that this PIN opens.
-void expectAllOpenWith(const sim::outlook::Item& mail, const std::string& pin)
-{
-    for (const auto& attachment : mail.attachments->items()) {
-        SealboxHeader header;
-        std::istringstream in(attachment->content());
-        ASSERT_EQ(SealboxReadHeader(in, header), SealboxResult::Ok) << attachment->FileName();
-        EXPECT_EQ(SealboxCheckPin(header, pin), SealboxResult::Ok) << attachment->FileName();
-    }
-}
-
 // A file added to a protected PIN mail is protected at once with the mail's one PIN, which is held (and shown masked)
 // until the mail is restored; Decrypt then restores every file with that PIN.
 TEST_F(PinMode, AFileAddedLaterIsProtectedWithTheMailsOnePin)

@@ -2,9 +2,7 @@
 // is left in the mail's mode, or stops and says why.
 #include "addin/ribbon/ribbon_layout.hpp"
 #include "addin/send/send_fixture.hpp"
-#include "crypto/sealbox_open.hpp"
-
-#include <sstream>
+#include "sealbox_fixture.hpp"
 
 namespace {
 
@@ -35,15 +33,6 @@ protected:
         click(kPinItem);
         return mail;
     }
-    static void expectEnvelopesFor(const SimItem& mail, const std::string& pin)
-    {
-        for (const auto& attachment : mail.attachments->items()) {
-            SealboxHeader header;
-            std::istringstream in(attachment->content());
-            ASSERT_EQ(SealboxReadHeader(in, header), SealboxResult::Ok) << attachment->FileName();
-            EXPECT_EQ(SealboxCheckPin(header, pin), SealboxResult::Ok) << attachment->FileName();
-        }
-    }
 };
 
 // The attachments of a PIN mail that were not protected leave protected with the mail's PIN, also with automatic
@@ -56,7 +45,7 @@ TEST_F(SealboxSend, APinMailLeavesWithItsAttachmentsProtected)
         EXPECT_TRUE(outlook.send(mail)) << automatic;
         ASSERT_EQ(mail->attachments->Count(), 2);
         EXPECT_EQ(mail->attachments->items()[0]->FileName(), "notes.txt.mwx");
-        expectEnvelopesFor(*mail, "the mail's PIN");
+        mkw::addin::test::expectAllOpenWith(*mail, "the mail's PIN");
         EXPECT_EQ(machine.transcript().entries("input-box").size(), automatic ? 2u : 1u) << "the PIN is held";
     }
 }
