@@ -11,6 +11,7 @@
 #include "crypto/cert_wrapper.hpp"
 #include "crypto/sealbox_open.hpp"
 #include "crypto/secret_bytes.hpp"
+#include "platform/com.hpp"
 #include "platform/system.hpp"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sys/statvfs.h>
 
 namespace mkw::addin {
 
@@ -48,6 +50,29 @@ std::string savedPlainName(const std::string& attachmentName)
     const bool plain = std::all_of(extension.begin() + 1, extension.end(),
                                    [](unsigned char c) { return c < 0x80 && std::isalnum(c) != 0; });
     return plain ? kSavedPlain + extension : kSavedPlain;
+}
+
+// True when the file system of the folder has no block left for the user.
+bool diskIsFull(const fs::path& folder)
+{
+    struct statvfs st {};
+    return ::statvfs(folder.c_str(), &st) == 0 && st.f_bavail == 0;
+}
+
+// Saves an attachment to a working file. A failure names the attachment as the user knows it, and a full disk as such.
+void saveAttachment(ol::Attachment& attachment, const std::string& name, const fs::path& file)
+{
+    try {
+        attachment.SaveAsFile(file.string());
+    } catch (const platform::ComError&) {
+        // Asked before the part written goes, which gives its blocks back.
+        const bool full = diskIsFull(file.parent_path());
+        SealboxTempFolder::remove(file);
+        if (full)
+            throw SealboxError("The disk is full: the attachment " + name +
+                               " cannot be saved to be worked on (free some disk space and try again).");
+        throw;
+    }
 }
 
 // A name an attachment's protected copy can be made from: the copy's file carries it, and an envelope records it.
@@ -205,7 +230,7 @@ void forEachProtectedCopy(const OutlookItemPtr& mail,
         const std::string name = attachment->FileName();
         if (!hasSealboxExtension(name)) continue;
         const fs::path copy = folder.path() / kSavedCopy;
-        attachment->SaveAsFile(copy.string());
+        saveAttachment(*attachment, name, copy);
         const bool goOn = visit(name, copy);
         SealboxTempFolder::remove(copy);
         if (!goOn) return;
@@ -230,7 +255,7 @@ bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, Sealbo
         requireProtectableName(name, protection);
         const fs::path plain = folder.path() / savedPlainName(name);
         const fs::path copy = folder.added() / protectedCopyName(name);
-        attachment.SaveAsFile(plain.string());
+        saveAttachment(attachment, name, plain);
         const std::string marking = protection.method == kGenericMethod ? std::string() : readMarking_(plain, name);
         protectAttachmentFile(protection, plain, copy, name, marking);
         return copy;
@@ -245,7 +270,7 @@ bool SealboxCommands::decryptEmailAttachments(const OutlookItemPtr& item)
         const std::string name = attachment.FileName();
         if (!hasSealboxExtension(name)) return std::nullopt;
         const fs::path copy = folder.path() / kSavedCopy;
-        attachment.SaveAsFile(copy.string());
+        saveAttachment(attachment, name, copy);
         const std::optional<Restoration> restored = restoreAttachmentFile(copy, name, folder.added(), keys);
         // Without a key, or with one that does not open it, the attachment stays as it is.
         if (!restored) return std::nullopt;

@@ -204,6 +204,28 @@ TEST_F(PinMode, AFullDiskIsNamed)
     EXPECT_EQ(*result, 0);
 }
 
+// The same when the attachment itself cannot be saved to be worked on.
+TEST_F(PinMode, AFullDiskIsNamedWhenTheAttachmentCannotBeSaved)
+{
+    const std::string big(600 << 10, 'b');
+    fs::create_directories(appData / "mkw_temp");
+    const auto result = mkw::test::runWithTinyDisk(appData / "mkw_temp", 512 << 10, [&] {
+        auto mail = openMail({{"big.bin", big}});
+        type("a PIN of the test");
+        click(kPinItem);
+        click(kSplit);
+        if (texts() != std::vector<std::string>{"Markwarden_class error: the add-in has fired an exception.\r\nThe "
+                                                "disk is full: the attachment big.bin cannot be saved to be worked on "
+                                                "(free some disk space and try again)."}) {
+            return 1;
+        }
+        if (listOf(*mail) != Attachments{{"big.bin", big}}) return 2;
+        return fs::is_empty(appData / "mkw_temp") ? 0 : 3;
+    });
+    if (!result) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(*result, 0);
+}
+
 } // namespace
 
 } // namespace mkw::addin::test
