@@ -47,9 +47,9 @@ std::string savedPlainName(const std::string& attachmentName)
     const std::size_t dot = attachmentName.find_last_of('.');
     if (dot == std::string::npos || attachmentName.size() - dot > kLongestWorkingExtension + 1) return kSavedPlain;
     const std::string extension = attachmentName.substr(dot);
-    const bool plain = std::all_of(extension.begin() + 1, extension.end(),
-                                   [](unsigned char c) { return c < 0x80 && std::isalnum(c) != 0; });
-    return plain ? kSavedPlain + extension : kSavedPlain;
+    const bool simple = std::all_of(extension.begin() + 1, extension.end(),
+                                    [](unsigned char c) { return c < 0x80 && std::isalnum(c) != 0; });
+    return simple ? kSavedPlain + extension : kSavedPlain;
 }
 
 // True when the file system of the folder has no block left for the user.

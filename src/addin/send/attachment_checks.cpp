@@ -29,7 +29,6 @@ struct ExaminedCopy {
     std::string fileName; // the attachment's name, as the summary shows it
     std::filesystem::path copy;
     std::optional<AttachmentKind> kind; // of the attachment's name; none for a kind the check does not examine
-    bool protectedCopy; // named ".mwx": a Seal Box envelope, or a Generic copy holding the plain file's bytes
 };
 
 // An office attachment whose marking is missing, or cannot be read or evaluated, is unreadable.
@@ -56,22 +55,20 @@ void evaluate(AttachmentLevels& levels, const TRelForm& form, int mailLevel, con
 
 void examine(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const ExaminedCopy& e)
 {
-    if (e.protectedCopy) {
-        // An envelope is judged by what it holds, whatever the attachment is called: the marking the protecting side
-        // recorded, readable without a key. A Generic copy is the plain file under another name and is read as such
-        // below.
-        const ProtectedCopy read = readProtectedCopy(e.copy, e.fileName);
-        switch (read.holds) {
-        case ProtectedCopy::Holds::envelope:
-            // A file of a kind the check does not examine, protected without a marking, adds nothing, as it would
-            // in clear.
-            if (!read.kind && read.marking.empty()) return;
-            return evaluate(levels, form, mailLevel, e.fileName, read.kind, read.marking);
-        case ProtectedCopy::Holds::damaged:
-            return evaluate(levels, form, mailLevel, e.fileName, e.kind, std::nullopt);
-        case ProtectedCopy::Holds::plainFile:
-            break;
-        }
+    // An envelope is judged by what it holds, whatever the attachment is called: the marking the protecting side
+    // recorded, readable without a key. Any other file (a Generic copy is the plain file under another name) is read
+    // as its kind below.
+    const SavedCopy read = readSavedCopy(e.copy, e.fileName);
+    switch (read.holds) {
+    case SavedCopy::Holds::envelope:
+        // A file of a kind the check does not examine, protected without a marking, adds nothing, as it would in
+        // clear.
+        if (!read.kind && read.marking.empty()) return;
+        return evaluate(levels, form, mailLevel, e.fileName, read.kind, read.marking);
+    case SavedCopy::Holds::damaged:
+        return evaluate(levels, form, mailLevel, e.fileName, e.kind, std::nullopt);
+    case SavedCopy::Holds::plainFile:
+        break;
     }
     if (e.kind) evaluate(levels, form, mailLevel, e.fileName, e.kind, readAttachmentMarking(*e.kind, e.copy));
 }
@@ -133,10 +130,10 @@ void AttachmentChecks::getEmailWordAttachmentsClassification(std::string& summar
         const std::string fileName = attachment->FileName();
         const std::string extension = attachmentExtension(fileName);
         const std::optional<AttachmentKind> kind = examinedAttachmentKind(extension);
-        const bool protectedCopy = hasSealboxExtension(fileName);
-        if (!kind && !protectedCopy) continue;
+        // A protected copy (".mwx") of any kind may be an envelope that records a marking.
+        if (!kind && !hasSealboxExtension(fileName)) continue;
         if (!folder) folder.emplace();
-        const ExaminedCopy e{fileName, folder->copyPath(i, kind ? extension : ""), kind, protectedCopy};
+        const ExaminedCopy e{fileName, folder->copyPath(i, kind ? extension : ""), kind};
         attachment->SaveAsFile(e.copy.string());
         examine(levels, form, mailLevel, e);
         PrivateTempFolder::remove(e.copy);

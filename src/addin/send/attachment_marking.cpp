@@ -29,22 +29,22 @@ std::string plainFileMarking(const std::filesystem::path& file, const std::strin
     }
 }
 
-ProtectedCopy readProtectedCopy(const std::filesystem::path& file, const std::string& fileName)
+SavedCopy readSavedCopy(const std::filesystem::path& file, const std::string& fileName)
 {
     SealboxHeader header;
-    ProtectedCopy read;
+    SavedCopy read;
     switch (SealboxReadHeader(file, header)) {
     case SealboxResult::Ok:
-        read.holds = ProtectedCopy::Holds::envelope;
+        read.holds = SavedCopy::Holds::envelope;
         read.kind = examinedAttachmentKind(attachmentExtension(header.FileName));
         if (!read.kind) read.kind = examinedAttachmentKind(attachmentExtension(fileName));
         read.marking = std::move(header.Marking);
         break;
     case SealboxResult::NotAnEnvelope:
-        read.holds = ProtectedCopy::Holds::plainFile;
+        read.holds = SavedCopy::Holds::plainFile;
         break;
     default:
-        read.holds = ProtectedCopy::Holds::damaged;
+        read.holds = SavedCopy::Holds::damaged;
         break;
     }
     return read;

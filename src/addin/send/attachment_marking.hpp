@@ -21,19 +21,20 @@ std::optional<std::string> readAttachmentMarking(AttachmentKind kind, const std:
 // check does not examine and for a file whose marking cannot be read, which the check then counts as unclassified.
 std::string plainFileMarking(const std::filesystem::path& file, const std::string& attachmentName);
 
-// What a protected copy (an attachment whose name carries ".mwx") holds, for the classification check.
-struct ProtectedCopy {
+// What an attachment's saved copy holds, for the classification check: a Seal Box envelope is judged by what it
+// records, whatever the attachment is called.
+struct SavedCopy {
     enum class Holds { envelope, plainFile, damaged };
     Holds holds = Holds::plainFile;
-    // An envelope: the kind its recorded name tells, or else the kind of the copy's own name, and the recorded
+    // An envelope: the kind its recorded name tells, or else the kind of the attachment's own name, and the recorded
     // marking.
     std::optional<AttachmentKind> kind;
     std::string marking;
 };
 
-// Reads the copy saved as file of the attachment named fileName: an envelope (its header reads), a Generic copy (it
-// does not begin with the envelope's magic, nor close to it) or a damaged envelope.
-ProtectedCopy readProtectedCopy(const std::filesystem::path& file, const std::string& fileName);
+// Reads the copy saved as file of the attachment named fileName: an envelope (its header reads), a damaged envelope
+// (it begins with the envelope's magic or close to it, but its header does not read), or any other file.
+SavedCopy readSavedCopy(const std::filesystem::path& file, const std::string& fileName);
 
 // The file name the envelope an attachment is records, for an attachment whose name carries ".mwx"; none for any
 // other attachment and for a Generic copy. The attachment is saved as copy to be read, and the copy is removed.

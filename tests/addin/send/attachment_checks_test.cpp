@@ -87,6 +87,7 @@ TEST_F(AttachmentCheck, EachKindIsReadWhereItKeepsItsMarking)
         {"notes.txt.mwx", "\x4CkwSealBoxCrypt\x1A" + envelope("lo_marked.docx", secret).substr(16),
          ": WARNING: FILE HAS NO CLASSIFICATION (open and classify it)", kUnclassifiedLevel},
         {"copy.txt.mwx", "a Generic copy of a text", "", 0},
+        {"memo.docx", envelope("lo_plain.docx", secret, "memo.docx"), ": SECRET", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
