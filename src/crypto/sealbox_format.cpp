@@ -1,9 +1,12 @@
 #include "crypto/sealbox_format.hpp"
 
 #include "crypto/cert_wrapper.hpp"
+#include "crypto/ecies_header.hpp"
 #include "crypto/load_store_le.hpp"
 
+#include "json/unicode.hpp"
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace mkw {
@@ -15,6 +18,13 @@ constexpr uint8_t kKdfScrypt = 1;
 // Offsets of the recipient's issuer and serial in an ECIES message header.
 constexpr size_t kEciesIssuerOffset = 16;
 constexpr size_t kEciesSerialOffset = 32;
+// What a stanza's ECIES message holds: the 32-byte content key, AES-256-CFB without compression.
+constexpr uint32_t kStanzaPlainSize = 32;
+constexpr uint8_t kStanzaAlgorithm = static_cast<uint8_t>(TECIESAlgo::ecaPBKDF2_HMAC_SHA256_AES256_CFB);
+// A file that begins with almost the magic is a damaged envelope rather than another kind of file: one with the
+// magic's first ten bytes ("MkwSealBox"), or with the whole magic but at most a few bits.
+constexpr size_t kMagicNameSize = 10;
+constexpr int kNearMagicBits = 8;
 
 void Append(Bytes& out, const void* data, size_t size)
 {
@@ -84,6 +94,27 @@ SealboxResult Refusal(const HeaderInput& input)
     return input.Failed() ? SealboxResult::IoError : SealboxResult::Damaged;
 }
 
+// A stanza in the one form a writer makes: a valid ECIES header in the plain form, for a 32-byte plain text,
+// algorithm 1, no file time, no signature, and a one-time key in compressed form.
+bool StanzaIsCanonical(const SealboxStanza& stanza)
+{
+    const EciesHeader h = EciesHeader::Read(stanza.Message.data());
+    return EciesHeaderMagicIndex(h) == 0 && EciesHeaderIsValid(h) && h.PlainSize == kStanzaPlainSize &&
+           h.FileTime == 0 && h.Algorithm == kStanzaAlgorithm && (h.EphemeralKey[0] == 2 || h.EphemeralKey[0] == 3) &&
+           std::all_of(h.SignatureContent.begin(), h.SignatureContent.end(), [](uint8_t b) { return b == 0xFF; });
+}
+
+// The first bytes of a file that is not an envelope; Damaged when they come close to the magic.
+SealboxResult NotTheMagic(const uint8_t* first, size_t size)
+{
+    if (size >= kMagicNameSize && std::memcmp(first, kSealboxMagic, kMagicNameSize) == 0) return SealboxResult::Damaged;
+    if (size < sizeof kSealboxMagic) return SealboxResult::NotAnEnvelope;
+    int bits = 0;
+    for (size_t i = 0; i < sizeof kSealboxMagic; ++i)
+        bits += std::popcount(static_cast<uint8_t>(first[i] ^ kSealboxMagic[i]));
+    return bits <= kNearMagicBits ? SealboxResult::Damaged : SealboxResult::NotAnEnvelope;
+}
+
 SealboxResult ReadCertificateFields(HeaderInput& input, SealboxHeader& header)
 {
     uint16_t count = 0;
@@ -92,6 +123,11 @@ SealboxResult ReadCertificateFields(HeaderInput& input, SealboxHeader& header)
     header.Stanzas.resize(count);
     for (SealboxStanza& stanza : header.Stanzas) {
         if (!input.Read(stanza.Message.data(), stanza.Message.size())) return Refusal(input);
+        if (!StanzaIsCanonical(stanza)) return SealboxResult::Damaged;
+    }
+    // One stanza per certificate: a second one for the same holder is not what a writer makes.
+    for (const SealboxStanza& stanza : header.Stanzas) {
+        if (header.FindStanza(stanza.Issuer(), stanza.Serial()) != &stanza) return SealboxResult::Damaged;
     }
     return SealboxResult::Ok;
 }
@@ -113,6 +149,11 @@ SealboxResult ReadPinFields(HeaderInput& input, SealboxHeader& header)
 const char* SealboxMethodName(SealboxMode mode)
 {
     return mode == SealboxMode::Pin ? "SessionKeyConfidential" : "ECC";
+}
+
+bool SealboxNameIsValid(const std::string& fileName)
+{
+    return fileName.size() <= kSealboxMaxFileName && IsPlainFileName(fileName) && json::is_valid_utf8(fileName);
 }
 
 bool SealboxCostIsAccepted(const SealboxScryptCost& cost)
@@ -170,9 +211,9 @@ SealboxResult SealboxReadHeader(std::istream& envelope, SealboxHeader& header)
     HeaderInput input(envelope);
     uint8_t magic[sizeof kSealboxMagic];
     if (!input.Read(magic, sizeof magic)) {
-        return input.Failed() ? SealboxResult::IoError : SealboxResult::NotAnEnvelope;
+        return input.Failed() ? SealboxResult::IoError : NotTheMagic(magic, input.Seen().size());
     }
-    if (std::memcmp(magic, kSealboxMagic, sizeof magic) != 0) return SealboxResult::NotAnEnvelope;
+    if (std::memcmp(magic, kSealboxMagic, sizeof magic) != 0) return NotTheMagic(magic, sizeof magic);
     if (!input.Read8(header.Version)) return Refusal(input);
     if (header.Version != kSealboxVersion) return SealboxResult::UnsupportedVersion;
 
@@ -185,8 +226,9 @@ SealboxResult SealboxReadHeader(std::istream& envelope, SealboxHeader& header)
     header.Mode = static_cast<SealboxMode>(mode);
     if (nameSize > kSealboxMaxFileName) return SealboxResult::Damaged;
     if (!input.ReadText(header.FileName, nameSize)) return Refusal(input);
-    // The name becomes a file name again when the envelope is opened: it may not lead out of a folder.
-    if (!IsPlainFileName(header.FileName)) return SealboxResult::Damaged;
+    // The name becomes a file name again when the envelope is opened: it may not lead out of a folder, and it has
+    // one encoding only (an overlong form of "." would be read as a dot by a lenient reader).
+    if (!SealboxNameIsValid(header.FileName)) return SealboxResult::Damaged;
 
     uint32_t markingSize = 0;
     if (!input.Read32(markingSize)) return Refusal(input);

@@ -37,6 +37,10 @@ inline constexpr size_t kSealboxChunkTagSize = 16;  // behind each chunk's ciphe
 enum class SealboxMode : uint8_t { Certificate = 1, Pin = 2 };
 const char* SealboxMethodName(SealboxMode mode);
 
+// True for a name an envelope may record: a plain file name (IsPlainFileName) of well-formed UTF-8, 1 to
+// kSealboxMaxFileName bytes long.
+bool SealboxNameIsValid(const std::string& fileName);
+
 // The cost of the PIN derivation (scrypt): N = 2^LogN, block size R, parallelism P.
 struct SealboxScryptCost {
     uint8_t LogN = 17;
@@ -52,9 +56,10 @@ bool SealboxCostIsAccepted(const SealboxScryptCost& cost);
 // The outcome of reading or opening an envelope.
 enum class SealboxResult : uint8_t {
     Ok = 0,
-    NotAnEnvelope = 1,      // the file does not begin with the magic (a Generic copy, or any other file)
+    NotAnEnvelope = 1,      // the file does not begin with the magic, nor close to it (a Generic copy, any file)
     UnsupportedVersion = 2, // the magic is there, the version is not one this reader knows
-    Damaged = 3,            // malformed or altered header, altered or reordered chunks, truncated, bytes appended
+    Damaged = 3,            // near-miss magic, malformed or altered header, altered or reordered chunks, truncated,
+                            // bytes appended
     WrongKey = 4,           // the PIN is wrong, or the key does not open its stanza, or the key is of the other mode
     ForSomeoneElse = 5,     // Certificate mode: no stanza for the certificate of the key given
     IoError = 6,            // reading or writing failed, or the PIN derivation could not have its memory
@@ -92,8 +97,9 @@ struct SealboxHeader {
 Bytes SealboxHeaderPrefix(const SealboxHeader& header);
 
 // Reads the header from the start of a stream and leaves the stream at the first chunk. Checks the magic, the
-// version, every length and limit, the mode's fields and the check; nothing needs a key. On any result other than Ok
-// the header's contents are unspecified.
+// version, every length and limit, that every field is in the one form a writer makes it (the name, each stanza),
+// and the check; nothing needs a key. A file that begins close to the magic is Damaged, not NotAnEnvelope. On any
+// result other than Ok the header's contents are unspecified.
 SealboxResult SealboxReadHeader(std::istream& envelope, SealboxHeader& header);
 
 } // namespace mkw

@@ -1,7 +1,9 @@
 #include "crypto/sealbox_keys.hpp"
 
+#include "json/unicode.hpp"
 #include <cstring>
 #include <openssl/evp.h>
+#include <unicode/unorm2.h>
 
 namespace mkw {
 
@@ -17,6 +19,48 @@ void DeriveOne(const uint8_t* contentKey, const char* label, SecretArray<kSealbo
     std::memcpy(out.data(), derived.data(), out.size());
 }
 
+// UTF-16 code units that are wiped when they go.
+class SecretUnits {
+public:
+    explicit SecretUnits(size_t capacity) { units_.reserve(capacity); }
+    ~SecretUnits() { WipeMemory(units_.data(), units_.capacity() * sizeof(char16_t)); }
+    SecretUnits(const SecretUnits&) = delete;
+    SecretUnits& operator=(const SecretUnits&) = delete;
+    std::u16string& units() { return units_; }
+
+private:
+    std::u16string units_;
+};
+
+// The bytes the derivation takes for a PIN: its UTF-8 in Unicode normal form C, so that a PIN typed as composed or
+// as decomposed characters is the same PIN. False for a PIN that is not well-formed UTF-8.
+bool PinBytes(const std::string& pin, std::string& bytes)
+{
+    WipeText(bytes);
+    if (!json::is_valid_utf8(pin) || pin.size() > INT32_MAX / 4) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    SecretUnits typed(pin.size());
+    json::for_each_utf16_unit(pin, [&](char16_t unit) { typed.units().push_back(unit); });
+    const auto length = static_cast<int32_t>(typed.units().size());
+    if (U_FAILURE(status)) return false;
+    if (unorm2_isNormalized(nfc, typed.units().data(), length, &status) && U_SUCCESS(status)) {
+        bytes.assign(pin);
+        return true;
+    }
+    // Composition never lengthens a text by more than a factor of three.
+    SecretUnits normal(3 * typed.units().size());
+    normal.units().resize(normal.units().capacity());
+    status = U_ZERO_ERROR;
+    const int32_t size = unorm2_normalize(nfc, typed.units().data(), length, normal.units().data(),
+                                          static_cast<int32_t>(normal.units().size()), &status);
+    if (U_FAILURE(status)) return false;
+    bytes.reserve(3 * static_cast<size_t>(size));
+    for (int32_t i = 0; i < size; ++i)
+        json::append_utf16_unit(bytes, normal.units()[static_cast<size_t>(i)]);
+    return true;
+}
+
 } // namespace
 
 void SealboxDeriveKeys(const uint8_t* contentKey, SealboxKeys& keys)
@@ -29,11 +73,13 @@ bool SealboxPinKey(const std::string& pin, const std::array<uint8_t, kSealboxSal
                    const SealboxScryptCost& cost, uint8_t* contentKey)
 {
     WipeMemory(contentKey, kSealboxKeySize);
-    if (!SealboxCostIsAccepted(cost)) return false;
+    std::string bytes;
+    WipeOnExit wipeBytes(bytes);
+    if (!SealboxCostIsAccepted(cost) || !PinBytes(pin, bytes)) return false;
     const uint64_t n = uint64_t{1} << cost.LogN;
     // The library's own accounting: the p blocks of 128 r bytes and the table of N + 2 of them.
     const uint64_t memory = 128ull * cost.R * cost.P + 128ull * cost.R * (n + 2);
-    const bool ok = EVP_PBE_scrypt(pin.data(), pin.size(), salt.data(), salt.size(), n, cost.R, cost.P, memory,
+    const bool ok = EVP_PBE_scrypt(bytes.data(), bytes.size(), salt.data(), salt.size(), n, cost.R, cost.P, memory,
                                    contentKey, kSealboxKeySize) == 1;
     if (!ok) WipeMemory(contentKey, kSealboxKeySize);
     return ok;

@@ -22,8 +22,9 @@ struct SealboxKeys {
 };
 void SealboxDeriveKeys(const uint8_t* contentKey, SealboxKeys& keys);
 
-// The content key of PIN mode: scrypt of the PIN's UTF-8 bytes with the salt and cost, 32 bytes. False (out
-// zero-filled) when the cost is not one a reader accepts or the library cannot have the memory.
+// The content key of PIN mode: scrypt of the PIN's UTF-8 bytes in Unicode normal form C with the salt and cost, 32
+// bytes. False (out zero-filled) when the PIN is not well-formed UTF-8, the cost is not one a reader accepts or the
+// library cannot have the memory.
 bool SealboxPinKey(const std::string& pin, const std::array<uint8_t, kSealboxSaltSize>& salt,
                    const SealboxScryptCost& cost, uint8_t* contentKey);
 

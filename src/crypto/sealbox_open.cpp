@@ -1,9 +1,11 @@
 #include "crypto/sealbox_open.hpp"
 
+#include "crypto/atomic_output_file.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "crypto/sealbox_body.hpp"
 #include "crypto/sealbox_keys.hpp"
 
+#include "json/unicode.hpp"
 #include <fstream>
 #include <functional>
 #include <system_error>
@@ -12,6 +14,13 @@ namespace mkw {
 
 namespace {
 
+// True when the header was authenticated with these keys.
+bool TagMatches(const SealboxHeader& header, const SealboxKeys& keys)
+{
+    const Sha256Digest tag = SealboxHeaderTag(keys.Header.data(), SealboxHeaderPrefix(header));
+    return EqualConstantTime(tag.data(), header.Tag.data(), tag.size());
+}
+
 // Checks the header's tag under the content key, then opens the body. A tag that does not match means the key is
 // not the writer's (mismatch is WrongKey) or, when a stanza already proved the key, that the header was changed.
 SealboxResult OpenWithContentKey(std::istream& envelope, std::ostream& plain, const SealboxHeader& header,
@@ -19,9 +28,18 @@ SealboxResult OpenWithContentKey(std::istream& envelope, std::ostream& plain, co
 {
     SealboxKeys keys;
     SealboxDeriveKeys(contentKey, keys);
-    const Sha256Digest tag = SealboxHeaderTag(keys.Header.data(), SealboxHeaderPrefix(header));
-    if (!EqualConstantTime(tag.data(), header.Tag.data(), tag.size())) return mismatch;
+    if (!TagMatches(header, keys)) return mismatch;
     return SealboxOpenBody(envelope, plain, keys.Body.data(), header.Check);
+}
+
+// The content key a PIN gives for a header: WrongKey for a header of the other mode and for a PIN no writer takes
+// (one that is not UTF-8), IoError when the derivation cannot have its memory.
+SealboxResult PinContentKey(const SealboxHeader& header, const std::string& pin,
+                            SecretArray<kSealboxKeySize>& contentKey)
+{
+    if (header.Mode != SealboxMode::Pin || !json::is_valid_utf8(pin)) return SealboxResult::WrongKey;
+    if (!SealboxPinKey(pin, header.Salt, header.Cost, contentKey.data())) return SealboxResult::IoError;
+    return SealboxResult::Ok;
 }
 
 // The content key from the user's stanza.
@@ -49,7 +67,8 @@ SealboxResult UnwrapContentKey(const SealboxHeader& header, const TECCCertificat
     }
 }
 
-// Runs a stream form over files; the plain file is removed unless the result is Ok.
+// Runs a stream form over files. The plain text goes to a temporary file that replaces plainFile only after Ok, so
+// that a wrong key or a damaged envelope never touches a file that stood there.
 SealboxResult OverFiles(const std::filesystem::path& envelopeFile, const std::filesystem::path& plainFile,
                         const std::function<SealboxResult(std::istream&, std::ostream&)>& open)
 {
@@ -58,13 +77,11 @@ SealboxResult OverFiles(const std::filesystem::path& envelopeFile, const std::fi
     if (std::filesystem::equivalent(envelopeFile, plainFile, ec)) return SealboxResult::IoError;
     std::ifstream envelope(envelopeFile, std::ios::binary);
     if (!envelope.is_open()) return SealboxResult::IoError;
-    std::ofstream plain(plainFile, std::ios::binary | std::ios::trunc);
-    if (!plain.is_open()) return SealboxResult::IoError;
-    SealboxResult result = open(envelope, plain);
-    plain.close();
-    if (result == SealboxResult::Ok && plain.fail()) result = SealboxResult::IoError;
-    if (result != SealboxResult::Ok) std::filesystem::remove(plainFile, ec);
-    return result;
+    AtomicOutputFile plain(plainFile);
+    if (plain.Error() != 0) return SealboxResult::IoError;
+    const SealboxResult result = open(envelope, plain.Stream());
+    if (result != SealboxResult::Ok) return result;
+    return plain.Commit() ? SealboxResult::Ok : SealboxResult::IoError;
 }
 
 } // namespace
@@ -100,9 +117,9 @@ SealboxResult SealboxOpen(std::istream& envelope, std::ostream& plain, const std
     SealboxHeader header;
     const SealboxResult read = SealboxReadHeader(envelope, header);
     if (read != SealboxResult::Ok) return read;
-    if (header.Mode != SealboxMode::Pin) return SealboxResult::WrongKey;
     SecretArray<kSealboxKeySize> contentKey;
-    if (!SealboxPinKey(pin, header.Salt, header.Cost, contentKey.data())) return SealboxResult::IoError;
+    const SealboxResult key = PinContentKey(header, pin, contentKey);
+    if (key != SealboxResult::Ok) return key;
     return OpenWithContentKey(envelope, plain, header, contentKey.data(), SealboxResult::WrongKey);
 }
 
@@ -111,6 +128,16 @@ SealboxResult SealboxOpen(const std::filesystem::path& envelopeFile, const std::
 {
     return OverFiles(envelopeFile, plainFile,
                      [&](std::istream& envelope, std::ostream& plain) { return SealboxOpen(envelope, plain, pin); });
+}
+
+SealboxResult SealboxCheckPin(const SealboxHeader& header, const std::string& pin)
+{
+    SecretArray<kSealboxKeySize> contentKey;
+    const SealboxResult key = PinContentKey(header, pin, contentKey);
+    if (key != SealboxResult::Ok) return key;
+    SealboxKeys keys;
+    SealboxDeriveKeys(contentKey.data(), keys);
+    return TagMatches(header, keys) ? SealboxResult::Ok : SealboxResult::WrongKey;
 }
 
 } // namespace mkw

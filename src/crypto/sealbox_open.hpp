@@ -3,8 +3,9 @@
 //
 // Opening writes each chunk to the plain output as soon as it authenticated, so memory stays bounded; whether the
 // whole content is there is known only at the end. On any result other than Ok the output holds an incomplete plain
-// text that must not be used: write to a temporary file and rename it into place only after Ok. The file forms
-// remove their output file themselves on any result other than Ok.
+// text that must not be used: write to a temporary file and rename it into place only after Ok, as the file forms
+// do (AtomicOutputFile): on any result other than Ok they leave no output file, and a file that stood in its place
+// keeps its content.
 #pragma once
 
 #include "crypto/ecc_certificate_secret.hpp"
@@ -28,9 +29,15 @@ SealboxResult SealboxOpen(const std::filesystem::path& envelopeFile, const std::
                           const TECCCertificateSecret& ownKey);
 
 // PIN mode. WrongKey when the PIN does not give the key the header was authenticated with, or the envelope is in
-// Certificate mode. The PIN is only read; the caller wipes it.
+// Certificate mode. The PIN is taken in Unicode normal form C (sealbox_keys.hpp). It is only read; the caller wipes
+// it.
 SealboxResult SealboxOpen(std::istream& envelope, std::ostream& plain, const std::string& pin);
 SealboxResult SealboxOpen(const std::filesystem::path& envelopeFile, const std::filesystem::path& plainFile,
                           const std::string& pin);
+
+// PIN mode, without opening: Ok when the PIN gives the key the header was authenticated with, WrongKey when it does
+// not (or the header is in Certificate mode), IoError when the derivation cannot have its memory. It costs one PIN
+// derivation.
+SealboxResult SealboxCheckPin(const SealboxHeader& header, const std::string& pin);
 
 } // namespace mkw

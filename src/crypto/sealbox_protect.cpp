@@ -1,12 +1,15 @@
 #include "crypto/sealbox_protect.hpp"
 
+#include "crypto/atomic_output_file.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "crypto/ecc_exception.hpp"
 #include "crypto/ecc_random.hpp"
 #include "crypto/sealbox_body.hpp"
 #include "crypto/sealbox_keys.hpp"
 
+#include "json/unicode.hpp"
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <system_error>
@@ -22,7 +25,7 @@ namespace {
 
 SealboxHeader NewHeader(SealboxMode mode, const std::string& fileName, const std::string& marking)
 {
-    if (!IsPlainFileName(fileName) || fileName.size() > kSealboxMaxFileName) Refuse("invalid file name");
+    if (!SealboxNameIsValid(fileName)) Refuse("invalid file name");
     if (marking.size() > kSealboxMaxMarking) Refuse("marking too long");
     SealboxHeader header;
     header.Mode = mode;
@@ -52,7 +55,15 @@ void WriteEnvelope(std::istream& plain, std::ostream& envelope, SealboxHeader& h
     SealboxSealBody(plain, envelope, keys.Body.data(), header.Check);
 }
 
-// Runs a stream form over files; the envelope file is removed when anything fails.
+// Says why the envelope file could not be written, when the file says so.
+void RefuseWhenWritingFailed(const AtomicOutputFile& envelope, const std::filesystem::path& envelopeFile)
+{
+    if (envelope.DiskFull()) Refuse("the disk is full, " + envelopeFile.string() + " cannot be written");
+    if (envelope.Error() != 0) Refuse(envelopeFile.string() + " cannot be written: " + std::strerror(envelope.Error()));
+}
+
+// Runs a stream form over files. The envelope goes to a temporary file that replaces envelopeFile only once it is
+// complete, so a failure leaves whatever stood there before.
 void OverFiles(const std::filesystem::path& plainFile, const std::filesystem::path& envelopeFile,
                const std::function<void(std::istream&, std::ostream&)>& protect)
 {
@@ -61,16 +72,16 @@ void OverFiles(const std::filesystem::path& plainFile, const std::filesystem::pa
     if (std::filesystem::equivalent(plainFile, envelopeFile, ec)) Refuse("the envelope would replace the plain file");
     std::ifstream plain(plainFile, std::ios::binary);
     if (!plain.is_open()) Refuse("the plain file cannot be read");
-    std::ofstream envelope(envelopeFile, std::ios::binary | std::ios::trunc);
-    if (!envelope.is_open()) Refuse("the envelope cannot be written");
+    AtomicOutputFile envelope(envelopeFile);
     try {
-        protect(plain, envelope);
-        envelope.close();
-        if (envelope.fail()) Refuse("the envelope cannot be written");
-    } catch (...) {
-        envelope.close();
-        std::filesystem::remove(envelopeFile, ec);
+        protect(plain, envelope.Stream());
+    } catch (const EECCException&) {
+        RefuseWhenWritingFailed(envelope, envelopeFile);
         throw;
+    }
+    if (!envelope.Commit()) {
+        RefuseWhenWritingFailed(envelope, envelopeFile);
+        Refuse("the envelope cannot be written");
     }
 }
 
@@ -111,6 +122,7 @@ void SealboxProtectWithPin(std::istream& plain, std::ostream& envelope, const st
 {
     SealboxHeader header = NewHeader(SealboxMode::Pin, fileName, marking);
     if (pin.empty()) Refuse("empty PIN");
+    if (!json::is_valid_utf8(pin)) Refuse("the PIN is not UTF-8");
     if (!SealboxCostIsAccepted(cost)) Refuse("unsupported PIN cost");
     header.Cost = cost;
     FillRandom(header.Salt.data(), header.Salt.size());

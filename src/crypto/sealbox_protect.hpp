@@ -2,7 +2,8 @@
 //
 // The envelope is written as the plain stream is read, one chunk at a time, so memory stays bounded whatever the
 // size. A call that raises has written part of an envelope: write to a temporary file and rename it into place only
-// after the call has returned. The file forms remove their output file themselves when they raise.
+// after the call has returned, as the file forms do (AtomicOutputFile): when they raise there is no envelope file,
+// and a file that stood in its place keeps its content. A full disk is said so in the exception's message.
 #pragma once
 
 #include "crypto/ecc_certificate.hpp"
@@ -19,7 +20,7 @@ namespace mkw {
 // Certificate mode: a fresh random content key, wrapped for each certificate given (the recipients whose public
 // certificates are held, and the sender's own so that the sender can restore), once per issuer and serial, as ECIES
 // messages with the certificate wrapper's salts and rounds and AES-256-CFB without compression.
-// Raises EECCException when fileName is not a plain file name of at most kSealboxMaxFileName bytes, the marking is
+// Raises EECCException when fileName is not a name an envelope may record (SealboxNameIsValid), the marking is
 // longer than kSealboxMaxMarking, there is no certificate or more than kSealboxMaxStanzas, a certificate is not
 // valid, the random source fails, or reading or writing fails.
 void SealboxProtectWithCertificates(std::istream& plain, std::ostream& envelope, const std::string& fileName,
@@ -28,9 +29,9 @@ void SealboxProtectWithCertificates(const std::filesystem::path& plainFile, cons
                                     const std::string& fileName, const std::string& marking,
                                     const std::vector<TECCCertificate>& holders);
 
-// PIN mode: the content key is scrypt of the PIN (UTF-8) with a fresh random salt at the given cost. The PIN is
-// only read; the caller wipes it. Raises EECCException as above, and when the PIN is empty or the cost is not one
-// that readers accept.
+// PIN mode: the content key is scrypt of the PIN (UTF-8, in Unicode normal form C) with a fresh random salt at the
+// given cost. The PIN is only read; the caller wipes it. Raises EECCException as above, and when the PIN is empty or
+// not UTF-8, or the cost is not one that readers accept.
 void SealboxProtectWithPin(std::istream& plain, std::ostream& envelope, const std::string& fileName,
                            const std::string& marking, const std::string& pin,
                            const SealboxScryptCost& cost = kSealboxPinCost);

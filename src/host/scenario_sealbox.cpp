@@ -52,9 +52,20 @@ void expectAttachment(ScenarioContext& context, const ScenarioCommand& command)
     context.expectation(command, true, name, name);
 }
 
+template <sim::outlook::AttachmentFileStep step>
+void holdAttachmentFiles(ScenarioContext& context, const ScenarioCommand& command)
+{
+    const std::string& fifo = commandWord(command, 2, "FIFO");
+    noMoreWords(command, 3);
+    context.transcript.add("hold", {{"step", command.words[1]}, {"fifo", fifo}});
+    sim::outlook::holdAttachmentFiles(step, fifo);
+}
+
 constexpr ScenarioVerb kVerbs[] = {
     {"activate", activate},
     {"expect attachment", expectAttachment},
+    {"hold attachment-saves", holdAttachmentFiles<sim::outlook::AttachmentFileStep::save>},
+    {"hold attachment-adds", holdAttachmentFiles<sim::outlook::AttachmentFileStep::add>},
 };
 
 } // namespace

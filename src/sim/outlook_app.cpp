@@ -113,6 +113,9 @@ void Application::activate(const std::shared_ptr<Inspector>& inspector)
 
 void Application::closeInspector(const std::shared_ptr<Inspector>& inspector)
 {
+    // The item's own Close event, as the host raises it when the item's window closes.
+    if (auto* simItem = dynamic_cast<Item*>(inspector->CurrentItem().get()))
+        simItem->attachments->sinks.raise([](ol::ItemEvents& sink) { sink.Close(); });
     if (auto* simItem = dynamic_cast<Item*>(inspector->CurrentItem().get()); simItem && simItem->editor) {
         const std::string body = simItem->Body();
         simItem->editor.reset();

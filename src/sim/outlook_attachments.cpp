@@ -3,8 +3,11 @@
 #include "platform/com.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace mkw::sim::outlook {
 
@@ -12,7 +15,31 @@ namespace {
 
 constexpr platform::HResult DISP_E_BADINDEX = static_cast<platform::HResult>(0x8002000Bu);
 
+std::filesystem::path& attachmentFileHold(AttachmentFileStep step)
+{
+    static std::filesystem::path fifos[2];
+    return fifos[static_cast<int>(step)];
+}
+
+// Opening a fifo for reading waits for a writer; then a byte, or the writer's end, lets the host go on.
+void waitAtTheHold(AttachmentFileStep step)
+{
+    const std::filesystem::path& fifo = attachmentFileHold(step);
+    if (fifo.empty()) return;
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char byte = 0;
+    while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+}
+
 } // namespace
+
+void holdAttachmentFiles(AttachmentFileStep step, std::filesystem::path fifo)
+{
+    attachmentFileHold(step) = std::move(fifo);
+}
 
 void Attachment::SaveAsFile(const std::string& path)
 {
@@ -20,6 +47,7 @@ void Attachment::SaveAsFile(const std::string& path)
     out.write(content_.data(), static_cast<std::streamsize>(content_.size()));
     out.close();
     if (!out) throw platform::ComError(platform::E_FAIL, "Cannot save the attachment. Cannot create file: " + path);
+    waitAtTheHold(AttachmentFileStep::save);
 }
 
 void Attachment::Delete()
@@ -43,6 +71,7 @@ std::shared_ptr<ol::Attachment> AttachmentList::Item(int index)
 std::shared_ptr<ol::Attachment> AttachmentList::Add(const std::string& Source, int /*Type*/, int Position,
                                                     const std::string& DisplayName)
 {
+    waitAtTheHold(AttachmentFileStep::add);
     std::ifstream in(Source, std::ios::binary);
     if (!in)
         throw platform::ComError(platform::E_FAIL, "Cannot find this file. Verify the path and file name: " + Source);

@@ -5,6 +5,7 @@
 #include "sim/event_sinks.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,13 @@ private:
     void remove(const Attachment* attachment);
     std::vector<std::shared_ptr<Attachment>> items_;
 };
+
+// A pause the scripted user puts into the host's work with attachment files, so that a test can end the host at a
+// known point: once a fifo is named for a step, every save of an attachment to a file (after the file is written),
+// or every attachment added from a file (before the file is read), waits until the fifo gives a byte or its end. An
+// empty path lifts the pause.
+enum class AttachmentFileStep { save, add };
+void holdAttachmentFiles(AttachmentFileStep step, std::filesystem::path fifo);
 
 // The attachments selected in a window.
 class SelectedAttachments : public ol::AttachmentSelection {

@@ -20,6 +20,7 @@ import json
 import os
 import struct
 import sys
+import unicodedata
 
 import crc32c
 from cryptography.exceptions import InvalidTag
@@ -32,6 +33,7 @@ from cryptography.hazmat.primitives.kdf.scrypt import Scrypt
 from cryptography.hazmat.primitives.serialization import Encoding, PublicFormat
 
 MAGIC = b"MkwSealBoxCrypt\x1a"
+NEAR_MAGIC_BITS = 8
 VERSION = 1
 CERTIFICATE, PIN = 1, 2
 KDF_SCRYPT = 1
@@ -109,9 +111,17 @@ def subkeys(content_key):
     return hmac_sha256(content_key, b"MkwSealBox header key"), hmac_sha256(content_key, b"MkwSealBox body key")
 
 
+def pin_bytes(pin):
+    """The PIN as the derivation takes it: its UTF-8 in normal form C; Refused when it is not UTF-8."""
+    try:
+        return unicodedata.normalize("NFC", pin.decode("utf-8")).encode("utf-8")
+    except UnicodeDecodeError:
+        raise Refused("WrongKey")
+
+
 def scrypt(pin, salt, cost):
     log_n, r, p = cost
-    return Scrypt(salt=salt, length=32, n=1 << log_n, r=r, p=p).derive(pin)
+    return Scrypt(salt=salt, length=32, n=1 << log_n, r=r, p=p).derive(pin_bytes(pin))
 
 
 def cost_accepted(cost):
@@ -120,7 +130,31 @@ def cost_accepted(cost):
 
 
 def plain_name(name):
+    try:
+        name.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
     return name not in (b"", b".", b"..") and not any(c in name for c in b"/\\:\0")
+
+
+def near_magic(first):
+    """A file beginning close to the magic is a damaged envelope: the magic's first ten bytes, or the whole magic
+    but a few bits."""
+    if len(first) >= 10 and first[:10] == MAGIC[:10]:
+        return True
+    if len(first) < 16:
+        return False
+    return sum(bin(a ^ b).count("1") for a, b in zip(first[:16], MAGIC)) <= NEAR_MAGIC_BITS
+
+
+def canonical_stanza(stanza):
+    """An ECIES message in the one form a writer makes for a content key."""
+    header = stanza[:ECIES_HEADER]
+    seed = int.from_bytes(header[192:196], "little")
+    crc_ok = struct.unpack("<I", header[224:228])[0] == crc32c.crc32c(header[:224], seed)
+    plain_size, _, file_time, algorithm = struct.unpack("<IHIB", header[48:59])
+    return (header[:16] == ECIES_MAGIC and crc_ok and plain_size == 32 and file_time == 0 and algorithm == 1
+            and header[59] in (2, 3) and header[92:192] == b"\xff" * 100)
 
 
 def common_prefix(mode, name, marking):
@@ -157,7 +191,7 @@ def read_header(data):
         return data[pos - size:pos]
 
     if data[:16] != MAGIC:
-        raise Refused("NotAnEnvelope")
+        raise Refused("Damaged" if near_magic(data[:16]) else "NotAnEnvelope")
     take(16)
     if take(1)[0] != VERSION:
         raise Refused("UnsupportedVersion")
@@ -180,6 +214,10 @@ def read_header(data):
         if not 1 <= count <= MAX_STANZAS:
             raise Refused("Damaged")
         h.stanzas = [take(STANZA_SIZE) for _ in range(count)]
+        if not all(canonical_stanza(s) for s in h.stanzas):
+            raise Refused("Damaged")
+        if len({s[16:48] for s in h.stanzas}) != count:
+            raise Refused("Damaged")
     else:
         kdf, log_n, r, p = take(4)
         h.cost = (log_n, r, p)

@@ -206,6 +206,21 @@ TEST_F(SealboxPeer, ProductionPinCostBothWays)
     EXPECT_EQ(test::readFile(folder_ / "restored"), "board minutes");
 }
 
+// Both sides take a PIN in normal form C: each opens with the composed form what the other wrote with the decomposed.
+TEST_F(SealboxPeer, BothTakeThePinInNormalFormC)
+{
+    const std::string composed = "K\xC3\xA4se-PIN";
+    const std::string decomposed = "Ka\xCC\x88se-PIN";
+    const auto ours = folder_.write("ours.mwx", test::ProtectWithPin("cheese", decomposed));
+    PeerJobs jobs(folder_);
+    jobs.OpenPin(ours, folder_ / "peer-restored", composed);
+    jobs.OpenPin(ours, folder_ / "peer-refused", "K\xE4se-PIN");
+    const std::vector<std::string> answers = jobs.Run();
+    EXPECT_EQ(answers, (std::vector<std::string>{ResultLine(SealboxResult::Ok), ResultLine(SealboxResult::WrongKey)}));
+    EXPECT_EQ(test::readFile(folder_ / "peer-restored"), "cheese");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "peer-refused"));
+}
+
 // A change to an envelope, and the result both readers must give for it.
 struct Tamper {
     const char* what;
@@ -214,7 +229,9 @@ struct Tamper {
 };
 
 using test::Flipped;
+using test::WithName;
 using test::WithRecomputedCheck;
+using test::WithStanzaHeader;
 
 std::string Cut(const std::string& bytes, size_t size)
 {
@@ -242,13 +259,31 @@ std::string Changed(std::string bytes, size_t at, char value)
 
 constexpr size_t kSealed = kSealboxChunkSize + kSealboxChunkTagSize;
 
+const std::string& ThreeChunks()
+{
+    static const std::string plain = test::StringOf(test::PatternBytes(2 * kSealboxChunkSize + 1000, 99));
+    return plain;
+}
+
 // Changes that mean the same for both modes: the header's common fields, the body and the file's length.
 std::vector<Tamper> CommonTampers()
 {
     using R = SealboxResult;
     using L = test::SealboxLayout;
     return {
-        {"magic", [](const std::string& e, const L&) { return Flipped(e, 3); }, R::NotAnEnvelope},
+        // A beginning close to the magic is a damaged envelope, never a Generic copy to hand out.
+        {"magic", [](const std::string& e, const L&) { return Flipped(e, 3); }, R::Damaged},
+        {"magic's first byte", [](const std::string& e, const L&) { return Flipped(e, 0); }, R::Damaged},
+        {"magic's last byte", [](const std::string& e, const L&) { return Flipped(e, 15); }, R::Damaged},
+        {"magic's first byte all changed", [](const std::string& e, const L&) { return Changed(e, 0, '\xB2'); },
+         R::Damaged},
+        {"magic with eight bits changed in two bytes",
+         [](const std::string& e, const L&) { return Changed(Changed(e, 0, 'B'), 14, '{'); }, R::Damaged},
+        {"magic with nine bits changed in two bytes",
+         [](const std::string& e, const L&) { return Changed(Changed(e, 0, 'R'), 14, '{'); }, R::NotAnEnvelope},
+        {"another file's beginning",
+         [](const std::string& e, const L&) { return std::string("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 ") + e.substr(16); },
+         R::NotAnEnvelope},
         {"version", [](const std::string& e, const L&) { return Changed(e, 16, 2); }, R::UnsupportedVersion},
         {"version 0", [](const std::string& e, const L&) { return Changed(e, 16, 0); }, R::UnsupportedVersion},
         {"mode", [](const std::string& e, const L&) { return Changed(e, 17, 3); }, R::Damaged},
@@ -257,6 +292,24 @@ std::vector<Tamper> CommonTampers()
         {"name size", [](const std::string& e, const L&) { return Flipped(e, 18); }, R::Damaged},
         {"name size too large", [](const std::string& e, const L&) { return Changed(e, 19, 0x04); }, R::Damaged},
         {"name", [](const std::string& e, const L& at) { return Flipped(e, at.name + 2); }, R::Damaged},
+        // Names that are not UTF-8, behind a matching check: a lenient decoder would read ".." or a surrogate.
+        {"overlong dot dot behind a check",
+         [](const std::string& e, const L& at) { return WithName(e, at, "\xC0\xAE\xC0\xAE"); }, R::Damaged},
+        {"overlong slash behind a check",
+         [](const std::string& e, const L& at) {
+             return WithName(e, at,
+                             "a\xC0\xAF"
+                             "b.docx");
+         },
+         R::Damaged},
+        {"surrogate behind a check",
+         [](const std::string& e, const L& at) { return WithName(e, at, "a\xED\xA0\x80.docx"); }, R::Damaged},
+        {"beyond U+10FFFF behind a check",
+         [](const std::string& e, const L& at) { return WithName(e, at, "a\xF4\x90\x80\x80.docx"); }, R::Damaged},
+        {"Latin-1 behind a check", [](const std::string& e, const L& at) { return WithName(e, at, "M\xE4rz.docx"); },
+         R::Damaged},
+        {"cut sequence behind a check", [](const std::string& e, const L& at) { return WithName(e, at, "M\xC3"); },
+         R::Damaged},
         {"marking size", [](const std::string& e, const L& at) { return Flipped(e, at.markingSize); }, R::Damaged},
         {"marking size too large", [](const std::string& e, const L& at) { return Changed(e, at.markingSize + 2, 1); },
          R::Damaged},
@@ -282,6 +335,7 @@ std::vector<Tamper> CommonTampers()
         {"no body", [](const std::string& e, const L& at) { return Cut(e, at.body); }, R::Damaged},
         {"cut in the header", [](const std::string& e, const L& at) { return Cut(e, at.marking + 3); }, R::Damaged},
         {"cut in the magic", [](const std::string& e, const L&) { return Cut(e, 9); }, R::NotAnEnvelope},
+        {"cut after the magic's name", [](const std::string& e, const L&) { return Cut(e, 12); }, R::Damaged},
         {"one byte appended", [](const std::string& e, const L&) { return e + "x"; }, R::Damaged},
         {"final chunk appended again", [](const std::string& e, const L& at) { return e + e.substr(at.chunk(2)); },
          R::Damaged},
@@ -309,7 +363,21 @@ std::vector<Tamper> PinTampers()
          R::WrongKey},
         {"tag behind a check",
          [](const std::string& e, const L& at) { return WithRecomputedCheck(Flipped(e, at.tag), at); }, R::WrongKey},
+        // Every chunk authenticates, but the content has another encoding than the one writers make.
+        {"empty final chunk after a full one",
+         [](const std::string& e, const L& at) { return test::WithEmptyFinalChunk(e, at, ThreeChunks(), 2); },
+         R::Damaged},
     };
+}
+
+// A change to the header of Bob's stanza (the second), with the stanza's checksum and the envelope's check written to
+// match.
+Tamper BobsStanzaHeader(const char* what, void (*change)(EciesHeader&), SealboxResult expected)
+{
+    return {
+        what,
+        [change](const std::string& e, const test::SealboxLayout& at) { return WithStanzaHeader(e, at, 1, change); },
+        expected};
 }
 
 // Certificate mode: the stanzas; a stanza proves the key, so a changed header is damage, not a wrong key.
@@ -338,7 +406,33 @@ std::vector<Tamper> CertTampers(const std::string& otherEnvelope)
          R::Damaged},
         {"Bob's serial behind a check",
          [](const std::string& e, const L& at) { return WithRecomputedCheck(Flipped(e, at.fields + 2 + S + 40), at); },
-         R::ForSomeoneElse},
+         R::Damaged},
+        BobsStanzaHeader(
+            "Bob's serial behind both checks", [](EciesHeader& h) { h.RecipientSerial[8] ^= 1; }, R::ForSomeoneElse),
+        // Stanzas in a form no writer makes, each behind both checks.
+        BobsStanzaHeader(
+            "stanza of another algorithm", [](EciesHeader& h) { h.Algorithm = 2; }, R::Damaged),
+        BobsStanzaHeader(
+            "stanza with a file time", [](EciesHeader& h) { h.FileTime = 1; }, R::Damaged),
+        BobsStanzaHeader(
+            "stanza with a signature", [](EciesHeader& h) { h.SignatureContent[0] = 0; }, R::Damaged),
+        BobsStanzaHeader(
+            "stanza in the metadata form",
+            [](EciesHeader& h) {
+                std::copy(std::begin(kEciesMagicMetaData), std::end(kEciesMagicMetaData), h.Magic.begin());
+            },
+            R::Damaged),
+        BobsStanzaHeader(
+            "stanza for 33 bytes", [](EciesHeader& h) { h.PlainSize = 33; }, R::Damaged),
+        BobsStanzaHeader(
+            "stanza with an uncompressed key prefix", [](EciesHeader& h) { h.EphemeralKey[0] = 4; }, R::Damaged),
+        {"Bob's stanza twice",
+         [](const std::string& e, const L& at) {
+             std::string changed = e;
+             changed.replace(at.fields + 2, S, e.substr(at.fields + 2 + S, S));
+             return WithRecomputedCheck(changed, at);
+         },
+         R::Damaged},
         {"Bob's stanza from another envelope",
          [otherEnvelope](const std::string& e, const L& at) {
              std::string changed = e;
@@ -376,12 +470,6 @@ void ExpectBothRefuse(
         EXPECT_EQ(answers[i], expected[i]) << "peer: " << tampers[i].what;
         EXPECT_FALSE(std::filesystem::exists(folder / ("peer" + std::to_string(i)))) << tampers[i].what;
     }
-}
-
-const std::string& ThreeChunks()
-{
-    static const std::string plain = test::StringOf(test::PatternBytes(2 * kSealboxChunkSize + 1000, 99));
-    return plain;
 }
 
 TEST_F(SealboxPeer, BothRefuseEveryTamperedPinEnvelope)

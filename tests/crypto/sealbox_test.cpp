@@ -1,6 +1,7 @@
 #include "crypto/ecc_exception.hpp"
 #include "crypto/ecc_random.hpp"
 #include "sealbox_test_tools.hpp"
+#include "support/tiny_disk.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -176,11 +177,14 @@ TEST_F(Sealbox, WriterRefusesWhatNoReaderWouldAccept)
         {"name with folder", [&] { protect("../x.docx", kMarking, certificates); }},
         {"name with drive", [&] { protect("c:x.docx", kMarking, certificates); }},
         {"dot dot", [&] { protect("..", kMarking, certificates); }},
+        {"name not UTF-8", [&] { protect("M\xE4rz.docx", kMarking, certificates); }},
+        {"overlong dot dot", [&] { protect("\xC0\xAE\xC0\xAE", kMarking, certificates); }},
         {"name too long", [&] { protect(std::string(kSealboxMaxFileName + 1, 'n'), kMarking, certificates); }},
         {"marking too long", [&] { protect(kFileName, std::string(kSealboxMaxMarking + 1, 'm'), certificates); }},
         {"no certificate", [&] { protect(kFileName, kMarking, {}); }},
         {"invalid certificate", [&] { protect(kFileName, kMarking, {TECCCertificate()}); }},
         {"empty PIN", [&] { protectPin("", kCheapCost); }},
+        {"PIN not UTF-8", [&] { protectPin("K\xE4se-PIN", kCheapCost); }},
         {"cost too low",
          [&] {
              protectPin(kPin, {9, 1, 1});
@@ -244,6 +248,77 @@ TEST_F(Sealbox, FileFormsLeaveNoPartialOutput)
     EXPECT_FALSE(std::filesystem::exists(folder / "m.mwx"));
     EXPECT_THROW(SealboxProtectWithPin(plainFile, plainFile, kFileName, kMarking, kPin, kCheapCost), EECCException);
     EXPECT_TRUE(test::readFile(plainFile) == plain);
+}
+
+// A PIN is taken in normal form C: composed and decomposed characters are the same PIN; a PIN that is not UTF-8 opens
+// nothing. The check of a PIN against a header needs no chunk.
+TEST_F(Sealbox, PinIsTakenInNormalFormC)
+{
+    const std::string composed = "K\xC3\xA4se-\xE1\xBA\x9E";    // U+00E4, U+1E9E
+    const std::string decomposed = "Ka\xCC\x88se-\xE1\xBA\x9E"; // a U+0308
+    const std::string envelope = test::ProtectWithPin("cheese", decomposed);
+    std::string restored;
+    EXPECT_EQ(test::OpenWith(envelope, composed, &restored), SealboxResult::Ok);
+    EXPECT_EQ(restored, "cheese");
+    EXPECT_EQ(test::OpenWith(envelope, std::string("Kase-\xE1\xBA\x9E")), SealboxResult::WrongKey);
+    EXPECT_EQ(test::OpenWith(envelope, std::string("K\xE4se-\xE1\xBA\x9E")), SealboxResult::WrongKey);
+
+    const SealboxHeader header = test::HeaderOf(envelope);
+    EXPECT_EQ(SealboxCheckPin(header, composed), SealboxResult::Ok);
+    EXPECT_EQ(SealboxCheckPin(header, "other"), SealboxResult::WrongKey);
+    EXPECT_EQ(SealboxCheckPin(test::HeaderOf(test::ProtectForHolders("x", holders().publicOnes())), composed),
+              SealboxResult::WrongKey);
+}
+
+// The file forms write through a temporary file: a wrong key, a damaged envelope or a failed protection leaves a file
+// that stood in the output's place as it was, and no temporary file behind.
+TEST_F(Sealbox, FileFormsNeverDestroyAFileInTheOutputsPlace)
+{
+    test::TempFolder folder;
+    const auto plainFile = folder.write("plain.txt", "new content");
+    const auto envelopeFile = folder.write("e.mwx", test::ProtectWithPin("sealed content"));
+    const auto existing = folder.write("existing.txt", "the user's own file");
+    const auto existingEnvelope = folder.write("existing.mwx", "an envelope made earlier");
+    EXPECT_EQ(SealboxOpen(envelopeFile, existing, std::string("wrong PIN")), SealboxResult::WrongKey);
+    EXPECT_EQ(SealboxOpen(envelopeFile, existing, holders().bob), SealboxResult::WrongKey);
+    const std::string envelope = test::readFile(envelopeFile);
+    EXPECT_EQ(SealboxOpen(folder.write("cut.mwx", envelope.substr(0, envelope.size() - 3)), existing, kPin),
+              SealboxResult::Damaged);
+    EXPECT_EQ(test::readFile(existing), "the user's own file");
+    EXPECT_THROW(SealboxProtectWithPin(plainFile, existingEnvelope, kFileName, kMarking, "", kCheapCost),
+                 EECCException);
+    EXPECT_THROW(SealboxProtectWithCertificates(plainFile, existingEnvelope, kFileName, kMarking, {}), EECCException);
+    EXPECT_EQ(test::readFile(existingEnvelope), "an envelope made earlier");
+
+    EXPECT_EQ(SealboxOpen(envelopeFile, existing, kPin), SealboxResult::Ok);
+    EXPECT_EQ(test::readFile(existing), "sealed content");
+    SealboxProtectWithPin(plainFile, existingEnvelope, kFileName, kMarking, kPin, kCheapCost);
+    EXPECT_EQ(test::OpenWith(test::readFile(existingEnvelope), kPin), SealboxResult::Ok);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        ++files;
+    EXPECT_EQ(files, 5u) << "no temporary file is left";
+}
+
+// A full disk is said so, with the file, and leaves nothing behind.
+TEST_F(Sealbox, FullDiskIsNamedWithItsFile)
+{
+    test::TempFolder folder;
+    const auto plainFile = folder.write("big.bin", std::string(256 * 1024, 'b'));
+    std::filesystem::create_directory(folder / "small");
+    const auto result = mkw::test::runWithTinyDisk(folder / "small", 64 * 1024, [&] {
+        try {
+            SealboxProtectWithPin(plainFile, folder / "small" / "big.bin.mwx", kFileName, kMarking, kPin, kCheapCost);
+        } catch (const EECCException& e) {
+            const std::string expected = "SealBox.Protect: the disk is full, " +
+                                         (folder / "small" / "big.bin.mwx").string() + " cannot be written";
+            if (e.what() != expected) return 2;
+            return std::filesystem::is_empty(folder / "small") ? 0 : 3;
+        }
+        return 1;
+    });
+    if (!result) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(*result, 0);
 }
 
 // An output that fails part-way is an I/O failure, not a damaged envelope.

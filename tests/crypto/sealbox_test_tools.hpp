@@ -6,9 +6,13 @@
 #include "cert_test_tools.hpp"
 #include "crypto/digest.hpp"
 #include "crypto/ecc_certificate_secret.hpp"
+#include "crypto/ecies_header.hpp"
+#include "crypto/load_store_le.hpp"
+#include "crypto/sealbox_keys.hpp"
 #include "crypto/sealbox_open.hpp"
 #include "crypto/sealbox_protect.hpp"
 
+#include <openssl/evp.h>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -110,6 +114,70 @@ inline std::string Flipped(std::string bytes, size_t at)
 {
     bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
     return bytes;
+}
+
+// The envelope with another recorded file name, its size and check written to match, as a hostile writer would.
+inline std::string WithName(const std::string& envelope, const SealboxLayout& at, const std::string& name)
+{
+    std::string changed = envelope;
+    const size_t oldSize = at.markingSize - at.name;
+    changed.replace(at.name, oldSize, name);
+    changed[18] = static_cast<char>(name.size() & 0xFF);
+    changed[19] = static_cast<char>(name.size() >> 8);
+    SealboxLayout moved = at;
+    moved.check = at.check + name.size() - oldSize;
+    return WithRecomputedCheck(changed, moved);
+}
+
+// Stanza i of a Certificate envelope changed by `change` on its ECIES header, with the stanza's header checksum and
+// the envelope's check written to match: a stanza a reader must judge by its form alone.
+template <class Change>
+std::string WithStanzaHeader(const std::string& envelope, const SealboxLayout& at, size_t i, Change change)
+{
+    std::string changed = envelope;
+    auto* stanza = reinterpret_cast<uint8_t*>(changed.data() + at.fields + 2 + i * kSealboxStanzaSize);
+    EciesHeader header = EciesHeader::Read(stanza);
+    change(header);
+    header.Write(stanza);
+    Store32Le(stanza + 224, EciesHeaderComputeCrc(stanza));
+    return WithRecomputedCheck(changed, at);
+}
+
+// One AES-256-GCM chunk as the format seals it, made with OpenSSL directly.
+inline std::string SealedChunk(const uint8_t* bodyKey, const Sha256Digest& check, uint64_t index, bool final,
+                               const std::string& plain)
+{
+    uint8_t nonce[12] = {};
+    Store64Le(nonce, index);
+    nonce[11] = final ? 1 : 0;
+    std::string out(plain.size() + kSealboxChunkTagSize, '\0');
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int size = 0;
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, bodyKey, nonce);
+    EVP_EncryptUpdate(ctx, nullptr, &size, check.data(), static_cast<int>(check.size()));
+    EVP_EncryptUpdate(ctx, reinterpret_cast<uint8_t*>(out.data()), &size,
+                      reinterpret_cast<const uint8_t*>(plain.data()), static_cast<int>(plain.size()));
+    EVP_EncryptFinal_ex(ctx, reinterpret_cast<uint8_t*>(out.data()) + plain.size(), &size);
+    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kSealboxChunkTagSize, out.data() + plain.size());
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+// A PIN envelope's header with a body that seals the first `full` chunks of plain as not final and then an empty
+// final chunk: every tag authenticates, but a writer ends such a content with its last full chunk marked final.
+inline std::string WithEmptyFinalChunk(const std::string& envelope, const SealboxLayout& at, const std::string& plain,
+                                       size_t full, const std::string& pin = kPin)
+{
+    const SealboxHeader header = HeaderOf(envelope);
+    SecretArray<kSealboxKeySize> contentKey;
+    EXPECT_TRUE(SealboxPinKey(pin, header.Salt, header.Cost, contentKey.data()));
+    SealboxKeys keys;
+    SealboxDeriveKeys(contentKey.data(), keys);
+    std::string out = envelope.substr(0, at.body);
+    for (size_t i = 0; i < full; ++i)
+        out += SealedChunk(keys.Body.data(), header.Check, i, false,
+                           plain.substr(i * kSealboxChunkSize, kSealboxChunkSize));
+    return out + SealedChunk(keys.Body.data(), header.Check, full, true, "");
 }
 
 } // namespace test

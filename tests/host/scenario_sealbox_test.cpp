@@ -4,7 +4,13 @@
 #include "host/scenario_runner.hpp"
 #include "host_fixture.hpp"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +179,135 @@ quit
         EXPECT_EQ(failed(carol), "");
     }
     mkw::sim::ScopedSystem reinstalled{machine};
+}
+
+// A markwarden-host run on a profile of its own, as a process the test can end.
+class HostProcess {
+public:
+    HostProcess(const fs::path& scenario, const fs::path& profile, const fs::path& output)
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execl(MKW_HOST_PROGRAM, MKW_HOST_PROGRAM, "run", scenario.c_str(), "--profile", profile.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~HostProcess()
+    {
+        if (!ended_) stop();
+    }
+    // Waits until the host waits at the fifo of its held step: true then, false when it ended first.
+    bool waitsAt(const fs::path& fifo)
+    {
+        // A cap no correct run comes near; the loop ends as soon as the host opens the fifo.
+        for (int tries = 0; tries < 60000; ++tries) {
+            writer_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer_ >= 0) return true;
+            if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+                ended_ = true;
+                return false;
+            }
+            ::usleep(1000);
+        }
+        return false;
+    }
+    // Ends the host with SIGTERM, as a service manager or a logout does; the status it ended with.
+    int stop()
+    {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, &status_, 0);
+        ended_ = true;
+        if (writer_ >= 0) ::close(writer_);
+        return status_;
+    }
+    // Lets the run go to its end; its exit code.
+    int finish()
+    {
+        if (!ended_) ::waitpid(pid_, &status_, 0);
+        ended_ = true;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    int writer_ = -1;
+    bool ended_ = false;
+};
+
+// Bytes of a pattern that no file of a profile holds by chance.
+std::string patternBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& c : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = static_cast<char>(state);
+    }
+    return bytes;
+}
+
+// Whether any file of the profile holds this piece of the plain text.
+bool profileHolds(const fs::path& profile, const std::string& piece)
+{
+    for (auto it = fs::recursive_directory_iterator(profile); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_regular_file() && mkw::test::readFile(it->path()).find(piece) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A host ended by SIGTERM in the middle of protecting or restoring a large attachment leaves its working copy with
+// the plain bytes in the profile; the next run's first operation on the profile removes it, and with it every plain
+// copy.
+TEST(SealboxKilledHost, NoPlainCopyOutlivesTheNextOperation)
+{
+    mkw::test::TempFolder folder;
+    const fs::path profile = folder / "profile";
+    fs::create_directory(profile);
+    const std::string plain = patternBytes(8 << 20);
+    const std::string piece = plain.substr(3 << 20, 4096);
+    const fs::path big = folder.write("big.bin", plain);
+    const fs::path small = folder.write("small.txt", "small");
+    const fs::path gate = folder / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const auto run = [&](const std::string& name, const std::string& scenario) {
+        const fs::path file = folder.write(name + ".scenario", scenario);
+        return std::make_unique<HostProcess>(file, profile, folder / (name + ".out"));
+    };
+    const std::string start = "register\nstart outlook\nnew-mail Big\nadvance 5ms\n";
+
+    const auto quoted = [](const fs::path& file) { return "\"" + file.string() + "\""; };
+    const std::string protectBig = "attach " + quoted(big) + "\nanswer input pin-of-the-big-file\nclick PIN\n";
+
+    // Protection, ended once the attachment was saved for it.
+    auto protect = run("protect", start + protectBig + "hold attachment-saves " + quoted(gate) +
+                                      "\nclick OutlookCompose.Markwarden.SealBox\nquit\n");
+    ASSERT_TRUE(protect->waitsAt(gate)) << mkw::test::readFile(folder / "protect.out");
+    const int protectEnd = protect->stop();
+    EXPECT_TRUE(WIFSIGNALED(protectEnd) && WTERMSIG(protectEnd) == SIGTERM);
+    EXPECT_TRUE(profileHolds(profile, piece)) << "the host was ended with a plain copy in the profile";
+
+    // Restoration, ended once the plain file was written to be attached.
+    auto restore = run("restore", start + protectBig +
+                                      "click OutlookCompose.Markwarden.SealBox\nexpect attachment 1 big.bin.mwx\n"
+                                      "answer input pin-of-the-big-file\nhold attachment-adds " +
+                                      quoted(gate) + "\nclick OutlookCompose.Markwarden.SealBox.Menu.Decrypt\nquit\n");
+    ASSERT_TRUE(restore->waitsAt(gate)) << mkw::test::readFile(folder / "restore.out");
+    restore->stop();
+    EXPECT_TRUE(profileHolds(profile, piece)) << "the host was ended with a plain copy in the profile";
+
+    // The next operation on the profile.
+    auto next = run("next", start + "attach " + quoted(small) +
+                                "\nclick Generic\nclick OutlookCompose.Markwarden.SealBox\n"
+                                "expect attachment 1 small.txt.mwx\nquit\n");
+    EXPECT_EQ(next->finish(), 0) << mkw::test::readFile(folder / "next.out");
+    EXPECT_FALSE(profileHolds(profile, piece));
 }
 
 } // namespace

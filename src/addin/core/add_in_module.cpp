@@ -8,6 +8,7 @@
 #include "addin/core/progress_form.hpp"
 #include "addin/core/special_folder.hpp"
 #include "addin/core/user_messages.hpp"
+#include "addin/core/working_folders.hpp"
 #include "addin/docprops/doc_props_form.hpp"
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_selection.hpp"
@@ -34,10 +35,9 @@ TAddInModule::TAddInModule()
       ClassificationCommands(*this, ribbonHandlers, *this, *this, *this, *this),
       PdfExport(*this, ribbonHandlers, *this, *this, *this, *this),
       AttachmentChecks(static_cast<framework::TadxCOMAddInModule&>(*this)),
-      SendSequence(*this, adxOutlookAppEvents1, *this, *this,
-                   [this](const std::shared_ptr<platform::outlook::Item>& item, const std::string& method) {
-                       encryptEmailAttachments(item, method);
-                   })
+      SendSequence(
+          *this, adxOutlookAppEvents1, *this, *this,
+          [this](const std::shared_ptr<platform::outlook::Item>& item) { return protectAttachmentsForSend(item); })
 {
     OnAddInInitialize = [this](TComponent* Sender) { adxCOMAddInModuleAddInInitialize(Sender); };
     OnAddInFinalize = [this](TComponent* Sender) { adxCOMAddInModuleAddInFinalize(Sender); };
@@ -66,6 +66,8 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
         } catch (const SpecialFolderError&) {
         }
     });
+    // What a host that ended without cleaning up (killed, crashed, a power loss) left in working folders goes now.
+    sweepWorkingFolders();
     g.ProgressForm = std::make_unique<TProgressForm>();
     g.ProgressForm->Hide();
     g.bannedFileTypes = std::make_unique<TStringList>();

@@ -1,6 +1,13 @@
 #pragma once
-// A folder made for one operation on attachments: of a name nobody else holds, readable by the user alone, and
-// removed with everything in it when the operation ends, however it ends.
+// A working folder made for one operation (the copies of a send's check, the files of a Seal Box run): of a name
+// nobody else holds, readable by the user alone, and removed with everything in it when the operation ends, however
+// it ends.
+//
+// An operation that never ends (a killed host, a crash, a power loss) cannot remove its folder, so every folder also
+// holds the file ".lock", locked for as long as its operation lives. A sweep removes the folders of a parent that no
+// live operation holds; each new folder sweeps its parent first, and the add-in sweeps at start-up
+// (working_folders.hpp). Two hosts on one profile (the word processor and the mail host) never remove each other's
+// live folders, and a sweep never follows a symbolic link.
 
 #include <filesystem>
 #include <string>
@@ -9,8 +16,8 @@ namespace mkw::addin {
 
 class PrivateTempFolder {
 public:
-    // Makes the folder "<parent>/<prefix>XXXXXX" with mode 0700. Raises std::filesystem::filesystem_error when it
-    // cannot be made.
+    // Sweeps the parent's folders of this prefix, then makes the folder "<parent>/<prefix>XXXXXX" with mode 0700 and
+    // takes its lock. Raises std::filesystem::filesystem_error when it cannot be made.
     PrivateTempFolder(const std::filesystem::path& parent, const std::string& prefix);
     ~PrivateTempFolder();
     PrivateTempFolder(const PrivateTempFolder&) = delete;
@@ -20,8 +27,15 @@ public:
     // Removes a file of the folder now; a file that cannot be removed goes with the folder.
     static void remove(const std::filesystem::path& file) noexcept;
 
+    // Removes every folder "<parent>/<prefix>XXXXXX" of the user's whose lock no live operation holds, with what it
+    // holds. Anything else is left alone: another user's folder, a symbolic link in a folder's place (neither it nor
+    // what it points to is touched), a name of another form. Never raises; what cannot be removed waits for the next
+    // sweep.
+    static void sweep(const std::filesystem::path& parent, const std::string& prefix) noexcept;
+
 private:
     std::filesystem::path path_;
+    int lock_ = -1; // the open lock file, locked while the folder lives
 };
 
 } // namespace mkw::addin

@@ -4,6 +4,7 @@
 // - "SessionKeyConfidential" (PIN) and "ECC" (Certificate): the copy is a Seal Box envelope (crypto/sealbox_*.hpp)
 //   that records the file's name and the plain file's marking.
 // Restoring tells the kinds apart by the envelope's magic and never writes a plain file that did not authenticate.
+// The files live in a working folder of the operation (temp_folder.hpp).
 
 #include "crypto/ecc_certificate_secret.hpp"
 #include "crypto/sealbox_format.hpp"
@@ -26,10 +27,12 @@ struct SealboxProtection {
     std::vector<TECCCertificate> holders; // Certificate mode: the recipients' certificates and the user's own
 };
 
-// Writes the protected copy of plainFile to copyFile. fileName is the attachment's file name and marking the plain
-// file's marking JSON text (or empty). Raises EECCException when the envelope cannot be made, std::invalid_argument
-// for a method that is not one of the three, std::filesystem::filesystem_error when the copy cannot be written; no
-// copy is left behind then.
+// Turns the attachment's saved plain file into its protected copy copyFile. fileName is the attachment's name and
+// marking the plain file's marking JSON text (or empty). The plain file is unlinked as soon as it is open (a Generic
+// copy is the plain file renamed), so that a host killed meanwhile leaves no plain copy under a name, and it is gone
+// when the call returns, however it returns. Raises SealboxError when the copy cannot be written (saying so when the
+// disk is full) or the name cannot be recorded, EECCException when the envelope cannot be made, std::invalid_argument
+// for a method that is not one of the three; no copy is left behind then.
 void protectAttachmentFile(const SealboxProtection& protection, const std::filesystem::path& plainFile,
                            const std::filesystem::path& copyFile, const std::string& fileName,
                            const std::string& marking);
@@ -40,18 +43,28 @@ public:
     virtual ~SealboxKeySource() = default;
     // The PIN to try; null when the user gave none.
     virtual const std::string* pin() = 0;
-    // The user's own private key; null when the user has none or gave no password. wrongPassword tells that the key
-    // file did not open with the password given.
+    // The user's own certificate, public part, to find the stanza made for it; null when the user has none.
+    virtual const TECCCertificate* ownCertificate() = 0;
+    // The user's own private key; null when the user gave no password. wrongPassword tells that the key file did not
+    // open with the password given.
     virtual const TECCCertificateSecret* ownKey(bool& wrongPassword) = 0;
 };
 
-// Writes the plain content of the protected copy copyFile to plainFile: the bytes themselves for a copy that is no
-// envelope, the opened envelope otherwise. Ok only when plainFile is complete and authenticated; on every other
-// result no plainFile is left. Nothing when the user gave no key (plainFile is not written).
-std::optional<SealboxResult> restoreAttachmentFile(const std::filesystem::path& copyFile,
-                                                   const std::filesystem::path& plainFile, SealboxKeySource& keys);
+// What restoring one protected copy gave.
+struct Restoration {
+    SealboxResult result = SealboxResult::Ok;
+    bool diskFull = false;       // an IoError because the disk is full
+    std::filesystem::path plain; // Ok: the restored file, in the output folder
+};
+
+// Writes the plain content of the protected copy copyFile into outFolder, under copyName without ".mwx" (an envelope
+// whose name protection shortened gets the full name it records), fitted to the file system. Ok only when the
+// plain file is complete and authenticated; on every other result no plain file is left. Nothing when the user gave
+// no key (no plain file is written). The copy file is gone when the call returns.
+std::optional<Restoration> restoreAttachmentFile(const std::filesystem::path& copyFile, const std::string& copyName,
+                                                 const std::filesystem::path& outFolder, SealboxKeySource& keys);
 
 // The message that tells the user why the attachment could not be restored, for every result but Ok.
-std::string restoreFailureMessage(SealboxResult result, const std::string& fileName);
+std::string restoreFailureMessage(const Restoration& restoration, const std::string& fileName);
 
 } // namespace mkw::addin

@@ -6,6 +6,7 @@
 #include "addin/ribbon/ribbon_layout.hpp"
 #include "addin/sealbox/sealbox_error.hpp"
 #include "addin/sealbox/sealbox_names.hpp"
+#include "crypto/sealbox_open.hpp"
 #include "crypto/secret_bytes.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/system.hpp"
@@ -33,6 +34,9 @@ constexpr const char* kNoModeMessage =
     "higher part to encrypt all attachments)";
 constexpr const char* kShortPinMessage = "WARNING - Session Key is smaller than 8 characters\rUse the key anyhow?\r"
                                          "(press YES to use short key, enter NO to reenter a longer key)";
+constexpr const char* kPinOpensNotMessage =
+    "WARNING - This Session Key does not open the attachments of this email that are encrypted already\r(enter the "
+    "Session Key they were encrypted with, so that the email holds one Session Key only)";
 constexpr const char* kNoKeyPairMessage =
     "ERROR - You have not generated a Private/Public Key-Pair, therefore no encryption possible\r(generate a "
     "Public/Private Key-Pair - use the \"Sealbox Menu\" -> \"Generate my Key-Pair\")";
@@ -40,6 +44,24 @@ constexpr const char* kNoKeyPairMessage =
 std::string menuItem(std::string_view item)
 {
     return std::string(ribbon::kSealBox) + ".Menu." + std::string(item);
+}
+
+bool everyAttachmentProtected(const OutlookItemPtr& mail)
+{
+    auto attachments = mail->Attachments();
+    for (int i = 1; i <= attachments->Count(); ++i)
+        if (!hasSealboxExtension(attachments->Item(i)->FileName())) return false;
+    return true;
+}
+
+std::string notSentMessage(const std::string& mode, const std::vector<std::string>& names)
+{
+    std::string text = "ERROR: The attachments of this email are to be encrypted in the Sealbox mode " +
+                       std::string(mode == kModePin ? "PIN" : "Certificate") +
+                       ", but these are not, so the email is not sent:";
+    for (const std::string& name : names)
+        text += "\r" + name;
+    return text + "\r(encrypt them with the Sealbox button, or remove them)";
 }
 
 } // namespace
@@ -142,13 +164,81 @@ bool SealboxCommands::askForPin(std::string& key)
     return !key.empty();
 }
 
+bool SealboxCommands::acceptPin(const OutlookItemPtr& mail, std::string& pin)
+{
+    // A mail whose PIN is no longer held (it was reopened) may hold envelopes under it already.
+    const std::optional<SealboxHeader> envelope = pinEnvelopeHeader(mail);
+    while (askForPin(pin)) {
+        const SealboxResult check = envelope ? SealboxCheckPin(*envelope, pin) : SealboxResult::Ok;
+        if (check == SealboxResult::IoError)
+            throw SealboxError("the Session Key cannot be checked: there is not enough memory");
+        if (check == SealboxResult::Ok) {
+            std::string held(pin);
+            pins_.hold(mail, held);
+            return true;
+        }
+        warningBox(kPinOpensNotMessage);
+    }
+    return false;
+}
+
 bool SealboxCommands::pinForProtection(const OutlookItemPtr& mail, std::string& pin)
 {
-    if (!pins_.heldLength(mail)) return askForPin(pin);
-    // Taken over by copy, so that no moved-from buffer keeps it; the held one is wiped.
-    std::string held = pins_.take(mail);
-    pin.assign(held);
-    WipeText(held);
+    return pins_.copyHeld(mail, pin) || acceptPin(mail, pin);
+}
+
+bool SealboxCommands::protectAttachments(const OutlookItemPtr& mail, const std::string& mode)
+{
+    if (mode == kModeGeneric) {
+        encryptEmailAttachments(mail, kGenericMethod);
+        return true;
+    }
+    if (mode == kModePin) {
+        SealboxProtection protection{kPinMethod, {}, {}};
+        WipeTextOnExit wipePin(protection.pin);
+        if (!pinForProtection(mail, protection.pin)) return false;
+        encryptEmailAttachments(mail, protection);
+        return true;
+    }
+    if (mode == kModeCertificate) return sealboxECCEncrypt(mail);
+    return false;
+}
+
+void SealboxCommands::protectInMode(const OutlookItemPtr& mail, const std::string& mode)
+{
+    // "enabled" says that every attachment is protected: after a cancel, or a failure part-way, the button is
+    // released, so that pressing it again protects what is left.
+    const auto drawState = [&](bool ran) {
+        const bool enabled = ran && everyAttachmentProtected(mail);
+        setEmailUserProp(mail, kSealboxProp, enabled ? kStateEnabled : "");
+        updateEncryptionButtons(mode, enabled ? kStateEnabled : "");
+    };
+    try {
+        drawState(protectAttachments(mail, mode));
+    } catch (...) {
+        try {
+            drawState(true);
+        } catch (...) {
+            // The failure that ended the protection is the one to report.
+        }
+        throw;
+    }
+}
+
+bool SealboxCommands::protectAttachmentsForSend(const OutlookItemPtr& item)
+{
+    const std::string mode = getEmailUserProp(item, kSealboxModeProp);
+    if (mode == kModePin || mode == kModeCertificate) {
+        if (!everyAttachmentProtected(item)) protectAttachments(item, mode);
+        const std::vector<std::string> clear = attachmentsNotEnvelopes(item);
+        if (!clear.empty()) {
+            errorAbortBox(notSentMessage(mode, clear));
+            return false;
+        }
+    } else if (globals().config.automaticallyEncryptAllAttachments) {
+        encryptEmailAttachments(item, kGenericMethod);
+    }
+    pins_.forget(item);
     return true;
 }
 
@@ -174,19 +264,7 @@ void SealboxCommands::rtMarkwardenOutlookControls0Controls4Click(TadxRibbonCusto
         informationBox(kNoModeMessage);
         return;
     }
-    bool protectedAll = true;
-    if (mode == kModeGeneric) {
-        encryptEmailAttachments(mail, kGenericMethod);
-    } else if (mode == kModePin) {
-        SealboxProtection protection{kPinMethod, {}, {}};
-        WipeTextOnExit wipePin(protection.pin);
-        protectedAll = pinForProtection(mail, protection.pin);
-        if (protectedAll) encryptEmailAttachments(mail, protection);
-    } else if (mode == kModeCertificate) {
-        protectedAll = sealboxECCEncrypt();
-    }
-    setEmailUserProp(mail, kSealboxProp, protectedAll ? kStateEnabled : "");
-    updateEncryptionButtons(mode, protectedAll ? kStateEnabled : "");
+    protectInMode(mail, mode);
 }
 
 // Generic.
@@ -217,11 +295,10 @@ void SealboxCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls2Cli
     if (control(menuItem("Pin")).Pressed) {
         std::string key;
         WipeTextOnExit wipeKey(key);
-        if (askForPin(key)) {
+        if (acceptPin(mail, key)) {
             setEmailUserProp(mail, kSealboxModeProp, kModePin);
             // The property keeps its name but never the PIN: a user property travels with the saved mail.
             setEmailUserProp(mail, kSealboxPinProp, "");
-            pins_.hold(mail, key);
         }
     } else {
         pins_.forget(mail);

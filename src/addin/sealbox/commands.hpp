@@ -4,8 +4,10 @@
 // attachments added to a mail whose attachments are protected.
 //
 // Generic mode renames each attachment to a copy with ".mwx" added and the same bytes: it promises no secrecy. PIN
-// and Certificate mode replace each attachment by a Seal Box envelope. The PIN is held in memory for its mail only
-// and wiped once used; the user property "SealboxPin" stays empty.
+// and Certificate mode replace each attachment by a Seal Box envelope. A mail holds envelopes under one PIN only: the
+// PIN is held in memory for its mail (session_pins.hpp), a PIN asked for again is checked against the mail's
+// envelopes, and the user property "SealboxPin" stays empty. "Sealbox" is "enabled" only while every attachment is
+// protected.
 
 #include "addin/certs/certificate_commands.hpp"
 #include "addin/outlook/item_props.hpp"
@@ -20,7 +22,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mkw::addin {
 
@@ -29,9 +33,10 @@ inline constexpr const char* kSealboxProp = "Sealbox";
 inline constexpr const char* kSealboxModeProp = "SealboxMode";
 inline constexpr const char* kSealboxPinProp = "SealboxPin";
 
-// The marking JSON text of a plain attachment file, as the send's attachment check reads it; empty when it carries
-// none. Protection records it in the envelope.
-using AttachmentMarkingReader = std::function<std::string(const std::filesystem::path& file)>;
+// The marking JSON text of a plain attachment file saved under a working name, as the send's attachment check reads
+// the attachment of that name; empty when it carries none. Protection records it in the envelope.
+using AttachmentMarkingReader =
+    std::function<std::string(const std::filesystem::path& file, const std::string& attachmentName)>;
 
 // The Seal Box commands, a concern of the add-in module.
 class SealboxCommands {
@@ -49,6 +54,12 @@ public:
     // Certificate mode: protects for the recipients whose public certificates are held and the user's own
     // certificate. True when it protected.
     bool sealboxECCEncrypt();
+    // The send's step for a mail that passed its checks. A mail in PIN or Certificate mode leaves with envelopes
+    // only: attachments not yet protected are protected in the mail's mode; when that cannot be done (the user
+    // cancels) or an attachment is still no envelope, the user is told and the answer is false, so that the send
+    // stops. Any other mail gets Generic copies when the configuration asks for automatic protection. The mail's
+    // PIN is wiped once the mail may go.
+    bool protectAttachmentsForSend(const OutlookItemPtr& item);
     // Draws the split button and the three mode items from a mode and a state.
     void updateEncryptionButtons(const std::string& mode, const std::string& state);
     void mailItemAttachmentAdd(framework::TOutlookMailItemEvents* Sender,
@@ -86,8 +97,21 @@ private:
     // Asks for a PIN until the user accepts one or cancels; false, with pin empty, when none was accepted. The caller
     // wipes pin.
     bool askForPin(std::string& pin);
-    // The PIN for protecting the mail: the one held for it, or one asked for anew; false when there is none.
+    // Asks for a PIN for the mail until the user gives one that opens the mail's PIN envelopes (any PIN when it has
+    // none) or cancels; the PIN accepted is held for the mail and copied into pin. The caller wipes pin.
+    bool acceptPin(const OutlookItemPtr& mail, std::string& pin);
+    // The PIN for protecting the mail: the one held for it, or one accepted anew; false when there is none.
     bool pinForProtection(const OutlookItemPtr& mail, std::string& pin);
+    // Protects the mail's attachments in the mode ("Generic", "Pin", "Certificate"); false when the user gave no
+    // key or cancelled.
+    bool protectAttachments(const OutlookItemPtr& mail, const std::string& mode);
+    // Protects in the mode, then draws the state the mail is in, also when the protection raised part-way.
+    void protectInMode(const OutlookItemPtr& mail, const std::string& mode);
+    bool sealboxECCEncrypt(const OutlookItemPtr& mail);
+    // The header of the first attachment that is a PIN envelope; none when there is none.
+    std::optional<SealboxHeader> pinEnvelopeHeader(const OutlookItemPtr& mail);
+    // The names of the attachments that are no Seal Box envelope, in order.
+    std::vector<std::string> attachmentsNotEnvelopes(const OutlookItemPtr& mail);
 
     framework::TadxCOMAddInModule& host_;
     framework::TTimer& inspectorActivateTimer_;

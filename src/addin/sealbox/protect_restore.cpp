@@ -9,13 +9,18 @@
 #include "addin/sealbox/sealbox_names.hpp"
 #include "addin/sealbox/temp_folder.hpp"
 #include "crypto/cert_wrapper.hpp"
+#include "crypto/sealbox_open.hpp"
 #include "crypto/secret_bytes.hpp"
+#include "platform/com.hpp"
 #include "platform/system.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sys/statvfs.h>
 
 namespace mkw::addin {
 
@@ -26,12 +31,56 @@ namespace {
 
 constexpr int kAttachAtTheEnd = INT_MAX;
 constexpr const char* kDecryptCaption = "Markwarden - Decrypt Attachments";
+constexpr const char* kNoCertificateMessage = "You have no Certificate, the attachments encrypted for a certificate "
+                                              "stay as they are.\r(use the Generate My Certificate command)";
+// The working files' own names: an attachment's name never makes a working file's name.
+constexpr const char* kSavedPlain = "plain";
+constexpr const char* kSavedCopy = "protected";
+// The files added to the mail stand in a folder of their own, so that their names meet no working file.
+constexpr const char* kAddedFiles = "attach";
+constexpr std::size_t kLongestWorkingExtension = 8;
 
-// A name that stays inside the working folder when the attachment is saved under it.
-const std::string& savableName(const std::string& name)
+// The working name of an attachment's saved plain file: its own name, with the attachment's extension when that is a
+// short one, so that an application that opens it to read its marking knows its kind.
+std::string savedPlainName(const std::string& attachmentName)
 {
-    if (!IsPlainFileName(name)) throw SealboxError("the attachment " + name + " cannot be saved under its name");
-    return name;
+    const std::size_t dot = attachmentName.find_last_of('.');
+    if (dot == std::string::npos || attachmentName.size() - dot > kLongestWorkingExtension + 1) return kSavedPlain;
+    const std::string extension = attachmentName.substr(dot);
+    const bool simple = std::all_of(extension.begin() + 1, extension.end(),
+                                    [](unsigned char c) { return c < 0x80 && std::isalnum(c) != 0; });
+    return simple ? kSavedPlain + extension : kSavedPlain;
+}
+
+// True when the file system of the folder has no block left for the user.
+bool diskIsFull(const fs::path& folder)
+{
+    struct statvfs st {};
+    return ::statvfs(folder.c_str(), &st) == 0 && st.f_bavail == 0;
+}
+
+// Saves an attachment to a working file. A failure names the attachment as the user knows it, and a full disk as such.
+void saveAttachment(ol::Attachment& attachment, const std::string& name, const fs::path& file)
+{
+    try {
+        attachment.SaveAsFile(file.string());
+    } catch (const platform::ComError&) {
+        // Asked before the part written goes, which gives its blocks back.
+        const bool full = diskIsFull(file.parent_path());
+        SealboxTempFolder::remove(file);
+        if (full)
+            throw SealboxError("The disk is full: the attachment " + name +
+                               " cannot be saved to be worked on (free some disk space and try again).");
+        throw;
+    }
+}
+
+// A name an attachment's protected copy can be made from: the copy's file carries it, and an envelope records it.
+void requireProtectableName(const std::string& name, const SealboxProtection& protection)
+{
+    const bool recorded = protection.method != kGenericMethod;
+    if (!IsPlainFileName(name) || (recorded && !SealboxNameIsValid(name)))
+        throw SealboxError("the attachment " + name + " cannot be encrypted under its name");
 }
 
 // Asks the user for each key once, at its first need, and wipes what it was given when the restoration ends.
@@ -54,6 +103,23 @@ public:
         return pin_ ? &*pin_ : nullptr;
     }
 
+    const TECCCertificate* ownCertificate() override
+    {
+        if (!certificateAsked_) {
+            certificateAsked_ = true;
+            const std::string name = globals().myECCCert.myECCCertName;
+            std::error_code ec;
+            // Both files of the pair are needed: the public one to find the stanza, the private one to open it.
+            if (name.empty() || !fs::exists(getCertFileName(name, false), ec) ||
+                !certificate_.FromFile(getCertFileName(name, true))) {
+                warningBox(kNoCertificateMessage);
+            } else {
+                certificateLoaded_ = true;
+            }
+        }
+        return certificateLoaded_ ? &certificate_ : nullptr;
+    }
+
     const TECCCertificateSecret* ownKey(bool& wrongPassword) override
     {
         if (!keyAsked_) {
@@ -68,12 +134,6 @@ private:
     void loadOwnKey()
     {
         const std::string name = globals().myECCCert.myECCCertName;
-        std::error_code ec;
-        if (name.empty() || !fs::exists(getCertFileName(name, false), ec)) {
-            warningBox("You have no Certificate, the attachments encrypted for a certificate stay as they are.\r(use "
-                       "the Generate My Certificate command)");
-            return;
-        }
         std::optional<std::string> password = platform::system().ui().inputBox(
             {kDecryptCaption, "Enter Certificate Key for " + name, std::string(), true});
         if (!password) return;
@@ -84,6 +144,9 @@ private:
 
     bool pinAsked_ = false;
     std::optional<std::string> pin_;
+    bool certificateAsked_ = false;
+    bool certificateLoaded_ = false;
+    TECCCertificate certificate_;
     bool keyAsked_ = false;
     bool keyLoaded_ = false;
     bool wrongPassword_ = false;
@@ -114,14 +177,21 @@ TECCCertificate loadPublicCertificate(const std::string& name)
     return certificate;
 }
 
-// A file of the working folder that takes an attachment's place, and the name the mail shows for it.
-struct Replacement {
-    fs::path file;
-    std::string displayName;
+// The working folder of one operation, and in it the folder of the files to add to the mail.
+class OperationFolder {
+public:
+    OperationFolder() : added_(folder_.path() / kAddedFiles) { fs::create_directory(added_); }
+    const fs::path& path() const { return folder_.path(); }
+    const fs::path& added() const { return added_; }
+
+private:
+    SealboxTempFolder folder_;
+    fs::path added_;
 };
 
-// Gives the file that replaces the attachment, made in the working folder, or nothing to leave the attachment as it is.
-using ReplacementFor = std::function<std::optional<Replacement>(ol::Attachment& attachment, const fs::path& folder)>;
+// A file of the working folder that takes an attachment's place; the mail shows it under its file name.
+using ReplacementFor =
+    std::function<std::optional<fs::path>(ol::Attachment& attachment, const OperationFolder& folder)>;
 
 // Saves the mail and offers each of its attachments in turn, with the progress bar. A replacement goes to the end of
 // the list before the original leaves, so the attachment is never missing. Nothing happens for an item that is not a
@@ -129,7 +199,7 @@ using ReplacementFor = std::function<std::optional<Replacement>(ol::Attachment& 
 void replaceAttachments(const OutlookItemPtr& item, const ReplacementFor& replacementFor)
 {
     ProgressShown progress(initialised(globals().ProgressForm), platform::system().ui().cursorPosition());
-    SealboxTempFolder folder;
+    const OperationFolder folder;
     if (!item || item->Class() != ol::olMail) return;
     item->Save();
     auto attachments = item->Attachments();
@@ -137,13 +207,33 @@ void replaceAttachments(const OutlookItemPtr& item, const ReplacementFor& replac
     for (int i = 1, k = 1; i <= n; ++i, ++k) {
         progress.step(k, attachments->Count());
         auto attachment = attachments->Item(i);
-        const std::optional<Replacement> replacement = replacementFor(*attachment, folder.path());
+        const std::optional<fs::path> replacement = replacementFor(*attachment, folder);
         if (!replacement) continue;
-        attachments->Add(replacement->file.string(), 0, kAttachAtTheEnd, replacement->displayName);
-        SealboxTempFolder::remove(replacement->file);
+        attachments->Add(replacement->string(), 0, kAttachAtTheEnd, replacement->filename().string());
+        SealboxTempFolder::remove(*replacement);
         attachment->Delete();
         // The next attachment has moved into place i.
         --i;
+    }
+}
+
+// Calls visit with the name and a saved copy of each attachment of the mail whose name carries ".mwx", until visit
+// answers false. Each copy is gone before the next is saved.
+void forEachProtectedCopy(const OutlookItemPtr& mail,
+                          const std::function<bool(const std::string& name, const fs::path& copy)>& visit)
+{
+    const SealboxTempFolder folder;
+    auto attachments = mail->Attachments();
+    const int n = attachments->Count();
+    for (int i = 1; i <= n; ++i) {
+        auto attachment = attachments->Item(i);
+        const std::string name = attachment->FileName();
+        if (!hasSealboxExtension(name)) continue;
+        const fs::path copy = folder.path() / kSavedCopy;
+        saveAttachment(*attachment, name, copy);
+        const bool goOn = visit(name, copy);
+        SealboxTempFolder::remove(copy);
+        if (!goOn) return;
     }
 }
 
@@ -159,17 +249,16 @@ bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, const 
 
 bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, SealboxProtection& protection)
 {
-    replaceAttachments(item, [&](ol::Attachment& attachment, const fs::path& folder) -> std::optional<Replacement> {
+    replaceAttachments(item, [&](ol::Attachment& attachment, const OperationFolder& folder) -> std::optional<fs::path> {
         const std::string name = attachment.FileName();
         if (hasSealboxExtension(name)) return std::nullopt;
-        const std::string copyName = name + std::string(kSealboxExtension);
-        const fs::path plain = folder / savableName(name);
-        const fs::path copy = folder / copyName;
-        attachment.SaveAsFile(plain.string());
-        const std::string marking = protection.method == kGenericMethod ? std::string() : readMarking_(plain);
+        requireProtectableName(name, protection);
+        const fs::path plain = folder.path() / savedPlainName(name);
+        const fs::path copy = folder.added() / protectedCopyName(name);
+        saveAttachment(attachment, name, plain);
+        const std::string marking = protection.method == kGenericMethod ? std::string() : readMarking_(plain, name);
         protectAttachmentFile(protection, plain, copy, name, marking);
-        SealboxTempFolder::remove(plain);
-        return Replacement{copy, copyName};
+        return copy;
     });
     return false;
 }
@@ -177,29 +266,58 @@ bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, Sealbo
 bool SealboxCommands::decryptEmailAttachments(const OutlookItemPtr& item)
 {
     AskedKeys keys;
-    replaceAttachments(item, [&](ol::Attachment& attachment, const fs::path& folder) -> std::optional<Replacement> {
+    replaceAttachments(item, [&](ol::Attachment& attachment, const OperationFolder& folder) -> std::optional<fs::path> {
         const std::string name = attachment.FileName();
         if (!hasSealboxExtension(name)) return std::nullopt;
-        const std::string plainName = name.substr(0, name.size() - kSealboxExtension.size());
-        const fs::path copy = folder / savableName(name);
-        const fs::path plain = folder / savableName(plainName);
-        attachment.SaveAsFile(copy.string());
-        const std::optional<SealboxResult> restored = restoreAttachmentFile(copy, plain, keys);
-        SealboxTempFolder::remove(copy);
+        const fs::path copy = folder.path() / kSavedCopy;
+        saveAttachment(attachment, name, copy);
+        const std::optional<Restoration> restored = restoreAttachmentFile(copy, name, folder.added(), keys);
         // Without a key, or with one that does not open it, the attachment stays as it is.
         if (!restored) return std::nullopt;
-        if (*restored != SealboxResult::Ok) {
+        if (restored->result != SealboxResult::Ok) {
             errorAbortBox(restoreFailureMessage(*restored, name));
             return std::nullopt;
         }
-        return Replacement{plain, plainName};
+        return restored->plain;
     });
     return false;
 }
 
+std::optional<SealboxHeader> SealboxCommands::pinEnvelopeHeader(const OutlookItemPtr& mail)
+{
+    std::optional<SealboxHeader> found;
+    forEachProtectedCopy(mail, [&](const std::string&, const fs::path& copy) {
+        SealboxHeader header;
+        if (SealboxReadHeader(copy, header) == SealboxResult::Ok && header.Mode == SealboxMode::Pin)
+            found = std::move(header);
+        return !found;
+    });
+    return found;
+}
+
+std::vector<std::string> SealboxCommands::attachmentsNotEnvelopes(const OutlookItemPtr& mail)
+{
+    std::vector<std::string> names;
+    auto attachments = mail->Attachments();
+    for (int i = 1; i <= attachments->Count(); ++i) {
+        const std::string name = attachments->Item(i)->FileName();
+        if (!hasSealboxExtension(name)) names.push_back(name);
+    }
+    forEachProtectedCopy(mail, [&](const std::string& name, const fs::path& copy) {
+        SealboxHeader header;
+        if (SealboxReadHeader(copy, header) != SealboxResult::Ok) names.push_back(name);
+        return true;
+    });
+    return names;
+}
+
 bool SealboxCommands::sealboxECCEncrypt()
 {
-    const OutlookItemPtr mail = activeMail();
+    return sealboxECCEncrypt(activeMail());
+}
+
+bool SealboxCommands::sealboxECCEncrypt(const OutlookItemPtr& mail)
+{
     if (!mail) return false;
     std::vector<std::string> addresses;
     if (auto recipients = recipientsOfKind(*mail)) {

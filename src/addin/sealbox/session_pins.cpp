@@ -3,28 +3,37 @@
 #include "crypto/secret_bytes.hpp"
 
 #include <algorithm>
-#include <utility>
 
 namespace mkw::addin {
 
-SessionPins::~SessionPins()
+SessionPins::Held::Held(SessionPins& owner, const std::shared_ptr<platform::outlook::Item>& mail)
+    : owner(owner), mail(mail)
 {
-    for (Held& entry : held_)
-        WipeText(entry.pin);
+    mail->adviseItemEvents(this);
 }
 
-void SessionPins::dropClosed()
+SessionPins::Held::~Held()
 {
-    std::erase_if(held_, [](Held& entry) {
-        if (!entry.mail.expired()) return false;
-        WipeText(entry.pin);
-        return true;
-    });
+    if (auto item = mail.lock()) item->unadviseItemEvents(this);
+    WipeText(pin);
+}
+
+void SessionPins::Held::Close()
+{
+    // Ends this object: nothing of it is used after the call.
+    if (auto item = mail.lock()) owner.forget(item);
+}
+
+SessionPins::~SessionPins() = default;
+
+void SessionPins::dropGone()
+{
+    held_.remove_if([](const Held& entry) { return entry.mail.expired(); });
 }
 
 SessionPins::Held* SessionPins::find(const std::shared_ptr<platform::outlook::Item>& mail)
 {
-    dropClosed();
+    dropGone();
     auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& entry) { return entry.mail.lock() == mail; });
     return it == held_.end() ? nullptr : &*it;
 }
@@ -32,8 +41,8 @@ SessionPins::Held* SessionPins::find(const std::shared_ptr<platform::outlook::It
 void SessionPins::hold(const std::shared_ptr<platform::outlook::Item>& mail, std::string& pin)
 {
     forget(mail);
-    held_.push_back(Held{mail, std::string()});
-    held_.back().pin.assign(pin);
+    Held& entry = held_.emplace_back(*this, mail);
+    entry.pin.assign(pin);
     WipeText(pin);
 }
 
@@ -45,23 +54,18 @@ std::optional<std::size_t> SessionPins::heldLength(const std::shared_ptr<platfor
         entry->pin.begin(), entry->pin.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string SessionPins::take(const std::shared_ptr<platform::outlook::Item>& mail)
+bool SessionPins::copyHeld(const std::shared_ptr<platform::outlook::Item>& mail, std::string& pin)
 {
-    Held* entry = find(mail);
-    if (entry == nullptr) return {};
-    // A copy: the held text is wiped where it lies, and the copy is returned in place.
-    std::string pin(entry->pin);
-    forget(mail);
-    return pin;
+    const Held* entry = find(mail);
+    if (entry == nullptr) return false;
+    WipeText(pin);
+    pin.assign(entry->pin);
+    return true;
 }
 
 void SessionPins::forget(const std::shared_ptr<platform::outlook::Item>& mail)
 {
-    std::erase_if(held_, [&](Held& entry) {
-        if (entry.mail.lock() != mail) return false;
-        WipeText(entry.pin);
-        return true;
-    });
+    held_.remove_if([&](const Held& entry) { return entry.mail.lock() == mail; });
 }
 
 } // namespace mkw::addin

@@ -1,7 +1,7 @@
 #pragma once
 // The PINs of the mails in PIN mode, held in memory only and for one mail each: never in a user property, the
-// mailbox or a log. A PIN is handed over once for the protection it was asked for, and wiped when it is taken back,
-// replaced, or when its mail is gone.
+// mailbox or a log. A mail's PIN is held from the moment the user gives it until the mail's attachments are
+// restored, the mail is sent or its window closes; it is wiped then, and when it is replaced.
 
 #include "platform/office/outlook.hpp"
 
@@ -20,22 +20,32 @@ public:
     SessionPins& operator=(const SessionPins&) = delete;
     ~SessionPins();
 
-    // Holds the PIN for the mail, replacing (and wiping) one it held; the text given is wiped.
+    // Holds the PIN for the mail, replacing (and wiping) one it held, until forget or the mail's Close event; the
+    // text given is wiped.
     void hold(const std::shared_ptr<platform::outlook::Item>& mail, std::string& pin);
     // The number of characters of the mail's PIN (UTF-8 code points), or nothing when none is held.
     std::optional<std::size_t> heldLength(const std::shared_ptr<platform::outlook::Item>& mail);
-    // Hands the mail's PIN over and holds it no longer; empty when none is held. The caller wipes it.
-    std::string take(const std::shared_ptr<platform::outlook::Item>& mail);
+    // Copies the mail's PIN into pin (which the caller wipes); false, pin untouched, when none is held.
+    bool copyHeld(const std::shared_ptr<platform::outlook::Item>& mail, std::string& pin);
     // Wipes the mail's PIN, if one is held.
     void forget(const std::shared_ptr<platform::outlook::Item>& mail);
 
 private:
-    struct Held {
+    // One mail's PIN; it listens to the mail's events for as long as it is held.
+    class Held : public platform::outlook::ItemEvents {
+    public:
+        Held(SessionPins& owner, const std::shared_ptr<platform::outlook::Item>& mail);
+        ~Held() override;
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        void Close() override;
+
+        SessionPins& owner;
         std::weak_ptr<platform::outlook::Item> mail;
         std::string pin;
     };
     // Wipes the PINs of mails that are gone.
-    void dropClosed();
+    void dropGone();
     Held* find(const std::shared_ptr<platform::outlook::Item>& mail);
     // A list, so that a PIN never moves in memory and leaves no unwiped copy behind.
     std::list<Held> held_;

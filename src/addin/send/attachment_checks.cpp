@@ -14,7 +14,6 @@
 #include "addin/send/attachment_names.hpp"
 #include "addin/send/attachment_verdict.hpp"
 #include "addin/send/temp_copies.hpp"
-#include "crypto/sealbox_open.hpp"
 #include "platform/system.hpp"
 
 #include <optional>
@@ -29,8 +28,7 @@ constexpr const char* kCaption = "Markwarden";
 struct ExaminedCopy {
     std::string fileName; // the attachment's name, as the summary shows it
     std::filesystem::path copy;
-    AttachmentKind kind;
-    bool protectedCopy; // named ".mwx": a Seal Box envelope, or a Generic copy holding the plain file's bytes
+    std::optional<AttachmentKind> kind; // of the attachment's name; none for a kind the check does not examine
 };
 
 // An office attachment whose marking is missing, or cannot be read or evaluated, is unreadable.
@@ -47,30 +45,32 @@ void evaluateOffice(AttachmentLevels& levels, const TRelForm& form, int mailLeve
     levels.addUnreadable(fileName);
 }
 
-void evaluate(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const ExaminedCopy& e,
-              const std::optional<std::string>& v)
+void evaluate(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const std::string& fileName,
+              std::optional<AttachmentKind> kind, const std::optional<std::string>& v)
 {
-    if (e.kind != AttachmentKind::pdf) return evaluateOffice(levels, form, mailLevel, e.fileName, v);
+    if (kind != AttachmentKind::pdf) return evaluateOffice(levels, form, mailLevel, fileName, v);
     // A PDF without a readable marking is one without marking.
-    levels.evaluate(form, mailLevel, e.fileName, v.value_or(""), MarkingSource::pdf);
+    levels.evaluate(form, mailLevel, fileName, v.value_or(""), MarkingSource::pdf);
 }
 
 void examine(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const ExaminedCopy& e)
 {
-    if (e.protectedCopy) {
-        // An envelope tells the marking the protecting side recorded, readable without a key. A Generic copy is the
-        // plain file under another name and is read as such below.
-        SealboxHeader header;
-        switch (SealboxReadHeader(e.copy, header)) {
-        case SealboxResult::Ok:
-            return evaluate(levels, form, mailLevel, e, header.Marking);
-        case SealboxResult::NotAnEnvelope:
-            break;
-        default:
-            return evaluate(levels, form, mailLevel, e, std::nullopt);
-        }
+    // An envelope is judged by what it holds, whatever the attachment is called: the marking the protecting side
+    // recorded, readable without a key. Any other file (a Generic copy is the plain file under another name) is read
+    // as its kind below.
+    const SavedCopy read = readSavedCopy(e.copy, e.fileName);
+    switch (read.holds) {
+    case SavedCopy::Holds::envelope:
+        // A file of a kind the check does not examine, protected without a marking, adds nothing, as it would in
+        // clear.
+        if (!read.kind && read.marking.empty()) return;
+        return evaluate(levels, form, mailLevel, e.fileName, read.kind, read.marking);
+    case SavedCopy::Holds::damaged:
+        return evaluate(levels, form, mailLevel, e.fileName, e.kind, std::nullopt);
+    case SavedCopy::Holds::plainFile:
+        break;
     }
-    evaluate(levels, form, mailLevel, e, readAttachmentMarking(e.kind, e.copy));
+    if (e.kind) evaluate(levels, form, mailLevel, e.fileName, e.kind, readAttachmentMarking(*e.kind, e.copy));
 }
 
 } // namespace
@@ -83,10 +83,19 @@ bool AttachmentChecks::verifyEmailAttachments()
         try {
             auto attachments = item->Attachments();
             const int n = attachments->Count();
+            // The copies of protected attachments, read for the name their envelope records.
+            std::optional<TempCopyFolder> folder;
             for (int i = 1; i <= n; ++i) {
                 try {
-                    const std::string fileName = attachments->Item(i)->FileName();
-                    if (isBannedExtension(attachmentExtension(fileName), banned)) names += "\r" + fileName;
+                    auto attachment = attachments->Item(i);
+                    const std::string fileName = attachment->FileName();
+                    bool isBanned = isBannedExtension(attachmentExtension(fileName), banned);
+                    if (!isBanned && hasSealboxExtension(fileName)) {
+                        if (!folder) folder.emplace();
+                        const auto recorded = recordedFileName(*attachment, folder->copyPath(i, ""));
+                        isBanned = recorded && isBannedExtension(attachmentExtension(*recorded), banned);
+                    }
+                    if (isBanned) names += "\r" + fileName;
                 } catch (const std::exception&) {
                 }
             }
@@ -121,9 +130,10 @@ void AttachmentChecks::getEmailWordAttachmentsClassification(std::string& summar
         const std::string fileName = attachment->FileName();
         const std::string extension = attachmentExtension(fileName);
         const std::optional<AttachmentKind> kind = examinedAttachmentKind(extension);
-        if (!kind) continue;
+        // A protected copy (".mwx") of any kind may be an envelope that records a marking.
+        if (!kind && !hasSealboxExtension(fileName)) continue;
         if (!folder) folder.emplace();
-        const ExaminedCopy e{fileName, folder->copyPath(i, extension), *kind, hasSealboxExtension(fileName)};
+        const ExaminedCopy e{fileName, folder->copyPath(i, kind ? extension : ""), kind};
         attachment->SaveAsFile(e.copy.string());
         examine(levels, form, mailLevel, e);
         PrivateTempFolder::remove(e.copy);

@@ -1,9 +1,12 @@
 #include "addin/send/attachment_marking.hpp"
 
 #include "addin/core/add_in_globals.hpp"
+#include "addin/core/private_temp_folder.hpp"
 #include "addin/pdf/pdf_metadata.hpp"
+#include "addin/sealbox/sealbox_names.hpp"
 #include "addin/send/attachment_names.hpp"
 #include "addin/send/office_readers.hpp"
+#include "crypto/sealbox_open.hpp"
 #include "platform/com.hpp"
 
 namespace mkw::addin {
@@ -15,15 +18,48 @@ std::optional<std::string> readAttachmentMarking(AttachmentKind kind, const std:
     return readOfficeMarking(kind, file, xMarkingName);
 }
 
-std::string plainFileMarking(const std::filesystem::path& file)
+std::string plainFileMarking(const std::filesystem::path& file, const std::string& attachmentName)
 {
-    const std::optional<AttachmentKind> kind = examinedAttachmentKind(attachmentExtension(file.filename().string()));
+    const std::optional<AttachmentKind> kind = examinedAttachmentKind(attachmentExtension(attachmentName));
     if (!kind) return {};
     try {
         return readAttachmentMarking(*kind, file).value_or("");
     } catch (const platform::ComError&) {
         return {};
     }
+}
+
+SavedCopy readSavedCopy(const std::filesystem::path& file, const std::string& fileName)
+{
+    SealboxHeader header;
+    SavedCopy read;
+    switch (SealboxReadHeader(file, header)) {
+    case SealboxResult::Ok:
+        read.holds = SavedCopy::Holds::envelope;
+        read.kind = examinedAttachmentKind(attachmentExtension(header.FileName));
+        if (!read.kind) read.kind = examinedAttachmentKind(attachmentExtension(fileName));
+        read.marking = std::move(header.Marking);
+        break;
+    case SealboxResult::NotAnEnvelope:
+        read.holds = SavedCopy::Holds::plainFile;
+        break;
+    default:
+        read.holds = SavedCopy::Holds::damaged;
+        break;
+    }
+    return read;
+}
+
+std::optional<std::string> recordedFileName(platform::outlook::Attachment& attachment,
+                                            const std::filesystem::path& copy)
+{
+    if (!hasSealboxExtension(attachment.FileName())) return std::nullopt;
+    attachment.SaveAsFile(copy.string());
+    SealboxHeader header;
+    const SealboxResult read = SealboxReadHeader(copy, header);
+    PrivateTempFolder::remove(copy);
+    if (read != SealboxResult::Ok) return std::nullopt;
+    return header.FileName;
 }
 
 } // namespace mkw::addin

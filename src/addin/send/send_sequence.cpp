@@ -62,8 +62,8 @@ void stripWorkingState(ol::Item& item) noexcept
 
 SendSequence::SendSequence(framework::TadxCOMAddInModule& host, framework::TadxOutlookAppEvents& events,
                            OutlookMarking& marking, AttachmentChecks& checks,
-                           EncryptEmailAttachments encryptEmailAttachments)
-    : host_(host), marking_(marking), checks_(checks), encryptEmailAttachments_(std::move(encryptEmailAttachments))
+                           ProtectAttachmentsForSend protectAttachments)
+    : host_(host), marking_(marking), checks_(checks), protectAttachments_(std::move(protectAttachments))
 {
     framework::bindEvent(events.OnItemSend, *this, &SendSequence::adxOutlookAppEvents1ItemSend);
 }
@@ -83,8 +83,9 @@ void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const st
     // its working state.
     if (cancelledBefore) return;
 
+    if (!protectAttachments_(Item)) return;
+
     AddInGlobals& g = globals();
-    if (g.config.automaticallyEncryptAllAttachments) encryptEmailAttachments_(Item, "Table");
 
     const OutlookItemPtr item = getOutlookItem(Item);
     if (item) {

@@ -1,6 +1,6 @@
 #pragma once
 // What happens when the mail host is about to send an item: the send is held until the item's marking is intact and
-// its attachments pass their checks; then the attachments are protected when the configuration asks for it, the
+// its attachments pass their checks; then the attachments are protected as the Seal Box asks for it, the
 // marking and the add-in's version go out as Internet headers, the sensitivity follows the classification when
 // configured, and the item leaves without TNEF and without any of the add-in's working state.
 
@@ -14,9 +14,8 @@
 
 namespace mkw::addin {
 
-// Protects every attachment of the item by the method named ("Table" for the send's automatic protection).
-using EncryptEmailAttachments =
-    std::function<void(const std::shared_ptr<platform::outlook::Item>& item, const std::string& method)>;
+// The protection of the attachments of an item that passed the checks: false stops the send (the user was told why).
+using ProtectAttachmentsForSend = std::function<bool(const std::shared_ptr<platform::outlook::Item>& item)>;
 
 // The send sequence, a concern of the add-in module.
 class SendSequence {
@@ -32,13 +31,13 @@ public:
 protected:
     // Binds the mail host's item-send event.
     SendSequence(framework::TadxCOMAddInModule& host, framework::TadxOutlookAppEvents& events, OutlookMarking& marking,
-                 AttachmentChecks& checks, EncryptEmailAttachments encryptEmailAttachments);
+                 AttachmentChecks& checks, ProtectAttachmentsForSend protectAttachments);
 
 private:
     framework::TadxCOMAddInModule& host_;
     OutlookMarking& marking_;
     AttachmentChecks& checks_;
-    EncryptEmailAttachments encryptEmailAttachments_;
+    ProtectAttachmentsForSend protectAttachments_;
 };
 
 } // namespace mkw::addin

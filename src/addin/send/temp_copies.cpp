@@ -1,8 +1,5 @@
 #include "addin/send/temp_copies.hpp"
 
-#include "addin/core/special_folder.hpp"
-#include "platform/shell_folders.hpp"
-
 namespace mkw::addin {
 
 namespace {
@@ -11,10 +8,7 @@ constexpr const char* kCopyName = "Markwarden_TempData";
 
 } // namespace
 
-TempCopyFolder::TempCopyFolder()
-    : PrivateTempFolder(requireSpecialFolder(platform::CSIDL_APPDATA), std::string(kCopyName) + ".")
-{
-}
+TempCopyFolder::TempCopyFolder() : WorkingFolder(kAttachmentCopyFolders) {}
 
 std::filesystem::path TempCopyFolder::copyPath(int i, const std::string& extension) const
 {

@@ -161,6 +161,8 @@ public:
     virtual ~ItemEvents() = default;
     // An attachment was added to the item, by the user or by a program.
     virtual void AttachmentAdd(const std::shared_ptr<Attachment>&) {}
+    // The item's window closed: the host no longer edits the item.
+    virtual void Close() {}
 };
 
 // The members every item has. A member of an item that the host no longer serves (a closed item) raises ComError.

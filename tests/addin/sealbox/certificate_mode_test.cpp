@@ -1,5 +1,7 @@
 #include "sealbox_fixture.hpp"
 
+#include "json/unicode.hpp"
+
 namespace mkw::addin::test {
 
 namespace {
@@ -137,8 +139,8 @@ TEST_F(CertificateRecipients, DecryptTellsWhyAnAttachmentStays)
     EXPECT_EQ(texts(), (std::vector<std::string>{
                            "ERROR: The key is not correct, the attachment ann.txt.mwx cannot be decrypted; it stays "
                            "as it is.\r(decrypt again and enter the correct key)",
-                           "ERROR: The key is not correct, the attachment carol.txt.mwx cannot be decrypted; it "
-                           "stays as it is.\r(decrypt again and enter the correct key)",
+                           "ERROR: The attachment carol.txt.mwx was not encrypted for your certificate; it stays as "
+                           "it is.\r(ask the sender to encrypt it with your PUBLIC key)",
                            "ERROR: The key is not correct, the attachment damaged.txt.mwx cannot be decrypted; it "
                            "stays as it is.\r(decrypt again and enter the correct key)"}));
 
@@ -153,6 +155,69 @@ TEST_F(CertificateRecipients, DecryptTellsWhyAnAttachmentStays)
                            "ERROR: The attachment damaged.txt.mwx is damaged and cannot be decrypted; it stays as it "
                            "is.\r(ask the sender to send it again)"}));
     EXPECT_TRUE(fs::is_empty(appData / "mkw_temp"));
+}
+
+// Any name the mail host allows is protected, also one that leaves no room for ".mwx" in a file name: the copy's name
+// is shortened to fit (never inside a UTF-8 sequence) and restoring gives the full name back from the envelope.
+TEST_F(CertificateRecipients, LongNamesAreProtectedAndComeBackWhole)
+{
+    const std::string twoBytes = "\xC3\xA4"; // U+00E4
+    const std::vector<std::string> names = {
+        std::string(245, 'n') + ".docx",              // 250 bytes
+        std::string(250, 'n') + ".docx",              // 255 bytes
+        std::string(246, 'n') + twoBytes + "nnn.pdf", // 255 bytes, a character across the cut
+        std::string(300, 'n'),                        // longer than a file name, no extension
+        "short.txt",
+    };
+    std::vector<std::pair<std::string, std::string>> plain;
+    for (size_t i = 0; i < names.size(); ++i)
+        plain.emplace_back(names[i], "content " + std::to_string(i));
+    auto mail = openMail(plain, {"bob@example.org"});
+    chooseCertificateMode();
+    machine.transcript().clear();
+    click(kSplit);
+    EXPECT_TRUE(boxes().empty()) << texts().front();
+    ASSERT_EQ(mail->attachments->Count(), static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string copyName = mail->attachments->items()[i]->FileName();
+        EXPECT_LE(copyName.size(), 255u) << i;
+        EXPECT_TRUE(copyName.ends_with(".mwx")) << i;
+        EXPECT_TRUE(json::is_valid_utf8(copyName)) << i;
+        if (names[i].size() <= 251) {
+            EXPECT_EQ(copyName, names[i] + ".mwx");
+        }
+        SealboxHeader header;
+        ASSERT_EQ(headerOf(mail->attachments->items()[i]->content(), header), SealboxResult::Ok);
+        EXPECT_EQ(header.FileName, names[i]);
+    }
+    EXPECT_EQ(mail->attachments->items()[1]->FileName(), std::string(246, 'n') + ".docx.mwx");
+    EXPECT_EQ(mail->attachments->items()[2]->FileName(), std::string(246, 'n') + ".pdf.mwx");
+    EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
+    EXPECT_TRUE(control(kSplit).Pressed);
+
+    machine.transcript().clear();
+    type(kKeyPassword);
+    click(kDecrypt);
+    EXPECT_TRUE(boxes().empty());
+    std::vector<std::pair<std::string, std::string>> restored = plain;
+    restored[3].first = std::string(255, 'n'); // no file name is longer
+    EXPECT_EQ(listOf(*mail), restored);
+}
+
+// Someone who holds no stanza of an envelope is told so without being asked for the key's password.
+TEST_F(CertificateRecipients, NotAHolderIsNotAskedForThePassword)
+{
+    const TECCCertificateSecret carol = correspondent("carol@example.org");
+    std::istringstream in("for carol");
+    std::ostringstream out;
+    SealboxProtectWithCertificates(in, out, "carol.txt", "", {TECCCertificate::CreateFrom(carol.Content())});
+    auto mail = openMail({{"carol.txt.mwx", out.str()}});
+    click(kDecrypt);
+    EXPECT_TRUE(machine.transcript().entries("input-box").empty());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"ERROR: The attachment carol.txt.mwx was not encrypted for your "
+                                                 "certificate; it stays as it is.\r(ask the sender to encrypt it with "
+                                                 "your PUBLIC key)"}));
+    EXPECT_EQ(listOf(*mail), (Attachments{{"carol.txt.mwx", out.str()}}));
 }
 
 } // namespace

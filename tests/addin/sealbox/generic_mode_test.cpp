@@ -127,6 +127,45 @@ TEST_F(Generic, FailurePartWayLosesNoAttachment)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_NE(boxes()[0].field("text").find("../b.pdf"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(appData / "mkw_temp"));
+    // The mail is not protected, and the button and the property say so: pressing it again protects what is left.
+    EXPECT_FALSE(control(kSplit).Pressed);
+    EXPECT_EQ(prop(mail, "Sealbox"), "");
+    EXPECT_EQ(prop(mail, "SealboxMode"), "Generic");
+}
+
+// A name that leaves no room for ".mwx" in a file name gets a shortened copy name, its extension kept; a Generic copy
+// records nothing, so it comes back under that shortened name.
+TEST_F(Generic, LongNameGetsAShortenedCopyName)
+{
+    const std::string name = std::string(250, 'n') + ".docx";
+    auto mail = openMail({{name, "PK long"}});
+    click(kGeneric);
+    click(kSplit);
+    EXPECT_EQ(listOf(*mail), (Attachments{{std::string(246, 'n') + ".docx.mwx", "PK long"}}));
+    EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
+    EXPECT_TRUE(boxes().empty());
+    click(kSplit);
+    EXPECT_EQ(listOf(*mail), (Attachments{{std::string(246, 'n') + ".docx", "PK long"}}));
+}
+
+// A file whose first bytes come close to the envelope's magic is a damaged envelope: it stays as it is, with the
+// damaged message, and is never handed out as a Generic copy.
+TEST_F(Generic, AnEnvelopeWithADamagedMagicIsNotHandedOut)
+{
+    std::istringstream in("the plain text");
+    std::ostringstream out;
+    SealboxProtectWithPin(in, out, "report.docx", "", "the PIN", {10, 1, 1});
+    for (const size_t at : {0u, 9u, 15u}) {
+        std::string damaged = out.str();
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x04);
+        auto mail = openMail({{"report.docx.mwx", damaged}});
+        machine.transcript().clear();
+        click(kDecrypt);
+        EXPECT_EQ(listOf(*mail), (Attachments{{"report.docx.mwx", damaged}})) << at;
+        EXPECT_EQ(texts(), std::vector<std::string>{"ERROR: The attachment report.docx.mwx is damaged and cannot be "
+                                                    "decrypted; it stays as it is.\r(ask the sender to send it again)"})
+            << at;
+    }
 }
 
 // The send's entry: the mail it is given, in Generic mode only.

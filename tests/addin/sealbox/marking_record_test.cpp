@@ -31,8 +31,10 @@ protected:
     ~MarkingRecord() override { commands.OnDisconnection(); }
 
     std::vector<std::string> readContents;
-    SealboxOnly commands{[this](const fs::path& file) {
+    std::vector<std::string> readNames;
+    SealboxOnly commands{[this](const fs::path& file, const std::string& name) {
         readContents.push_back(sim::readFileBytes(file));
+        readNames.push_back(name);
         return std::string(R"({"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})");
     }};
     std::shared_ptr<sim::outlook::Item> mail = std::make_shared<sim::outlook::Item>(platform::outlook::olMail);
@@ -43,6 +45,7 @@ TEST_F(MarkingRecord, PinModeRecordsThePlainFilesMarking)
     SealboxProtection protection{kPinMethod, "a PIN of eight", {}};
     commands.encryptEmailAttachments(mail, protection);
     EXPECT_EQ(readContents, std::vector<std::string>{"PK minutes"});
+    EXPECT_EQ(readNames, std::vector<std::string>{"minutes.docx"}) << "the kind is the attachment's";
     SealboxHeader header;
     std::istringstream in(mail->attachments->items().at(0)->content());
     ASSERT_EQ(SealboxReadHeader(in, header), SealboxResult::Ok);

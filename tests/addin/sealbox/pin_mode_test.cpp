@@ -1,4 +1,5 @@
 #include "sealbox_fixture.hpp"
+#include "support/tiny_disk.hpp"
 
 namespace mkw::addin::test {
 
@@ -65,7 +66,7 @@ TEST_F(PinMode, ProtectsWithTheHeldPinAndRestoresWithTheSameOne)
     EXPECT_EQ(header.Mode, SealboxMode::Pin);
     EXPECT_EQ(header.FileName, "report.docx");
     EXPECT_EQ(envelope->content().find(std::string(32, 'x')), std::string::npos) << "the body is not in clear";
-    EXPECT_EQ(control(kPinItem).Caption, "PIN") << "the PIN is wiped once it was used";
+    EXPECT_EQ(control(kPinItem).Caption, "PIN: " + std::string(16, '*')) << "held while the mail is protected";
 
     type("wrong-pin");
     click(kDecrypt);
@@ -96,6 +97,133 @@ TEST_F(PinMode, AsksAgainWhenThePinIsNotHeld)
     EXPECT_EQ(listOf(*mail), (Attachments{{"a.txt", "a"}}));
     EXPECT_FALSE(control(kSplit).Pressed);
     EXPECT_EQ(prop(mail, "Sealbox"), "");
+}
+
+const std::string kPinOpensNot = "WARNING - This Session Key does not open the attachments of this email that are "
+                                 "encrypted already\r(enter the Session Key they were encrypted with, so that the "
+                                 "email holds one Session Key only)";
+
+// A file added to a protected PIN mail is protected at once with the mail's one PIN, which is held (and shown masked)
+// until the mail is restored; Decrypt then restores every file with that PIN.
+TEST_F(PinMode, AFileAddedLaterIsProtectedWithTheMailsOnePin)
+{
+    auto mail = openMail({{"a.txt", "first"}});
+    type("one PIN only");
+    click(kPinItem);
+    click(kSplit);
+    mail->attachments->attach("late.txt", "added later");
+    EXPECT_EQ(machine.transcript().entries("input-box").size(), 1u) << "the PIN is asked for once";
+    EXPECT_EQ(listOf(*mail)[1].first, "late.txt.mwx");
+    expectAllOpenWith(*mail, "one PIN only");
+    EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
+    EXPECT_EQ(control(kPinItem).Caption, "PIN: ************");
+
+    type("one PIN only");
+    click(kDecrypt);
+    EXPECT_EQ(listOf(*mail), (Attachments{{"a.txt", "first"}, {"late.txt", "added later"}}));
+    EXPECT_EQ(control(kPinItem).Caption, "PIN") << "wiped on Decrypt";
+}
+
+// Closing the mail's window wipes its PIN. Reopened, the mail asks for it again when a file is added: a PIN that does
+// not open the mail's envelopes is refused, the mail's own is taken; cancelling leaves the new file in clear and the
+// button released, so that the mail never holds envelopes under two PINs.
+TEST_F(PinMode, APinAskedAgainMustBeTheMailsOwn)
+{
+    auto mail = openMail({{"a.txt", "first"}});
+    type("the mail's PIN");
+    click(kPinItem);
+    click(kSplit);
+    const auto reopen = [&] {
+        outlook.closeInspector(inspector);
+        inspector = outlook.openInspector(mail);
+        machine.loop().advance(5);
+    };
+    reopen();
+    EXPECT_TRUE(control(kSplit).Pressed);
+    EXPECT_EQ(control(kPinItem).Caption, "PIN") << "wiped when the window closed";
+
+    machine.transcript().clear();
+    type("another PIN");
+    answer(DialogButton::Ok);
+    type("the mail's PIN");
+    mail->attachments->attach("late.txt", "added later");
+    EXPECT_EQ(texts(), std::vector<std::string>{kPinOpensNot});
+    expectAllOpenWith(*mail, "the mail's PIN");
+    EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
+
+    reopen();
+    machine.transcript().clear();
+    type(std::nullopt);
+    answer(DialogButton::Cancel);
+    mail->attachments->attach("clear.txt", "left in clear");
+    EXPECT_EQ(listOf(*mail).back(), (std::pair<std::string, std::string>{"clear.txt", "left in clear"}));
+    EXPECT_EQ(prop(mail, "Sealbox"), "");
+    EXPECT_EQ(prop(mail, "SealboxMode"), "Pin");
+    EXPECT_FALSE(control(kSplit).Pressed);
+
+    type("the mail's PIN");
+    click(kDecrypt);
+    EXPECT_EQ(listOf(*mail),
+              (Attachments{{"clear.txt", "left in clear"}, {"a.txt", "first"}, {"late.txt", "added later"}}));
+}
+
+// A full disk is said so, naming the attachment as the user knows it; the attachment stays as it was and no working
+// file is left.
+TEST_F(PinMode, AFullDiskIsNamed)
+{
+    const std::string big(600 << 10, 'b');
+    std::istringstream in(big);
+    std::ostringstream envelope;
+    SealboxProtectWithPin(in, envelope, "big.bin", "", "a PIN of the test", {10, 1, 1});
+    fs::create_directories(appData / "mkw_temp");
+    const auto result = mkw::test::runWithTinyDisk(appData / "mkw_temp", 1 << 20, [&] {
+        auto mail = openMail({{"big.bin", big}, {"big.bin.mwx", envelope.str()}});
+        type("a PIN of the test");
+        click(kPinItem);
+        click(kSplit);
+        if (texts() !=
+            std::vector<std::string>{"Markwarden_class error: the add-in has fired an exception.\r\nThe disk is "
+                                     "full: the encrypted copy of the attachment big.bin cannot be written "
+                                     "(free some disk space and encrypt again)."}) {
+            return 1;
+        }
+        if (listOf(*mail) != Attachments{{"big.bin", big}, {"big.bin.mwx", envelope.str()}}) return 2;
+        if (control(kSplit).Pressed || !fs::is_empty(appData / "mkw_temp")) return 3;
+        machine.transcript().clear();
+        type("a PIN of the test");
+        click(kDecrypt);
+        if (texts() != std::vector<std::string>{"ERROR: The disk is full, the attachment big.bin.mwx cannot be "
+                                                "decrypted; it stays as it is.\r(free some disk space and decrypt "
+                                                "again)"}) {
+            return 4;
+        }
+        if (listOf(*mail) != Attachments{{"big.bin", big}, {"big.bin.mwx", envelope.str()}}) return 5;
+        return fs::is_empty(appData / "mkw_temp") ? 0 : 6;
+    });
+    if (!result) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(*result, 0);
+}
+
+// The same when the attachment itself cannot be saved to be worked on.
+TEST_F(PinMode, AFullDiskIsNamedWhenTheAttachmentCannotBeSaved)
+{
+    const std::string big(600 << 10, 'b');
+    fs::create_directories(appData / "mkw_temp");
+    const auto result = mkw::test::runWithTinyDisk(appData / "mkw_temp", 512 << 10, [&] {
+        auto mail = openMail({{"big.bin", big}});
+        type("a PIN of the test");
+        click(kPinItem);
+        click(kSplit);
+        if (texts() != std::vector<std::string>{"Markwarden_class error: the add-in has fired an exception.\r\nThe "
+                                                "disk is full: the attachment big.bin cannot be saved to be worked on "
+                                                "(free some disk space and try again)."}) {
+            return 1;
+        }
+        if (listOf(*mail) != Attachments{{"big.bin", big}}) return 2;
+        return fs::is_empty(appData / "mkw_temp") ? 0 : 3;
+    });
+    if (!result) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(*result, 0);
 }
 
 } // namespace

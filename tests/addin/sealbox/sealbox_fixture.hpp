@@ -34,6 +34,17 @@ inline const std::string kKeyPassword = "the key's password";
 
 using mkw::test::writeFile;
 
+// Whether each attachment of the mail is a PIN envelope that this PIN opens.
+inline void expectAllOpenWith(const sim::outlook::Item& mail, const std::string& pin)
+{
+    for (const auto& attachment : mail.attachments->items()) {
+        SealboxHeader header;
+        std::istringstream in(attachment->content());
+        ASSERT_EQ(SealboxReadHeader(in, header), SealboxResult::Ok) << attachment->FileName();
+        EXPECT_EQ(SealboxCheckPin(header, pin), SealboxResult::Ok) << attachment->FileName();
+    }
+}
+
 class SealboxTest : public AddInTest {
 protected:
     SealboxTest()

@@ -29,12 +29,15 @@ protected:
         return mkw::test::readFile(mkw::test::samplePdf(
             dir / "sample.pdf", metadataLine ? std::optional(*metadataLine + "\n") : std::nullopt));
     }
-    // A Seal Box envelope of the fixture, in PIN mode at the cheapest cost readers accept.
-    static std::string envelope(const std::string& fixtureName, const std::string& markingText)
+    // A Seal Box envelope of the fixture, in PIN mode at the cheapest cost readers accept, recording the fixture's
+    // name or the one given.
+    static std::string envelope(const std::string& fixtureName, const std::string& markingText,
+                                const std::string& recordedName = "")
     {
         std::istringstream plain(fixture(fixtureName));
         std::ostringstream out;
-        mkw::SealboxProtectWithPin(plain, out, fixtureName, markingText, "1234", mkw::SealboxScryptCost{10, 1, 1});
+        mkw::SealboxProtectWithPin(plain, out, recordedName.empty() ? fixtureName : recordedName, markingText, "1234",
+                                   mkw::SealboxScryptCost{10, 1, 1});
         return out.str();
     }
     std::pair<std::string, int> classify()
@@ -77,6 +80,14 @@ TEST_F(AttachmentCheck, EachKindIsReadWhereItKeepsItsMarking)
          ": WARNING: FILE HAS NO PROPER CLASSIFICATION (open and classify it)", kUnclassifiedLevel},
         {"damaged.docx.mwx", envelope("lo_marked.docx", secret).substr(0, 40),
          ": WARNING: FILE HAS NO CLASSIFICATION (open and classify it)", kUnclassifiedLevel},
+        // An envelope is judged by what it holds, whatever the attachment is called.
+        {"memo.txt.mwx", envelope("lo_marked.docx", secret), ": SECRET", 3},
+        {"memo.mwx", envelope("lo_marked.docx", secret, "memo.txt"), ": SECRET", 3},
+        {"figures.csv.mwx", envelope("lo_marked.docx", "", "figures.csv"), "", 0},
+        {"notes.txt.mwx", "\x4CkwSealBoxCrypt\x1A" + envelope("lo_marked.docx", secret).substr(16),
+         ": WARNING: FILE HAS NO CLASSIFICATION (open and classify it)", kUnclassifiedLevel},
+        {"copy.txt.mwx", "a Generic copy of a text", "", 0},
+        {"memo.docx", envelope("lo_plain.docx", secret, "memo.docx"), ": SECRET", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +100,20 @@ TEST_F(AttachmentCheck, EachKindIsReadWhereItKeepsItsMarking)
         EXPECT_EQ(leftCopies(), 0u);
         outlook.closeInspector(outlook.inspectors().back());
     }
+}
+
+// The banned list tests the name an envelope records as well as the attachment's own.
+TEST_F(AttachmentCheck, AnEnvelopeIsBannedByTheNameItRecords)
+{
+    auto mail = markedMail("INTERNAL");
+    mail->attachments->attach("tool.txt.mwx", envelope("lo_plain.docx", "", "tool.exe"));
+    mail->attachments->attach("notes.txt.mwx", envelope("lo_plain.docx", "", "notes.txt"));
+    mail->attachments->attach("copy.txt.mwx", "a Generic copy");
+    mail->attachments->attach("setup.bat.mwx", envelope("lo_plain.docx", "", "setup.txt"));
+    EXPECT_FALSE(module.verifyEmailAttachments());
+    EXPECT_EQ(newBoxes().back().field("text"), "ERROR: An disapproved filetype is attached to the email\r(delete the "
+                                               "file(s))\r\rtool.txt.mwx\rsetup.bat.mwx");
+    EXPECT_EQ(leftCopies(), 0u);
 }
 
 TEST_F(AttachmentCheck, TheSummaryFollowsTheAttachmentsAndTheBoxTheHighestLevel)

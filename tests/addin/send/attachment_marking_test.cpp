@@ -30,9 +30,10 @@ TEST_F(PlainFileMarking, IsTheMarkingTheCheckReadsAndEmptyWhereItReadsNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::filesystem::path file = dir / c.name;
+        // Saved under a working name of its own: the kind is the attachment's.
+        const std::filesystem::path file = dir / "saved";
         mkw::test::writeFile(file, c.content);
-        const std::string read = plainFileMarking(file);
+        const std::string read = plainFileMarking(file, c.name);
         EXPECT_EQ(readMarkingJson(read).xClass, c.xClass) << read;
     }
     EXPECT_EQ(runningReaders(), 0u);

@@ -207,23 +207,21 @@ TEST_F(SendSequenceTest, AnEditorThatCannotBeReachedIsReportedAndTheItemGoes)
 // The send sequence built with a stand-in for the protection of attachments.
 class WithProtection : public SendSequence {
 public:
-    WithProtection(TAddInModule& module, EncryptEmailAttachments encrypt)
-        : SendSequence(module, module.adxOutlookAppEvents1, module, module, std::move(encrypt))
+    WithProtection(TAddInModule& module, ProtectAttachmentsForSend protect)
+        : SendSequence(module, module.adxOutlookAppEvents1, module, module, std::move(protect))
     {
     }
 };
 
-TEST_F(SendSequenceTest, AutomaticProtectionRunsWithTheTableMethodOnlyForAPassingItem)
+// The protection step runs for an item that passed the checks only, and a refusal keeps the send stopped.
+TEST_F(SendSequenceTest, ProtectionRunsOnlyForAPassingItemAndMayStopTheSend)
 {
-    std::vector<std::pair<ol::Item*, std::string>> calls;
-    WithProtection sequence(module, [&](const std::shared_ptr<ol::Item>& item, const std::string& method) {
-        calls.emplace_back(item.get(), method);
+    std::vector<ol::Item*> calls;
+    bool answer = true;
+    WithProtection sequence(module, [&](const std::shared_ptr<ol::Item>& item) {
+        calls.push_back(item.get());
+        return answer;
     });
-    auto mail = markedMail("INTERNAL");
-    EXPECT_TRUE(outlook.send(mail));
-    EXPECT_TRUE(calls.empty()) << "not configured";
-
-    g().config.automaticallyEncryptAllAttachments = true;
     auto refused = markedMail("INTERNAL");
     refused->attachments->attach("setup.exe", "MZ");
     EXPECT_FALSE(outlook.send(refused));
@@ -232,13 +230,27 @@ TEST_F(SendSequenceTest, AutomaticProtectionRunsWithTheTableMethodOnlyForAPassin
     auto passing = markedMail("INTERNAL");
     EXPECT_TRUE(outlook.send(passing));
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].first, passing.get());
-    EXPECT_EQ(calls[0].second, "Table");
+    EXPECT_EQ(calls[0], passing.get());
+
+    answer = false;
+    auto stopped = markedMail("INTERNAL");
+    EXPECT_FALSE(outlook.send(stopped));
+    EXPECT_EQ(calls.back(), stopped.get());
+    EXPECT_EQ(header(stopped, "X-Markwarden-Marking"), "") << "nothing is written for a mail that does not go";
 }
 
 } // namespace
 
 namespace {
+
+TEST_F(SendSequenceTest, WithoutAutomaticProtectionTheAttachmentsLeaveAsTheyAre)
+{
+    auto mail = markedMail("SECRET");
+    mail->attachments->attach("notes.txt", "plain text");
+    EXPECT_TRUE(outlook.send(mail));
+    ASSERT_EQ(mail->Attachments()->Count(), 1);
+    EXPECT_EQ(mail->Attachments()->Item(1)->FileName(), "notes.txt");
+}
 
 TEST_F(SendSequenceTest, TheModulesAutomaticProtectionLeavesEveryAttachmentAsAGenericCopy)
 {

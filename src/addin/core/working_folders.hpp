@@ -1,0 +1,33 @@
+#pragma once
+// The kinds of working folders the add-in makes (each a PrivateTempFolder), where they stand and how they are named,
+// and the sweep that removes the ones no live operation holds. The add-in sweeps at start-up, and every kind is swept
+// again before a new working folder is made.
+
+#include "addin/core/private_temp_folder.hpp"
+
+namespace mkw::addin {
+
+// A working folder's parent, as a folder of the application-data folder ("" for that folder itself), and the
+// prefix of the folders' names.
+struct WorkingFolderKind {
+    const char* parent;
+    const char* prefix;
+};
+
+// The copies of the attachments the send's check reads.
+inline constexpr WorkingFolderKind kAttachmentCopyFolders{"", "Markwarden_TempData."};
+// The files of one protection or restoration of a mail's attachments, in the temporary attachment folder.
+inline constexpr WorkingFolderKind kSealboxFolders{"mkw_temp", "op-"};
+
+// Sweeps the folders of every kind. Nothing happens without an application-data folder; never raises.
+void sweepWorkingFolders() noexcept;
+
+// A new working folder of a kind, made once every kind was swept. Its parent is made when it is missing and made
+// readable by the user alone. Raises SpecialFolderError without an application-data folder,
+// std::filesystem::filesystem_error when a folder cannot be made or protected.
+class WorkingFolder : public PrivateTempFolder {
+public:
+    explicit WorkingFolder(const WorkingFolderKind& kind);
+};
+
+} // namespace mkw::addin

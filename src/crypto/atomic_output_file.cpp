@@ -1,0 +1,134 @@
+#include "crypto/atomic_output_file.hpp"
+
+#include "crypto/secret_bytes.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <streambuf>
+#include <unistd.h>
+#include <utility>
+
+namespace mkw {
+
+// The bytes go through one buffer that is wiped when the file is done: they may be plain text.
+class AtomicOutputFile::Buffer : public std::streambuf {
+public:
+    explicit Buffer(int fd, int error) : fd_(fd), error_(error) { setp(bytes_.data(), bytes_.data() + bytes_.size()); }
+    ~Buffer() override
+    {
+        Close();
+        WipeMemory(bytes_.data(), bytes_.size());
+    }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+    int Fd() const { return fd_; }
+    int Error() const { return error_; }
+    void Fail(int error)
+    {
+        if (error_ == 0) error_ = error;
+    }
+    // Closes the file; false (the error kept) when it was not written whole.
+    bool Close()
+    {
+        if (fd_ < 0) return false;
+        const bool written = Drain();
+        if (::close(std::exchange(fd_, -1)) != 0 && written) Fail(errno);
+        return written && error_ == 0;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    // Writes what is buffered.
+    bool Drain()
+    {
+        if (fd_ < 0 || error_ != 0) return false;
+        const char* at = pbase();
+        while (at < pptr()) {
+            const ssize_t written = ::write(fd_, at, static_cast<size_t>(pptr() - at));
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                Fail(errno);
+                return false;
+            }
+            at += written;
+        }
+        WipeMemory(pbase(), static_cast<size_t>(pptr() - pbase()));
+        setp(bytes_.data(), bytes_.data() + bytes_.size());
+        return true;
+    }
+
+    int fd_;
+    int error_;
+    std::array<char, 65536> bytes_{};
+};
+
+namespace {
+
+// A new file in the target's folder, named so that any target name leaves room for it.
+int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
+{
+    std::string pattern = (target.parent_path() / ".mkw-out-XXXXXX").string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) temporary = pattern;
+    return fd;
+}
+
+} // namespace
+
+AtomicOutputFile::AtomicOutputFile(const std::filesystem::path& target) : target_(target), stream_(nullptr)
+{
+    const int fd = CreateTemporary(target, temporary_);
+    buffer_ = std::make_unique<Buffer>(fd, fd < 0 ? errno : 0);
+    stream_.rdbuf(buffer_.get());
+    if (fd < 0) stream_.setstate(std::ios::badbit);
+}
+
+AtomicOutputFile::~AtomicOutputFile()
+{
+    buffer_->Close();
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+std::ostream& AtomicOutputFile::Stream()
+{
+    return stream_;
+}
+
+bool AtomicOutputFile::Commit(bool durable)
+{
+    bool ok = stream_.flush() && buffer_->Fd() >= 0;
+    if (ok && durable && ::fsync(buffer_->Fd()) != 0) {
+        buffer_->Fail(errno);
+        ok = false;
+    }
+    ok = buffer_->Close() && ok;
+    if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        buffer_->Fail(errno);
+        ok = false;
+    }
+    committed_ = ok;
+    return ok;
+}
+
+int AtomicOutputFile::Error() const
+{
+    return buffer_->Error();
+}
+
+bool AtomicOutputFile::DiskFull() const
+{
+    return Error() == ENOSPC || Error() == EDQUOT;
+}
+
+} // namespace mkw

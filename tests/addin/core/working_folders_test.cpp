@@ -1,0 +1,156 @@
+// Working folders: a lock inside each for as long as its operation lives, and the sweep that removes what a killed
+// operation left, never a live folder of this process or another, never through a symbolic link.
+#include "add_in_fixture.hpp"
+#include "addin/core/private_temp_folder.hpp"
+#include "addin/core/working_folders.hpp"
+#include "support/test_files.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using mkw::addin::PrivateTempFolder;
+using mkw::test::readFile;
+using mkw::test::writeFile;
+
+// A folder as an operation that was killed leaves it: its lock file unlocked, a copy inside.
+fs::path leftBehind(const fs::path& parent, const std::string& name, bool withLock = true)
+{
+    fs::create_directories(parent / name / "sub");
+    if (withLock) writeFile(parent / name / ".lock", "");
+    writeFile(parent / name / "copy.docx", "classified");
+    writeFile(parent / name / "sub" / "inner", "classified");
+    return parent / name;
+}
+
+// Another process that holds a folder's lock until it is ended.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& lockFile)
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(lockFile.c_str(), O_RDWR);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &ok, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char ok = 'n';
+        (void)!::read(ready[0], &ok, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        EXPECT_EQ(ok, 'y');
+    }
+    ~LockHolder()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_;
+};
+
+TEST(WorkingFolder, HoldsItsLockWhileItLivesAndGoesWithEverythingInIt)
+{
+    mkw::test::TempFolder parent;
+    fs::path made;
+    {
+        PrivateTempFolder folder(parent.path(), "op-");
+        made = folder.path();
+        EXPECT_EQ(made.parent_path(), parent.path());
+        EXPECT_EQ(made.filename().string().size(), 9u);
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+        writeFile(made / "copy", "x");
+        fs::create_directory(made / "sub");
+        writeFile(made / "sub" / "inner", "x");
+        const int fd = ::open((made / ".lock").c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is held";
+        ::close(fd);
+    }
+    EXPECT_FALSE(fs::exists(made));
+}
+
+// What a sweep removes and what it leaves, in one parent.
+TEST(WorkingFolder, SweepRemovesOnlyFoldersNoLiveOperationHolds)
+{
+    mkw::test::TempFolder parent;
+    mkw::test::TempFolder elsewhere;
+    const fs::path killed = leftBehind(parent.path(), "op-Kill3d");
+    const fs::path olderVersion = leftBehind(parent.path(), "op-0ld000", false);
+    const fs::path heldByAnother = leftBehind(parent.path(), "op-Other1");
+    const fs::path otherName = leftBehind(parent.path(), "op-toolong7");
+    const fs::path otherPrefix = leftBehind(parent.path(), "xx-Kill3d");
+    const fs::path target = leftBehind(elsewhere.path(), "target");
+    fs::create_directory_symlink(target, parent / "op-L1nked");
+    const fs::path linkedOut = leftBehind(parent.path(), "op-L1nkIn");
+    fs::create_directory_symlink(target, linkedOut / "out");
+    fs::create_symlink(target / "copy.docx", linkedOut / "file");
+    writeFile(parent / "op-NotDir", "a file of that form");
+
+    LockHolder other(heldByAnother / ".lock");
+    PrivateTempFolder live(parent.path(), "op-");
+    writeFile(live.path() / "copy", "in use");
+    PrivateTempFolder::sweep(parent.path(), "op-");
+
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(olderVersion));
+    EXPECT_FALSE(fs::exists(linkedOut));
+    EXPECT_EQ(readFile(heldByAnother / "copy.docx"), "classified");
+    EXPECT_EQ(readFile(live.path() / "copy"), "in use");
+    EXPECT_TRUE(fs::exists(otherName / "copy.docx"));
+    EXPECT_TRUE(fs::exists(otherPrefix / "copy.docx"));
+    EXPECT_TRUE(fs::is_symlink(parent / "op-L1nked"));
+    EXPECT_EQ(readFile(target / "copy.docx"), "classified") << "no link is followed";
+    EXPECT_EQ(readFile(target / "sub" / "inner"), "classified");
+    EXPECT_EQ(readFile(parent / "op-NotDir"), "a file of that form");
+}
+
+// A new folder sweeps its kind first: what a killed operation left goes before the next one of its kind begins.
+TEST(WorkingFolder, ANewFolderSweepsItsParentFirst)
+{
+    mkw::test::TempFolder parent;
+    const fs::path killed = leftBehind(parent.path(), "Markwarden_TempData.aB3dE9");
+    PrivateTempFolder next(parent.path(), "Markwarden_TempData.");
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(next.path()));
+}
+
+using WorkingFolders = AddInTest;
+
+// Every host sweeps every kind when the add-in starts.
+TEST_F(WorkingFolders, StartUpSweepsEveryKind)
+{
+    const fs::path appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
+    const fs::path copies = leftBehind(appData, "Markwarden_TempData.xY12zz");
+    const fs::path sealbox = leftBehind(appData / "mkw_temp", "op-xY12zz");
+    mkw::addin::TAddInModule module;
+    module.OnConnection(word);
+    EXPECT_FALSE(fs::exists(copies));
+    EXPECT_FALSE(fs::exists(sealbox));
+    module.OnDisconnection();
+}
+
+// Each new operation sweeps every kind before its folder is made, not only its own.
+TEST_F(WorkingFolders, ANewOperationSweepsEveryKind)
+{
+    const fs::path appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
+    const fs::path copies = leftBehind(appData, "Markwarden_TempData.xY12zz");
+    const fs::path sealbox = leftBehind(appData / "mkw_temp", "op-xY12zz");
+    mkw::addin::WorkingFolder folder(mkw::addin::kSealboxFolders);
+    EXPECT_EQ(folder.path().parent_path(), appData / "mkw_temp");
+    EXPECT_FALSE(fs::exists(copies));
+    EXPECT_FALSE(fs::exists(sealbox));
+}
+
+} // namespace
