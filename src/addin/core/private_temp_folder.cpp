@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,7 +22,9 @@ namespace {
 
 constexpr const char* kLockFile = ".lock";
 constexpr std::size_t kUniqueLength = 6; // what mkdtemp puts in place of "XXXXXX"
-// A sweep of another process may take a folder between its making and its lock; a new one is made then.
+// A folder is made under its name with this mark in front, and moved to its name once it is locked.
+constexpr const char* kStagingMark = ".";
+// The unique part of a name another operation already holds is tried again.
 constexpr int kAttempts = 8;
 // Working folders hold files; a deeper tree is not one of ours and is not descended further.
 constexpr int kMaxDepth = 8;
@@ -116,8 +119,8 @@ void sweepOne(int parent, const std::string& name)
     } else if (errno != ENOENT) {
         return; // whether anyone holds it cannot be told
     }
-    // Nobody holds it, or it has no lock: left by an older version, or by an operation that died before locking it
-    // (or is taking it right now and makes another folder when it finds it gone).
+    // Nobody holds it, or it has no lock: a folder gets its name only once it is locked, so a folder without a lock
+    // was left by an older version.
     for (const std::string& inner : namesIn(folder.get()))
         removeEntry(folder.get(), inner, 1);
     ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
@@ -129,24 +132,28 @@ PrivateTempFolder::PrivateTempFolder(const fs::path& parent, const std::string& 
 {
     sweep(parent, prefix);
     for (int attempt = 1;; ++attempt) {
-        // mkdtemp picks a name no other operation or user holds and makes the folder with mode 0700 in one step.
-        std::string pattern = (parent / (prefix + std::string(kUniqueLength, 'X'))).string();
-        if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a working folder", parent, errno);
-        const fs::path made = pattern;
-        Fd lock(::open((made / kLockFile).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        int error = errno;
-        if (lock.get() >= 0) {
-            struct stat st {};
-            // A sweep that took the lock first removed the file it locks: the folder is gone then.
-            if (::flock(lock.get(), LOCK_EX) == 0 && ::fstat(lock.get(), &st) == 0 && st.st_nlink > 0) {
-                path_ = made;
-                lock_ = lock.release();
-                return;
-            }
-            error = ENOENT;
+        // mkdtemp picks a name no other operation or user holds and makes the folder with mode 0700 in one step. It
+        // is made and locked under its hidden staging name, then moved to its own: a sweep in another process never
+        // sees one of its folders without the lock.
+        std::string staging = (parent / (kStagingMark + prefix + std::string(kUniqueLength, 'X'))).string();
+        if (::mkdtemp(staging.data()) == nullptr) fail("cannot make a working folder", parent, errno);
+        Fd lock(
+            ::open((fs::path(staging) / kLockFile).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX) != 0) {
+            const int error = errno;
+            removeFolder(staging);
+            fail("cannot lock a working folder", staging, error);
         }
-        removeFolder(made);
-        if (error != ENOENT || attempt == kAttempts) fail("cannot lock a working folder", made, error);
+        const fs::path made = parent / fs::path(staging).filename().string().substr(1);
+        if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, made.c_str(), RENAME_NOREPLACE) == 0) {
+            path_ = made;
+            lock_ = lock.release();
+            return;
+        }
+        // Another operation took that name after its staging folder was moved away from the same unique part.
+        const int error = errno;
+        removeFolder(staging);
+        if (error != EEXIST || attempt == kAttempts) fail("cannot make a working folder", made, error);
     }
 }
 

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr WorkingFolderKind kKinds[] = {kAttachmentCopyFolders, kSealboxFolders};
+constexpr WorkingFolderKind kKinds[] = {kAttachmentCopyFolders, kMarkingFolders, kSealboxFolders};
 
 fs::path workingFolderParent(const WorkingFolderKind& kind)
 {

@@ -16,6 +16,8 @@ struct WorkingFolderKind {
 
 // The copies of the attachments the send's check reads.
 inline constexpr WorkingFolderKind kAttachmentCopyFolders{"", "Markwarden_TempData."};
+// The rich marking one marking operation inserts.
+inline constexpr WorkingFolderKind kMarkingFolders{"", "MarkwardenTmp."};
 // The files of one protection or restoration of a mail's attachments, in the temporary attachment folder.
 inline constexpr WorkingFolderKind kSealboxFolders{"mkw_temp", "op-"};
 

@@ -1,9 +1,7 @@
 #include "addin/marking/marking_rtf_file.hpp"
 
-#include "addin/core/special_folder.hpp"
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/rel_form.hpp"
-#include "platform/shell_folders.hpp"
 
 #include "json/errors.hpp"
 #include "json/file_writer.hpp"
@@ -12,13 +10,10 @@ namespace mkw::addin {
 
 namespace {
 
-constexpr const char* kFolderPrefix = "MarkwardenTmp.";
-
-PrivateTempFolder newFolder()
+WorkingFolder newFolder()
 {
-    const std::filesystem::path appData = requireSpecialFolder(platform::CSIDL_APPDATA);
     try {
-        return PrivateTempFolder(appData, kFolderPrefix);
+        return WorkingFolder(kMarkingFolders);
     } catch (const std::filesystem::filesystem_error& e) {
         throw MarkingFileError(std::string("the marking file cannot be made: ") + e.what());
     }

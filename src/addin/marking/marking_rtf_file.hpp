@@ -4,7 +4,7 @@
 // operation ends, however it ends. Hosts running at once on one profile (the mail host and the word processor, say)
 // therefore never insert each other's marking, and no marking is left behind in the profile.
 
-#include "addin/core/private_temp_folder.hpp"
+#include "addin/core/working_folders.hpp"
 
 #include <filesystem>
 
@@ -26,7 +26,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    PrivateTempFolder folder_;
+    WorkingFolder folder_;
     std::filesystem::path file_;
 };
 

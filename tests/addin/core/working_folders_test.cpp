@@ -126,6 +126,42 @@ TEST(WorkingFolder, ANewFolderSweepsItsParentFirst)
     EXPECT_TRUE(fs::exists(next.path()));
 }
 
+// Processes that make and sweep folders of one kind at once, as hosts on one profile do: each folder stays usable
+// for as long as its operation lives, whatever the others sweep meanwhile.
+TEST(WorkingFolder, FoldersMadeWhileOthersSweepStayUsable)
+{
+    mkw::test::TempFolder parent;
+    constexpr int kProcesses = 4;
+    constexpr int kFoldersEach = 300;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int lost = 0;
+            for (int i = 0; i < kFoldersEach; ++i) {
+                try {
+                    PrivateTempFolder folder(parent.path(), "op-");
+                    const int fd = ::open((folder.path() / "copy").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                    if (fd < 0)
+                        ++lost;
+                    else
+                        ::close(fd);
+                } catch (const std::exception&) {
+                    ++lost;
+                }
+            }
+            ::_exit(lost == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a live folder was taken from its operation";
+    }
+    EXPECT_TRUE(fs::is_empty(parent.path()));
+}
+
 using WorkingFolders = AddInTest;
 
 // Every host sweeps every kind when the add-in starts.
