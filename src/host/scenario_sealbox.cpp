@@ -30,13 +30,13 @@ void expectAttachment(ScenarioContext& context, const ScenarioCommand& command)
     const std::string& name = command.words[3];
     auto item = activeItem(context.outlook("expect attachment"), "no mail is open");
     const auto& attachments = item->attachments->items();
-    const int index = command.words[2] == "last" ? static_cast<int>(attachments.size())
-                                                 : static_cast<int>(parseNumber(command.words[2], "attachment index"));
-    if (index < 1 || index > static_cast<int>(attachments.size())) {
+    const std::uint64_t index =
+        command.words[2] == "last" ? attachments.size() : parseNumber(command.words[2], "attachment index");
+    if (index < 1 || index > attachments.size()) {
         context.expectation(command, false, name, "(no attachment " + command.words[2] + ")");
         return;
     }
-    const auto& attachment = *attachments[static_cast<std::size_t>(index - 1)];
+    const auto& attachment = *attachments[index - 1];
     if (attachment.FileName() != name) {
         context.expectation(command, false, name, attachment.FileName());
         return;

@@ -87,10 +87,10 @@ ScriptedAnswer ScriptedAnswer::form(std::string formName, std::vector<FormAction
 int findItem(const platform::FormControlState& control, const std::string& value)
 {
     if (value.size() > 1 && value[0] == '#') {
-        int index = -1;
+        std::size_t index = 0; // unsigned: a sign is no digit
         auto [end, error] = std::from_chars(value.data() + 1, value.data() + value.size(), index);
         if (error != std::errc() || end != value.data() + value.size()) return -1;
-        return index >= 0 && index < static_cast<int>(control.items.size()) ? index : -1;
+        return index < control.items.size() ? static_cast<int>(index) : -1;
     }
     auto it = std::find(control.items.begin(), control.items.end(), value);
     return it == control.items.end() ? -1 : static_cast<int>(it - control.items.begin());

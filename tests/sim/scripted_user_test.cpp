@@ -115,6 +115,18 @@ TEST(ScriptedUser, DrivesAModalFormAndClosesItWhenTheScriptLeavesItOpen)
                                                "form-shown", "form-close", "form-closed"}));
 }
 
+TEST(ScriptedUser, AnItemIsNamedByItsTextOrByHashAndDigits)
+{
+    FormControlState list;
+    list.items = {"red", "green", "#1"};
+    const std::pair<const char*, int> cases[] = {
+        {"green", 1}, {"#1", 1},   {"#01", 1},  {"#2", 2},           {"#3", -1},
+        {"#-0", -1},  {"#+1", -1}, {"# 1", -1}, {"#4294967297", -1}, {"blue", -1},
+    };
+    for (const auto& [value, index] : cases)
+        EXPECT_EQ(mkw::sim::findItem(list, value), index) << value;
+}
+
 TEST(ScriptedUser, ActsOnAWindowOnlyWhileItIsShown)
 {
     Machine machine;
