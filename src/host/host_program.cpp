@@ -79,13 +79,16 @@ int playScenario(const std::filesystem::path& file, const PlayOptions& options, 
     // A temporary profile goes with the run, also when the run is stopped by a signal.
     std::optional<RemoveOnInterrupt> removeOnInterrupt;
     if (!profile) removeOnInterrupt.emplace(machine->profile().root());
+    // Each line is flushed, so that a reader of a running or stopped run sees all that happened so far.
+    const auto show = [&](const std::string& line) {
+        out << line << std::endl;
+        if (!out && removeOnInterrupt) removeOnInterrupt->afterFailedWrite();
+    };
     machine->transcript().setListener([&](const sim::Transcript::Entry& entry) {
-        // Each entry is flushed, so that a reader of a running or stopped run sees all that happened so far.
-        out << (options.json ? sim::Transcript::formatJson(entry) : sim::Transcript::formatText(entry)) << std::endl;
+        show(options.json ? sim::Transcript::formatJson(entry) : sim::Transcript::formatText(entry));
     });
     if (!options.json)
-        out << "Markwarden host: " << file.filename().string() << " in profile " << machine->profile().root().string()
-            << std::endl;
+        show("Markwarden host: " + file.filename().string() + " in profile " + machine->profile().root().string());
     int failures;
     {
         sim::ScopedSystem installed(*machine);

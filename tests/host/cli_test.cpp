@@ -4,6 +4,7 @@
 #include "sim/file_registry.hpp"
 #include "sim/profile.hpp"
 
+#include <csignal>
 #include <sstream>
 
 namespace {
@@ -163,13 +164,14 @@ TEST(HostCommandLine, AScenarioThatCannotBeReadIsNamedWithTheReason)
     EXPECT_EQ(absent.code, 2);
     EXPECT_NE(absent.err.find(missing.string() + ": No such file or directory"), std::string::npos) << absent.err;
 }
-// A run stopped by SIGTERM while the add-in waits for a configuration server that never answers: the temporary
+
+// A run stopped by a signal while the add-in waits for a configuration server that never answers: the temporary
 // profile goes, and the program ends as the signal ends it.
-TEST(HostCommandLine, ARunStoppedBySigtermRemovesItsTemporaryProfile)
+TEST(HostCommandLine, ARunStoppedByASignalRemovesItsTemporaryProfile)
 {
     TemporaryFolder folder;
     const auto script = folder.path() / "stop.sh";
-    mkw::sim::writeFileAtomically(script, R"sh(folder=$1; program=$2
+    mkw::sim::writeFileAtomically(script, R"sh(folder=$1; program=$2; signal=$3
 python3 -c 'import socket, time
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
 print(s.getsockname()[1], flush=True); time.sleep(60)' > "$folder/port" & server=$!
@@ -179,14 +181,41 @@ printf '%s\n' 'registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string "http:
 "$program" run "$folder/stuck.scenario" > "$folder/out" 2>&1 & host=$!
 for i in $(seq 200); do grep -q 'text="advance 600ms"' "$folder/out" && break; sleep 0.05; done
 sleep 0.5
-kill -TERM $host; wait $host; echo "status $?"
+kill -$signal $host; wait $host; echo "status $?"
 kill $server
 profile=$(sed -n 's/^Markwarden host: .* in profile //p' "$folder/out")
 [ -n "$profile" ] && [ ! -e "$profile" ] && echo removed
 )sh");
-    auto [code, output] =
-        shell("bash '" + script.string() + "' '" + folder.path().string() + "' '" MKW_HOST_PROGRAM "'");
-    EXPECT_EQ(output, "status 143\nremoved\n") << mkw::sim::readFileBytes(folder.path() / "out");
+    const std::pair<const char*, int> signals[] = {{"TERM", 128 + SIGTERM}, {"HUP", 128 + SIGHUP}};
+    for (const auto& [signal, status] : signals) {
+        SCOPED_TRACE(signal);
+        auto [code, output] =
+            shell("bash '" + script.string() + "' '" + folder.path().string() + "' '" MKW_HOST_PROGRAM "' " + signal);
+        EXPECT_EQ(output, "status " + std::to_string(status) + "\nremoved\n")
+            << mkw::sim::readFileBytes(folder.path() / "out");
+    }
+}
+
+// A reader that stops reading the transcript ends the run by SIGPIPE, and its temporary profile goes too. The
+// profile is made in TMPDIR, which is empty afterwards.
+TEST(HostCommandLine, ARunWhoseReaderIsGoneRemovesItsTemporaryProfile)
+{
+    TemporaryFolder folder;
+    const auto scenario = folder.path() / "echo.scenario";
+    mkw::sim::writeFileAtomically(scenario, "echo hello\n");
+    const auto temporary = folder.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    // python3 runs the program with its standard output a pipe whose reading end is already closed.
+    const std::string closedReader = "python3 -c 'import os, subprocess, sys\n"
+                                     "reader, writer = os.pipe(); os.close(reader)\n"
+                                     "ended = subprocess.run(sys.argv[1:], stdout=writer, stderr=subprocess.DEVNULL)\n"
+                                     "print(ended.returncode, os.listdir(os.environ[\"TMPDIR\"]))'";
+    for (const char* json : {"", " --json"}) {
+        SCOPED_TRACE(json);
+        auto [code, output] = shell("TMPDIR='" + temporary.string() + "' " + closedReader +
+                                    " '" MKW_HOST_PROGRAM "' run '" + scenario.string() + "'" + json);
+        EXPECT_EQ(output, "-" + std::to_string(SIGPIPE) + " []\n");
+    }
 }
 
 TEST(HostCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero)
