@@ -90,13 +90,17 @@ int playScenario(const std::filesystem::path& file, const PlayOptions& options, 
     if (!options.json)
         show("Markwarden host: " + file.filename().string() + " in profile " + machine->profile().root().string());
     int failures;
+    std::optional<ScenarioStop> stop;
     {
         sim::ScopedSystem installed(*machine);
         ScenarioRunner runner(*machine, defaultAddInLibrary(programFolder()));
         failures = runner.run(commands);
+        stop = runner.stop();
     }
     machine.reset();
     out.flush();
+    if (stop) err << file.string() << ": line " << stop->line << ": " << stop->message << "\n";
+    if (stop && stop->fileError) return kExitUsage;
     if (failures) {
         err << file.string() << ": " << failures << " failure(s)\n";
         return kExitFailed;

@@ -8,9 +8,17 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace mkw::host {
+
+// Why a run ended before its last command: the command's line and what went wrong.
+struct ScenarioStop {
+    std::size_t line = 0;
+    std::string message;
+    bool fileError = false; // a file the command names could not be read or written
+};
 
 // Plays scenario commands against a simulated machine (see docs/scenarios.md). Everything that happens goes to the
 // machine's transcript, the lines the add-in writes to its log after each command. A command that cannot be carried
@@ -26,16 +34,20 @@ public:
     int run(const std::vector<ScenarioCommand>& commands);
 
     OfficeHost* host() { return context_.host.get(); }
+    // Set when the last run ended before its last command.
+    const std::optional<ScenarioStop>& stop() const { return stop_; }
 
 private:
     ScenarioHandler handlerFor(const ScenarioCommand& command) const;
-    void fail(const ScenarioCommand& command, const std::string& message);
+    // Records the command that ends the run as a failure.
+    void stopAt(ScenarioStop stop);
     // The add-in's new log lines as "log" entries.
     void showNewLogLines();
 
     ScenarioContext context_;
     std::map<std::string, ScenarioHandler> handlers_; // by ScenarioVerb::name
     LogTail addInLog_;
+    std::optional<ScenarioStop> stop_;
 };
 
 // Registers or unregisters an add-in library in the machine's registry, as a registration tool does: loads it and

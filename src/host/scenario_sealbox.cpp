@@ -43,7 +43,6 @@ void expectAttachment(ScenarioContext& context, const ScenarioCommand& command)
     }
     if (command.words.size() == 5) {
         const std::filesystem::path file = command.words[4];
-        if (!std::filesystem::is_regular_file(file)) throw ScenarioCommandError("no file " + file.string());
         const bool same = attachment.content() == sim::readFileBytes(file);
         context.expectation(command, same, "the bytes of " + file.string(),
                             same ? "the same bytes" : std::to_string(attachment.content().size()) + " other bytes");

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,10 +109,10 @@ TEST(HostCommandLine, JsonTranscriptLinesAreJsonObjects)
 }
 
 // The program itself, so that an abort shows as an exit without a status.
-Outcome runProgram(const std::string& arguments, const std::filesystem::path& folder)
+Outcome runProgram(const std::string& arguments, const std::filesystem::path& folder, const std::string& wrapper = "")
 {
     const auto errors = folder / "stderr.txt";
-    auto [code, out] = shell("'" MKW_HOST_PROGRAM "' " + arguments + " 2>'" + errors.string() + "'");
+    auto [code, out] = shell(wrapper + "'" MKW_HOST_PROGRAM "' " + arguments + " 2>'" + errors.string() + "'");
     return {code, out, mkw::sim::readFileBytes(errors)};
 }
 
@@ -148,6 +149,62 @@ TEST(HostCommandLine, ADamagedProfileEndsInAMessageAndStatusTwo)
         runProgram("register '" MKW_ADDIN_LIBRARY "' --profile '" + scenario.string() + "'", folder.path());
     EXPECT_EQ(registered.code, 2) << registered.err;
     EXPECT_NE(registered.err.find("cannot open the profile "), std::string::npos) << registered.err;
+}
+
+// A device, a FIFO and a sparse gigabyte in place of a file the program reads: the scenario itself, a file a command
+// reads, the profile's registry. Each ends the run at once with the reason and status 2; the child is killed should
+// it take a minute, which a correct build never comes near. In place of the add-in library, each is refused too.
+TEST(HostCommandLine, InputsThatAreNoFileOrTooLargeEndTheRunAtOnceWithStatusTwo)
+{
+    TemporaryFolder folder;
+    const auto fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto sparse = folder.path() / "sparse";
+    mkw::sim::writeFileAtomically(sparse, "");
+    std::filesystem::resize_file(sparse, std::uintmax_t{1} << 30);
+    const auto echo = folder.path() / "echo.scenario";
+    mkw::sim::writeFileAtomically(echo, "echo hello\n");
+    const std::pair<std::filesystem::path, std::string> inputs[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {sparse, "too large: more than " + std::to_string(mkw::sim::kMaxReadFileBytes) + " bytes"},
+    };
+    const auto runCapped = [&](const std::string& arguments) {
+        return runProgram("run " + arguments, folder.path(), "timeout -s KILL 60 ");
+    };
+    for (const auto& [input, reason] : inputs) {
+        SCOPED_TRACE(input.string());
+        const std::string cannotRead = "cannot read " + input.string() + ": " + reason;
+        Outcome scenario = runCapped("'" + input.string() + "'");
+        EXPECT_EQ(scenario.code, 2);
+        EXPECT_NE(scenario.err.find(cannotRead), std::string::npos) << scenario.err;
+
+        for (const char* command : {"show pdf", "start outlook\nnew-mail\nattach"}) {
+            const auto commands = folder.path() / "reads.scenario";
+            mkw::sim::writeFileAtomically(commands, std::string(command) + " \"" + input.string() + "\"\n");
+            Outcome read = runCapped("'" + commands.string() + "'");
+            EXPECT_EQ(read.code, 2) << command;
+            EXPECT_NE(read.err.find(commands.string() + ": line "), std::string::npos) << read.err;
+            EXPECT_NE(read.err.find(cannotRead), std::string::npos) << read.err;
+        }
+
+        const auto profile = folder.path() / "profile";
+        std::filesystem::remove_all(profile);
+        std::filesystem::create_directory(profile);
+        std::filesystem::create_symlink(input, profile / "registry.txt");
+        Outcome opened = runCapped("'" + echo.string() + "' --profile '" + profile.string() + "'");
+        EXPECT_EQ(opened.code, 2);
+        EXPECT_NE(opened.err.find("cannot open the profile " + profile.string() + ": "), std::string::npos)
+            << opened.err;
+        EXPECT_NE(opened.err.find(reason), std::string::npos) << opened.err;
+
+        // No library either: the library could not be registered.
+        Outcome library =
+            runProgram("register '" + input.string() + "' --profile '" + (folder.path() / "other").string() + "'",
+                       folder.path(), "timeout -s KILL 60 ");
+        EXPECT_EQ(library.code, 1);
+        EXPECT_NE(library.err.find("cannot load " + input.string() + ": "), std::string::npos) << library.err;
+    }
 }
 
 TEST(HostCommandLine, AScenarioThatCannotBeReadIsNamedWithTheReason)
