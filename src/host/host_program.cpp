@@ -100,7 +100,7 @@ int playScenario(const std::filesystem::path& file, const PlayOptions& options, 
     machine.reset();
     out.flush();
     if (stop) err << file.string() << ": line " << stop->line << ": " << stop->message << "\n";
-    if (stop && stop->fileError) return kExitUsage;
+    if (stop && stop->cause == ScenarioStop::Cause::File) return kExitUsage;
     if (failures) {
         err << file.string() << ": " << failures << " failure(s)\n";
         return kExitFailed;

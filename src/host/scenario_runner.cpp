@@ -49,6 +49,8 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands)
     sim::Machine& machine = context_.machine;
     const std::size_t problemsBefore = machine.user().problems().size();
     stop_.reset();
+    // A scenario answers every dialog its run shows.
+    machine.user().requireAnswers();
     for (const ScenarioCommand& command : commands) {
         std::string text;
         for (const std::string& w : command.words)
@@ -57,11 +59,15 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands)
         std::optional<ScenarioStop> stopped;
         try {
             handlerFor(command)(context_, command);
+        } catch (const sim::UnansweredDialog&) {
+            // Seen below, also when the add-in caught it.
         } catch (const json::FileError& e) {
-            stopped = ScenarioStop{command.line, e.what(), true};
+            stopped = ScenarioStop{command.line, e.what(), ScenarioStop::Cause::File};
         } catch (const std::exception& e) {
-            stopped = ScenarioStop{command.line, e.what(), false};
+            stopped = ScenarioStop{command.line, e.what(), ScenarioStop::Cause::Command};
         }
+        if (!stopped && machine.user().unanswered())
+            stopped = ScenarioStop{command.line, *machine.user().unanswered(), ScenarioStop::Cause::UnansweredDialog};
         showNewLogLines();
         if (stopped) {
             stopAt(std::move(*stopped));
@@ -101,9 +107,11 @@ void ScenarioRunner::showNewLogLines()
 
 void ScenarioRunner::stopAt(ScenarioStop stop)
 {
-    ++context_.failures;
     const std::string line = std::to_string(stop.line);
-    context_.transcript.add("scenario-error", {{"line", line}, {"message", stop.message}});
+    if (stop.cause != ScenarioStop::Cause::UnansweredDialog) {
+        ++context_.failures;
+        context_.transcript.add("scenario-error", {{"line", line}, {"message", stop.message}});
+    }
     context_.transcript.add("scenario-stopped", {{"line", line}});
     stop_ = std::move(stop);
 }

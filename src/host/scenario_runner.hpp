@@ -15,15 +15,20 @@ namespace mkw::host {
 
 // Why a run ended before its last command: the command's line and what went wrong.
 struct ScenarioStop {
+    enum class Cause {
+        Command,          // the command could not run
+        File,             // a file the command names could not be read or written
+        UnansweredDialog, // a dialog met no scripted answer (the scripted user has counted it)
+    };
     std::size_t line = 0;
     std::string message;
-    bool fileError = false; // a file the command names could not be read or written
+    Cause cause = Cause::Command;
 };
 
 // Plays scenario commands against a simulated machine (see docs/scenarios.md). Everything that happens goes to the
 // machine's transcript, the lines the add-in writes to its log after each command. A command that cannot be carried
-// out ends the run; a failed expectation and a scripted answer that did not fit are counted and the run goes on, and
-// scripted answers left unused at the end count as one failure.
+// out and a dialog that meets no scripted answer end the run; a failed expectation and a scripted answer that did not
+// fit are counted and the run goes on, and scripted answers left unused at the end count as one failure.
 class ScenarioRunner {
 public:
     // library: the add-in library that "register" and "unregister" use when the command names none.
@@ -39,7 +44,7 @@ public:
 
 private:
     ScenarioHandler handlerFor(const ScenarioCommand& command) const;
-    // Records the command that ends the run as a failure.
+    // Records the command that ends the run, counting it as a failure unless the scripted user has.
     void stopAt(ScenarioStop stop);
     // The add-in's new log lines as "log" entries.
     void showNewLogLines();

@@ -57,6 +57,8 @@ expect messages 0
 quit
 start outlook
 new-mail "Hello" "Body text"
+answer message OK
+answer form RelForm close
 send
 expect result cancelled
 expect message "ERROR: The email is not yet classified."
