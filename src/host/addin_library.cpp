@@ -25,6 +25,10 @@ template <class Function> Function entryPoint(void* handle, const char* name, co
 
 AddInLibrary::AddInLibrary(const std::filesystem::path& file) : file_(file)
 {
+    // The loader would wait on a FIFO for a writer that never comes.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        throw HostError("cannot load " + file.string() + ": " + (error ? error.message() : "not a regular file"));
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* error = dlerror();

@@ -79,21 +79,28 @@ int playScenario(const std::filesystem::path& file, const PlayOptions& options, 
     // A temporary profile goes with the run, also when the run is stopped by a signal.
     std::optional<RemoveOnInterrupt> removeOnInterrupt;
     if (!profile) removeOnInterrupt.emplace(machine->profile().root());
+    // Each line is flushed, so that a reader of a running or stopped run sees all that happened so far.
+    const auto show = [&](const std::string& line) {
+        out << line << std::endl;
+        if (!out && removeOnInterrupt) removeOnInterrupt->afterFailedWrite();
+    };
     machine->transcript().setListener([&](const sim::Transcript::Entry& entry) {
-        // Each entry is flushed, so that a reader of a running or stopped run sees all that happened so far.
-        out << (options.json ? sim::Transcript::formatJson(entry) : sim::Transcript::formatText(entry)) << std::endl;
+        show(options.json ? sim::Transcript::formatJson(entry) : sim::Transcript::formatText(entry));
     });
     if (!options.json)
-        out << "Markwarden host: " << file.filename().string() << " in profile " << machine->profile().root().string()
-            << std::endl;
+        show("Markwarden host: " + file.filename().string() + " in profile " + machine->profile().root().string());
     int failures;
+    std::optional<ScenarioStop> stop;
     {
         sim::ScopedSystem installed(*machine);
         ScenarioRunner runner(*machine, defaultAddInLibrary(programFolder()));
         failures = runner.run(commands);
+        stop = runner.stop();
     }
     machine.reset();
     out.flush();
+    if (stop) err << file.string() << ": line " << stop->line << ": " << stop->message << "\n";
+    if (stop && stop->cause == ScenarioStop::Cause::File) return kExitUsage;
     if (failures) {
         err << file.string() << ": " << failures << " failure(s)\n";
         return kExitFailed;

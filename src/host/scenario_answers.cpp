@@ -72,9 +72,9 @@ void expectMessage(ScenarioContext& context, const ScenarioCommand& command)
 void expectMessages(ScenarioContext& context, const ScenarioCommand& command)
 {
     noMoreWords(command, 3);
-    const std::string& wanted = commandWord(command, 2, "count");
-    const std::string actual = std::to_string(context.transcript.entries("message-box").size());
-    context.expectation(command, actual == wanted, wanted, actual);
+    const std::uint64_t wanted = parseNumber(commandWord(command, 2, "count"), "count");
+    const std::uint64_t actual = context.transcript.entries("message-box").size();
+    context.expectation(command, actual == wanted, std::to_string(wanted), std::to_string(actual));
 }
 
 constexpr ScenarioVerb kVerbs[] = {

@@ -13,10 +13,10 @@ void attach(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() < 2 || command.words.size() > 3) throw ScenarioCommandError("attach FILE [NAME]");
     const std::filesystem::path file = context.file(command.words[1]);
-    if (!std::filesystem::is_regular_file(file)) throw ScenarioCommandError("no file " + file.string());
+    std::string bytes = sim::readFileBytes(file);
     auto item = activeItem(context.outlook("attach"), "no mail is open");
     const std::string name = command.words.size() > 2 ? command.words[2] : file.filename().string();
-    item->attachments->attach(name, sim::readFileBytes(file));
+    item->attachments->attach(name, std::move(bytes));
     context.transcript.add("attached", {{"name", name}});
 }
 

@@ -82,12 +82,17 @@ void noMoreWords(const ScenarioCommand& command, std::size_t count)
     if (command.words.size() > count) throw ScenarioCommandError("unexpected \"" + command.words[count] + "\"");
 }
 
-std::uint64_t parseNumber(const std::string& text, const char* what)
+std::uint64_t parseNumber(const std::string& text, const char* what, std::uint64_t most)
 {
     std::uint64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        throw ScenarioCommandError(std::string("not a ") + what + ": " + text);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const bool digits = error != std::errc::invalid_argument && end == text.data() + text.size();
+    if (!digits || error != std::errc() || value > most) {
+        std::string message = std::string("not a ") + what + ": " + text;
+        if (digits && most != std::numeric_limits<std::uint64_t>::max())
+            message += " (0 to " + std::to_string(most) + ")";
+        throw ScenarioCommandError(message);
+    }
     return value;
 }
 

@@ -7,6 +7,7 @@
 #include "sim/machine.hpp"
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -66,7 +67,9 @@ void requireWords(const ScenarioCommand& command, std::size_t least, std::size_t
 const std::string& commandWord(const ScenarioCommand& command, std::size_t index, const char* what);
 // ScenarioCommandError naming the first word beyond count.
 void noMoreWords(const ScenarioCommand& command, std::size_t count);
-// A decimal number, or ScenarioCommandError("not a WHAT: TEXT").
-std::uint64_t parseNumber(const std::string& text, const char* what);
+// Every number a command takes: decimal digits only (no sign, no blank), from 0 to most; otherwise
+// ScenarioCommandError("not a WHAT: TEXT"), naming the range when the number lies beyond it.
+std::uint64_t parseNumber(const std::string& text, const char* what,
+                          std::uint64_t most = std::numeric_limits<std::uint64_t>::max());
 
 } // namespace mkw::host

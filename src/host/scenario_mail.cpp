@@ -4,7 +4,6 @@
 #include "sim/mail_reader.hpp"
 #include "sim/outlook_received_mail.hpp"
 
-#include "json/errors.hpp"
 #include "json/text_decoding.hpp"
 #include <algorithm>
 #include <stdexcept>
@@ -99,11 +98,7 @@ void expectHeader(ScenarioContext& context, const ScenarioCommand& command)
 std::string messageBytes(sim::Machine& machine, const std::string& source)
 {
     if (source == "sent") return lastSent(machine).bytes;
-    try {
-        return json::read_file_bytes(source, sim::mail::kMaxMailBytes);
-    } catch (const json::FileError& error) {
-        throw ScenarioCommandError(error.what());
-    }
+    return json::read_file_bytes(source, sim::mail::kMaxMailBytes);
 }
 
 void receive(ScenarioContext& context, const ScenarioCommand& command)

@@ -3,7 +3,8 @@
 #include "sim/file_registry.hpp"
 #include "sim/machine.hpp"
 
-#include <fstream>
+#include "json/errors.hpp"
+#include "json/text_decoding.hpp"
 
 namespace mkw::host {
 
@@ -62,11 +63,12 @@ std::vector<std::string> LogTail::newLines()
     const std::uintmax_t size = fileSize(file_);
     if (size < seen_) seen_ = 0;
     if (size == seen_) return {};
-    std::ifstream in(file_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(seen_));
-    std::string added(size - seen_, '\0');
-    in.read(added.data(), static_cast<std::streamsize>(added.size()));
-    added.resize(static_cast<std::size_t>(in.gcount()));
+    std::string added;
+    try {
+        added = json::read_file_bytes(file_, sim::kMaxReadFileBytes, seen_);
+    } catch (const json::FileError&) {
+        return {}; // gone, or no longer a regular file: nothing to show
+    }
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = added.find('\n', start)) != std::string::npos; start = end + 1) {

@@ -66,16 +66,10 @@ void selectSlides(ScenarioContext& context, const ScenarioCommand& command)
     auto presentation = shownPresentation(*window);
     std::vector<std::shared_ptr<ppsim::Slide>> chosen;
     for (const std::string& text : std::span(command.words).subspan(1)) {
-        std::size_t used = 0;
-        int n = 0;
-        try {
-            n = std::stoi(text, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != text.size() || n < 1 || n > static_cast<int>(presentation->slides.size()))
+        const std::uint64_t n = parseNumber(text, "slide number");
+        if (n < 1 || n > presentation->slides.size())
             throw ScenarioCommandError("no slide " + text + " in the presentation");
-        chosen.push_back(presentation->slides[static_cast<std::size_t>(n - 1)]);
+        chosen.push_back(presentation->slides[n - 1]);
     }
     window->selected = chosen;
     window->viewed = chosen.empty() ? nullptr : chosen.front();

@@ -17,10 +17,7 @@ RootKey parseRoot(const std::string& text)
 
 std::uint32_t parseDword(const std::string& text)
 {
-    const std::uint64_t value = parseNumber(text, "DWORD");
-    if (value > std::numeric_limits<std::uint32_t>::max())
-        throw ScenarioCommandError("not a DWORD: " + text + " (0 to 4294967295)");
-    return static_cast<std::uint32_t>(value);
+    return static_cast<std::uint32_t>(parseNumber(text, "DWORD", std::numeric_limits<std::uint32_t>::max()));
 }
 
 // A string as it is, a DWORD in decimal; "" when there is no such value.

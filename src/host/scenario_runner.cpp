@@ -14,6 +14,7 @@
 #include "host/scenario_session.hpp"
 #include "host/scenario_word.hpp"
 
+#include "json/errors.hpp"
 #include <optional>
 
 namespace mkw::host {
@@ -47,21 +48,29 @@ int ScenarioRunner::run(const std::vector<ScenarioCommand>& commands)
 {
     sim::Machine& machine = context_.machine;
     const std::size_t problemsBefore = machine.user().problems().size();
+    stop_.reset();
+    // A scenario answers every dialog its run shows.
+    machine.user().requireAnswers();
     for (const ScenarioCommand& command : commands) {
         std::string text;
         for (const std::string& w : command.words)
             text += (text.empty() ? "" : " ") + w;
         context_.transcript.add("command", {{"line", std::to_string(command.line)}, {"text", text}});
-        std::optional<std::string> error;
+        std::optional<ScenarioStop> stopped;
         try {
             handlerFor(command)(context_, command);
+        } catch (const sim::UnansweredDialog&) {
+            // Seen below, also when the add-in caught it.
+        } catch (const json::FileError& e) {
+            stopped = ScenarioStop{command.line, e.what(), ScenarioStop::Cause::File};
         } catch (const std::exception& e) {
-            error = e.what();
+            stopped = ScenarioStop{command.line, e.what(), ScenarioStop::Cause::Command};
         }
+        if (!stopped && machine.user().unanswered())
+            stopped = ScenarioStop{command.line, *machine.user().unanswered(), ScenarioStop::Cause::UnansweredDialog};
         showNewLogLines();
-        if (error) {
-            fail(command, *error);
-            context_.transcript.add("scenario-stopped", {{"line", std::to_string(command.line)}});
+        if (stopped) {
+            stopAt(std::move(*stopped));
             break;
         }
     }
@@ -96,10 +105,15 @@ void ScenarioRunner::showNewLogLines()
         context_.transcript.add("log", {{"line", std::move(line)}});
 }
 
-void ScenarioRunner::fail(const ScenarioCommand& command, const std::string& message)
+void ScenarioRunner::stopAt(ScenarioStop stop)
 {
-    ++context_.failures;
-    context_.transcript.add("scenario-error", {{"line", std::to_string(command.line)}, {"message", message}});
+    const std::string line = std::to_string(stop.line);
+    if (stop.cause != ScenarioStop::Cause::UnansweredDialog) {
+        ++context_.failures;
+        context_.transcript.add("scenario-error", {{"line", line}, {"message", stop.message}});
+    }
+    context_.transcript.add("scenario-stopped", {{"line", line}});
+    stop_ = std::move(stop);
 }
 
 } // namespace mkw::host

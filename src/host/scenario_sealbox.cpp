@@ -30,20 +30,19 @@ void expectAttachment(ScenarioContext& context, const ScenarioCommand& command)
     const std::string& name = command.words[3];
     auto item = activeItem(context.outlook("expect attachment"), "no mail is open");
     const auto& attachments = item->attachments->items();
-    const int index = command.words[2] == "last" ? static_cast<int>(attachments.size())
-                                                 : static_cast<int>(parseNumber(command.words[2], "attachment index"));
-    if (index < 1 || index > static_cast<int>(attachments.size())) {
+    const std::uint64_t index =
+        command.words[2] == "last" ? attachments.size() : parseNumber(command.words[2], "attachment index");
+    if (index < 1 || index > attachments.size()) {
         context.expectation(command, false, name, "(no attachment " + command.words[2] + ")");
         return;
     }
-    const auto& attachment = *attachments[static_cast<std::size_t>(index - 1)];
+    const auto& attachment = *attachments[index - 1];
     if (attachment.FileName() != name) {
         context.expectation(command, false, name, attachment.FileName());
         return;
     }
     if (command.words.size() == 5) {
         const std::filesystem::path file = command.words[4];
-        if (!std::filesystem::is_regular_file(file)) throw ScenarioCommandError("no file " + file.string());
         const bool same = attachment.content() == sim::readFileBytes(file);
         context.expectation(command, same, "the bytes of " + file.string(),
                             same ? "the same bytes" : std::to_string(attachment.content().size()) + " other bytes");

@@ -68,7 +68,7 @@ std::string decode_text_file_per_byte(std::string_view bytes)
     return decode_per_byte(bytes, false);
 }
 
-std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit)
+std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit, std::uintmax_t offset)
 {
     // Opened without blocking, so a FIFO or a device in a file's place is refused instead of waiting for a writer.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -82,6 +82,8 @@ std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit
         reason = std::strerror(EISDIR);
     } else if (!S_ISREG(status.st_mode)) {
         reason = "not a regular file";
+    } else if (offset > 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        reason = std::strerror(errno);
     } else {
         char buffer[65536];
         while (bytes.size() <= limit) {
@@ -97,6 +99,19 @@ std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit
     }
     ::close(fd);
     if (!reason.empty()) throw FileError("cannot read " + file.string() + ": " + reason);
+    return bytes;
+}
+
+std::string read_limited_file(const std::filesystem::path& file, std::size_t limit)
+{
+    const auto tooLarge = [&] {
+        return FileError("cannot read " + file.string() + ": too large: more than " + std::to_string(limit) + " bytes");
+    };
+    // A regular file's size tells one too large before a byte of it is read.
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(file, error); !error && size > limit) throw tooLarge();
+    std::string bytes = read_file_bytes(file, limit);
+    if (bytes.size() > limit) throw tooLarge();
     return bytes;
 }
 

@@ -18,9 +18,14 @@ std::string decode_text_file(std::string_view bytes);
 // character of its own. A leading UTF-8 mark is skipped; it lies outside every value and never reaches the digest.
 std::string decode_text_file_per_byte(std::string_view bytes);
 
-// Reads a whole file, or, when it is larger than `limit`, no further than its first bytes past the limit: the caller
-// tells a file too large by the size without reading it whole. Throws FileError "cannot read FILE: REASON" when it
-// cannot be opened or read, or is not a regular file (a folder, a FIFO, a device): nothing else blocks or never ends.
-std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit = SIZE_MAX);
+// Reads a whole file from `offset` on, or, when more than `limit` bytes follow, no further than its first bytes past
+// the limit: the caller tells a file too large by the size without reading it whole. Throws FileError "cannot read
+// FILE: REASON" when it cannot be opened or read, or is not a regular file (a folder, a FIFO, a device): nothing else
+// blocks or never ends.
+std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit = SIZE_MAX, std::uintmax_t offset = 0);
+
+// Reads a whole file of at most `limit` bytes as read_file_bytes does; a larger one throws FileError "cannot read
+// FILE: too large: more than LIMIT bytes".
+std::string read_limited_file(const std::filesystem::path& file, std::size_t limit);
 
 } // namespace mkw::json

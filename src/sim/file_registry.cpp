@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace mkw::sim {
@@ -13,9 +14,9 @@ using platform::RegistryError;
 using platform::RegistryValueKind;
 using platform::RootKey;
 
-std::string readFileBytes(const std::filesystem::path& file)
+std::string readFileBytes(const std::filesystem::path& file, std::size_t limit)
 {
-    return json::read_file_bytes(file);
+    return json::read_limited_file(file, limit);
 }
 
 void writeFileAtomically(const std::filesystem::path& file, const std::string& bytes)
@@ -129,14 +130,26 @@ private:
         return it == values.end() ? nullptr : &it->second;
     }
 
+    // A value that cannot be saved is taken back, so that the registry stays what its file holds.
     void write(RegistryStore::Value value)
     {
         auto& values = node().values;
         const std::string folded = RegistryStore::fold(value.name);
-        auto it = values.find(folded);
-        if (it != values.end()) value.name = it->second.name; // the first spelling stays
+        std::optional<RegistryStore::Value> previous;
+        if (auto it = values.find(folded); it != values.end()) {
+            previous = it->second;
+            value.name = it->second.name; // the first spelling stays
+        }
         values[folded] = std::move(value);
-        registry_.save();
+        try {
+            registry_.save();
+        } catch (...) {
+            if (previous)
+                values[folded] = std::move(*previous);
+            else
+                values.erase(folded);
+            throw;
+        }
     }
 
     FileRegistry& registry_;
@@ -176,7 +189,10 @@ bool FileRegistry::deleteKey(RootKey root, const std::string& path)
 
 void FileRegistry::save() const
 {
-    writeFileAtomically(file_, store_.format());
+    const std::string text = store_.format();
+    if (text.size() > kMaxReadFileBytes)
+        throw RegistryError("the registry file would grow past " + std::to_string(kMaxReadFileBytes) + " bytes");
+    writeFileAtomically(file_, text);
 }
 
 } // namespace mkw::sim

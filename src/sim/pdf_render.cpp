@@ -1,5 +1,6 @@
 #include "sim/pdf_render.hpp"
 
+#include "sim/file_registry.hpp"
 #include "sim/xml_text.hpp"
 
 #include <algorithm>
@@ -168,10 +169,11 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
 
 std::string simulatedPdfMetadata(const std::filesystem::path& file)
 {
+    const std::string bytes = readFileBytes(file);
     try {
         QPDF doc;
         doc.setSuppressWarnings(true);
-        doc.processFile(file.string().c_str());
+        doc.processMemoryFile(file.string().c_str(), bytes.data(), bytes.size());
         QPDFObjectHandle metadata = doc.getRoot().getKey("/Metadata");
         if (!metadata.isStream()) return {};
         CappedText text;

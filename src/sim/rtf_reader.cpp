@@ -22,6 +22,14 @@ char32_t fromCp1252(unsigned char b)
     return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b;
 }
 
+// Control characters carry no text: of them the word processor keeps only the tab and its manual line break (the
+// vertical tab that \line stands for).
+bool isDroppedControl(char32_t cp)
+{
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+    return control && cp != '\t' && cp != 0x0B;
+}
+
 enum class Destination { Text, FontTable, ColorTable, Skip };
 
 struct State {
@@ -283,12 +291,13 @@ private:
         case Destination::Text:
             break;
         }
-        if (cp == 0) return;
-        if (cp == '\r') {
-            // A carriage return written as \u13 or \'0d is a paragraph mark to the word processor, never text.
+        if (cp == '\r' || cp == '\n') {
+            // A line end written as an escape (\u13, \'0d, \u10, \'0a) is a paragraph mark to the word processor,
+            // never text.
             endParagraph();
             return;
         }
+        if (isDroppedControl(cp)) return;
         const CharFormat format = currentFormat();
         auto& runs = current_.runs;
         if (!runs.empty() && runs.back().format == format) {

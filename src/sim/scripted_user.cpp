@@ -36,6 +36,17 @@ std::string buttonList(const std::vector<DialogButton>& buttons)
     return list;
 }
 
+// How the problem of an unanswered dialog names it: its caption in quotes, then what it says, on one line.
+std::string named(const std::string& caption, const std::string& text)
+{
+    std::string name = "\"" + caption + "\"";
+    if (text.empty()) return name;
+    name += ": ";
+    for (const char c : text)
+        name += c == '\r' || c == '\n' ? ' ' : c;
+    return name;
+}
+
 // The texts a user reads on a form: its visible labels, memos and edits.
 std::string visibleText(const platform::FormModel& form)
 {
@@ -87,18 +98,30 @@ ScriptedAnswer ScriptedAnswer::form(std::string formName, std::vector<FormAction
 int findItem(const platform::FormControlState& control, const std::string& value)
 {
     if (value.size() > 1 && value[0] == '#') {
-        int index = -1;
+        std::size_t index = 0; // unsigned: a sign is no digit
         auto [end, error] = std::from_chars(value.data() + 1, value.data() + value.size(), index);
         if (error != std::errc() || end != value.data() + value.size()) return -1;
-        return index >= 0 && index < static_cast<int>(control.items.size()) ? index : -1;
+        return index < control.items.size() ? static_cast<int>(index) : -1;
     }
     auto it = std::find(control.items.begin(), control.items.end(), value);
     return it == control.items.end() ? -1 : static_cast<int>(it - control.items.begin());
 }
 
-std::optional<ScriptedAnswer> ScriptedUser::take(ScriptedAnswer::Kind kind, const std::string& formName)
+void ScriptedUser::refuseAfterUnanswered() const
 {
-    if (answers_.empty()) return std::nullopt;
+    if (unanswered_) throw UnansweredDialog(*unanswered_);
+}
+
+std::optional<ScriptedAnswer> ScriptedUser::take(ScriptedAnswer::Kind kind, const std::string& dialog,
+                                                 const std::string& formName)
+{
+    if (answers_.empty()) {
+        if (!answersRequired_) return std::nullopt;
+        unanswered_ = std::string("no scripted answer for the ") + answerKindName(kind) + " " + dialog;
+        problems_.push_back(*unanswered_);
+        transcript_.add("script-problem", {{"problem", *unanswered_}});
+        throw UnansweredDialog(*unanswered_);
+    }
     ScriptedAnswer answer = std::move(answers_.front());
     answers_.pop_front();
     bool fits = answer.kind == kind &&
@@ -113,9 +136,10 @@ std::optional<ScriptedAnswer> ScriptedUser::take(ScriptedAnswer::Kind kind, cons
 
 DialogButton ScriptedUser::messageBox(const platform::MessageBoxRequest& request)
 {
+    refuseAfterUnanswered();
     if (request.buttons.empty()) throw std::invalid_argument("a message box needs a button");
     DialogButton pressed = request.buttons.front();
-    if (auto answer = take(ScriptedAnswer::Kind::MessageBox)) {
+    if (auto answer = take(ScriptedAnswer::Kind::MessageBox, named(request.caption, request.text))) {
         if (std::find(request.buttons.begin(), request.buttons.end(), answer->button) != request.buttons.end()) {
             pressed = answer->button;
         } else {
@@ -135,8 +159,10 @@ DialogButton ScriptedUser::messageBox(const platform::MessageBoxRequest& request
 
 std::optional<std::string> ScriptedUser::inputBox(const platform::InputBoxRequest& request)
 {
+    refuseAfterUnanswered();
     std::optional<std::string> result;
-    if (auto answer = take(ScriptedAnswer::Kind::InputBox)) result = answer->text;
+    if (auto answer = take(ScriptedAnswer::Kind::InputBox, named(request.caption, request.prompt)))
+        result = answer->text;
     std::string shown = !result ? "(Cancel)" : request.masked ? std::string(result->size(), '*') : *result;
     transcript_.add("input-box", {{"caption", request.caption}, {"prompt", request.prompt}, {"answer", shown}});
     return result;
@@ -144,8 +170,9 @@ std::optional<std::string> ScriptedUser::inputBox(const platform::InputBoxReques
 
 std::optional<std::filesystem::path> ScriptedUser::fileDialog(const platform::FileDialogRequest& request)
 {
+    refuseAfterUnanswered();
     std::optional<std::filesystem::path> result;
-    if (auto answer = take(ScriptedAnswer::Kind::FileDialog)) result = answer->file;
+    if (auto answer = take(ScriptedAnswer::Kind::FileDialog, named(request.title, {}))) result = answer->file;
     if (result && request.kind == platform::FileDialogKind::Save && !request.defaultExtension.empty() &&
         !result->has_extension()) {
         *result += "." + request.defaultExtension;
@@ -216,10 +243,12 @@ void ScriptedUser::perform(platform::FormModel& form, const FormAction& action)
 
 platform::ModalResult ScriptedUser::showModal(platform::FormModel& form)
 {
+    refuseAfterUnanswered();
     form.setModalResult(ModalResult::None);
     transcript_.add("form-shown",
                     {{"form", form.formName()}, {"caption", form.caption()}, {"text", visibleText(form)}});
-    if (auto answer = take(ScriptedAnswer::Kind::Form, form.formName())) {
+    if (auto answer =
+            take(ScriptedAnswer::Kind::Form, form.formName() + " " + named(form.caption(), {}), form.formName())) {
         for (const FormAction& action : answer->actions) {
             if (form.modalResult() != ModalResult::None) break;
             try {

@@ -4,7 +4,9 @@
 #include "sim/file_registry.hpp"
 #include "sim/profile.hpp"
 
+#include <csignal>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,10 +109,10 @@ TEST(HostCommandLine, JsonTranscriptLinesAreJsonObjects)
 }
 
 // The program itself, so that an abort shows as an exit without a status.
-Outcome runProgram(const std::string& arguments, const std::filesystem::path& folder)
+Outcome runProgram(const std::string& arguments, const std::filesystem::path& folder, const std::string& wrapper = "")
 {
     const auto errors = folder / "stderr.txt";
-    auto [code, out] = shell("'" MKW_HOST_PROGRAM "' " + arguments + " 2>'" + errors.string() + "'");
+    auto [code, out] = shell(wrapper + "'" MKW_HOST_PROGRAM "' " + arguments + " 2>'" + errors.string() + "'");
     return {code, out, mkw::sim::readFileBytes(errors)};
 }
 
@@ -149,6 +151,62 @@ TEST(HostCommandLine, ADamagedProfileEndsInAMessageAndStatusTwo)
     EXPECT_NE(registered.err.find("cannot open the profile "), std::string::npos) << registered.err;
 }
 
+// A device, a FIFO and a sparse gigabyte in place of a file the program reads: the scenario itself, a file a command
+// reads, the profile's registry. Each ends the run at once with the reason and status 2; the child is killed should
+// it take a minute, which a correct build never comes near. In place of the add-in library, each is refused too.
+TEST(HostCommandLine, InputsThatAreNoFileOrTooLargeEndTheRunAtOnceWithStatusTwo)
+{
+    TemporaryFolder folder;
+    const auto fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto sparse = folder.path() / "sparse";
+    mkw::sim::writeFileAtomically(sparse, "");
+    std::filesystem::resize_file(sparse, std::uintmax_t{1} << 30);
+    const auto echo = folder.path() / "echo.scenario";
+    mkw::sim::writeFileAtomically(echo, "echo hello\n");
+    const std::pair<std::filesystem::path, std::string> inputs[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {sparse, "too large: more than " + std::to_string(mkw::sim::kMaxReadFileBytes) + " bytes"},
+    };
+    const auto runCapped = [&](const std::string& arguments) {
+        return runProgram("run " + arguments, folder.path(), "timeout -s KILL 60 ");
+    };
+    for (const auto& [input, reason] : inputs) {
+        SCOPED_TRACE(input.string());
+        const std::string cannotRead = "cannot read " + input.string() + ": " + reason;
+        Outcome scenario = runCapped("'" + input.string() + "'");
+        EXPECT_EQ(scenario.code, 2);
+        EXPECT_NE(scenario.err.find(cannotRead), std::string::npos) << scenario.err;
+
+        for (const char* command : {"show pdf", "start outlook\nnew-mail\nattach"}) {
+            const auto commands = folder.path() / "reads.scenario";
+            mkw::sim::writeFileAtomically(commands, std::string(command) + " \"" + input.string() + "\"\n");
+            Outcome read = runCapped("'" + commands.string() + "'");
+            EXPECT_EQ(read.code, 2) << command;
+            EXPECT_NE(read.err.find(commands.string() + ": line "), std::string::npos) << read.err;
+            EXPECT_NE(read.err.find(cannotRead), std::string::npos) << read.err;
+        }
+
+        const auto profile = folder.path() / "profile";
+        std::filesystem::remove_all(profile);
+        std::filesystem::create_directory(profile);
+        std::filesystem::create_symlink(input, profile / "registry.txt");
+        Outcome opened = runCapped("'" + echo.string() + "' --profile '" + profile.string() + "'");
+        EXPECT_EQ(opened.code, 2);
+        EXPECT_NE(opened.err.find("cannot open the profile " + profile.string() + ": "), std::string::npos)
+            << opened.err;
+        EXPECT_NE(opened.err.find(reason), std::string::npos) << opened.err;
+
+        // No library either: the library could not be registered.
+        Outcome library =
+            runProgram("register '" + input.string() + "' --profile '" + (folder.path() / "other").string() + "'",
+                       folder.path(), "timeout -s KILL 60 ");
+        EXPECT_EQ(library.code, 1);
+        EXPECT_NE(library.err.find("cannot load " + input.string() + ": "), std::string::npos) << library.err;
+    }
+}
+
 TEST(HostCommandLine, AScenarioThatCannotBeReadIsNamedWithTheReason)
 {
     TemporaryFolder folder;
@@ -163,13 +221,14 @@ TEST(HostCommandLine, AScenarioThatCannotBeReadIsNamedWithTheReason)
     EXPECT_EQ(absent.code, 2);
     EXPECT_NE(absent.err.find(missing.string() + ": No such file or directory"), std::string::npos) << absent.err;
 }
-// A run stopped by SIGTERM while the add-in waits for a configuration server that never answers: the temporary
+
+// A run stopped by a signal while the add-in waits for a configuration server that never answers: the temporary
 // profile goes, and the program ends as the signal ends it.
-TEST(HostCommandLine, ARunStoppedBySigtermRemovesItsTemporaryProfile)
+TEST(HostCommandLine, ARunStoppedByASignalRemovesItsTemporaryProfile)
 {
     TemporaryFolder folder;
     const auto script = folder.path() / "stop.sh";
-    mkw::sim::writeFileAtomically(script, R"sh(folder=$1; program=$2
+    mkw::sim::writeFileAtomically(script, R"sh(folder=$1; program=$2; signal=$3
 python3 -c 'import socket, time
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
 print(s.getsockname()[1], flush=True); time.sleep(60)' > "$folder/port" & server=$!
@@ -179,14 +238,41 @@ printf '%s\n' 'registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string "http:
 "$program" run "$folder/stuck.scenario" > "$folder/out" 2>&1 & host=$!
 for i in $(seq 200); do grep -q 'text="advance 600ms"' "$folder/out" && break; sleep 0.05; done
 sleep 0.5
-kill -TERM $host; wait $host; echo "status $?"
+kill -$signal $host; wait $host; echo "status $?"
 kill $server
 profile=$(sed -n 's/^Markwarden host: .* in profile //p' "$folder/out")
 [ -n "$profile" ] && [ ! -e "$profile" ] && echo removed
 )sh");
-    auto [code, output] =
-        shell("bash '" + script.string() + "' '" + folder.path().string() + "' '" MKW_HOST_PROGRAM "'");
-    EXPECT_EQ(output, "status 143\nremoved\n") << mkw::sim::readFileBytes(folder.path() / "out");
+    const std::pair<const char*, int> signals[] = {{"TERM", 128 + SIGTERM}, {"HUP", 128 + SIGHUP}};
+    for (const auto& [signal, status] : signals) {
+        SCOPED_TRACE(signal);
+        auto [code, output] =
+            shell("bash '" + script.string() + "' '" + folder.path().string() + "' '" MKW_HOST_PROGRAM "' " + signal);
+        EXPECT_EQ(output, "status " + std::to_string(status) + "\nremoved\n")
+            << mkw::sim::readFileBytes(folder.path() / "out");
+    }
+}
+
+// A reader that stops reading the transcript ends the run by SIGPIPE, and its temporary profile goes too. The
+// profile is made in TMPDIR, which is empty afterwards.
+TEST(HostCommandLine, ARunWhoseReaderIsGoneRemovesItsTemporaryProfile)
+{
+    TemporaryFolder folder;
+    const auto scenario = folder.path() / "echo.scenario";
+    mkw::sim::writeFileAtomically(scenario, "echo hello\n");
+    const auto temporary = folder.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    // python3 runs the program with its standard output a pipe whose reading end is already closed.
+    const std::string closedReader = "python3 -c 'import os, subprocess, sys\n"
+                                     "reader, writer = os.pipe(); os.close(reader)\n"
+                                     "ended = subprocess.run(sys.argv[1:], stdout=writer, stderr=subprocess.DEVNULL)\n"
+                                     "print(ended.returncode, os.listdir(os.environ[\"TMPDIR\"]))'";
+    for (const char* json : {"", " --json"}) {
+        SCOPED_TRACE(json);
+        auto [code, output] = shell("TMPDIR='" + temporary.string() + "' " + closedReader +
+                                    " '" MKW_HOST_PROGRAM "' run '" + scenario.string() + "'" + json);
+        EXPECT_EQ(output, "-" + std::to_string(SIGPIPE) + " []\n");
+    }
 }
 
 TEST(HostCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero)

@@ -16,6 +16,8 @@ TEST_F(BalloonScenario, TheMouseHoldsTheBalloonAndAClickPinsItPastItsFadeTime)
     int failures = runner.run(parseScenario(R"(
 register
 start outlook
+answer message Abort
+answer message OK
 advance 600ms
 hover balloon
 advance 10s
@@ -26,6 +28,8 @@ leave balloon
 advance 20s
 quit
 start outlook
+answer message Abort
+answer message OK
 advance 600ms
 hover balloon
 leave balloon

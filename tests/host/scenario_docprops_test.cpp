@@ -39,6 +39,7 @@ quit
 start excel
 advance 600ms
 new-document Sheet
+answer form WordProp close
 click Excel.Markwarden.Properties
 property expect Title ""
 property set Title "x"
@@ -53,7 +54,7 @@ property expect Nonesuch x
     EXPECT_TRUE(machine.transcript().entries("expect-failed").empty());
     const auto errors = machine.transcript().entries("scenario-error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].field("line"), "30");
+    EXPECT_EQ(errors[0].field("line"), "31");
     const auto boxes = machine.transcript().entries("message-box");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].field("text"), "New Template with name Board has been created");

@@ -55,8 +55,10 @@ expect messages 0
 
 TEST_F(ScenarioExcel, AnUnmarkedWorkbookIsNotSavedWhenMarkingIsEnforced)
 {
-    int failures = play(R"S(new-document Book1
+    int failures = play(R"S(answer message OK
+new-document Book1
 advance 1s
+answer message Abort
 save
 expect result cancelled
 expect message "(classify the document and save afterwards)"
@@ -73,7 +75,9 @@ edit-cell now
 // A caption that several hosts' tabs carry clicks the spreadsheet's own control, never the word processor's.
 TEST_F(ScenarioExcel, ACaptionClicksTheSpreadsheetsOwnControl)
 {
-    EXPECT_EQ(play("advance 1s\nnew-document Book1\nclick \"PDF Export\"\nclick Word.Markwarden.PdfExport\n"), 1);
+    EXPECT_EQ(play("advance 1s\nnew-document Book1\nanswer message Abort\nclick \"PDF Export\"\n"
+                   "click Word.Markwarden.PdfExport\n"),
+              1);
     auto clicks = machine.transcript().entries("ribbon-click");
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].field("id"), "Excel.Markwarden.PdfExport");

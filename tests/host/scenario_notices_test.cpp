@@ -22,6 +22,8 @@ register
 start outlook
 expect balloon anything
 expect log anything
+answer message Abort
+answer message OK
 advance 600ms
 expect balloon "3) ERROR - NO CONFIGURATION FILE AVAILABLE"
 expect balloon "1) WARNING - PRIMARY CONFIG FILE NOT REACHABLE - missing.json"
@@ -44,8 +46,9 @@ quit
         if (entry.kind == "command" || entry.kind == "log") kinds.push_back(entry.kind);
         if (entry.kind == "log") logged.push_back(entry.field("line"));
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"command", "command", "command", "command", "command", "command", "log",
-                                               "log", "log", "command", "command", "command", "command", "command"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"command", "command", "command", "command", "command", "command",
+                                               "command", "command", "log", "log", "log", "command", "command",
+                                               "command", "command", "command"}));
     ASSERT_EQ(logged.size(), 3u);
     EXPECT_NE(logged[0].find(" - WARNING - PRIMARY CONFIG FILE NOT REACHABLE - missing.json"), std::string::npos);
     EXPECT_TRUE(logged[2].ends_with(" - ERROR - NO CONFIGURATION FILE AVAILABLE")) << logged[2];

@@ -22,6 +22,7 @@ advance 100ms
 new-slide
 advance 100ms
 select-slides 2
+answer form RelForm close
 click "Stand. Class"
 save
 expect result saved

@@ -59,6 +59,7 @@ attach ")" + pdf.string() + R"("
 attach ")" + docx.string() + R"("
 attach ")" + pdf.string() + R"(" x.mwx
 attach ")" + pdf.string() + R"(" y.MWX
+answer message OK
 click OutlookCompose.Markwarden.SealBox
 expect message "INFORMATION - No Encryption Mode Selected"
 click Generic
@@ -149,16 +150,20 @@ quit
         ASSERT_TRUE(machine.mail().lastSent());
         sent = machine.mail().lastSent()->file;
     }
-    const std::string receiveAndDecrypt = R"(
-receive ")" + sent.string() + R"("
+    // The recipient opens the mail and decrypts with the answers the decryption needs.
+    const auto receiveAndDecrypt = [&](const std::string& answers) {
+        return R"(
+receive ")" + sent.string() +
+               R"("
 open-mail "[INTERNAL] Quarterly report"
 answer input "a long password"
-click OutlookReadMail.Markwarden.SealBox.Menu.Decrypt
+)" + answers + R"(click OutlookReadMail.Markwarden.SealBox.Menu.Decrypt
 )";
+    };
     {
         mkw::sim::ScopedSystem installed{bob};
         ScenarioRunner(bob, library)
-            .run(parseScenario(config + receiveAndDecrypt + R"(
+            .run(parseScenario(config + receiveAndDecrypt("") + R"(
 expect attachment last report.pdf ")" +
                                report.string() + R"("
 quit
@@ -171,7 +176,8 @@ quit
     {
         mkw::sim::ScopedSystem installed{carol};
         ScenarioRunner(carol, library)
-            .run(parseScenario(config + generateCertificate("carol@example.org") + receiveAndDecrypt + R"(
+            .run(parseScenario(config + generateCertificate("carol@example.org") +
+                               receiveAndDecrypt("answer message Abort\n") + R"(
 expect message "ERROR: The attachment report.pdf.mwx was not encrypted for your certificate; it stays as it is."
 expect attachment 1 report.pdf.mwx
 quit

@@ -73,6 +73,7 @@ TEST_F(SendScenario, AnOutrankingAttachmentStopsTheMailAndTheRestLeavesMarked)
     mkw::test::SmtpPeer peer(folder.path());
     ScenarioRunner runner(machine, library);
     const int failures = runner.run(parseScenario(composeWithAttachments(std::to_string(peer.server().port)) + R"(
+answer message Abort
 send
 expect result cancelled
 expect messages 1

@@ -57,6 +57,8 @@ expect messages 0
 quit
 start outlook
 new-mail "Hello" "Body text"
+answer message OK
+answer form RelForm close
 send
 expect result cancelled
 expect message "ERROR: The email is not yet classified."
@@ -112,6 +114,12 @@ TEST_F(ScenarioRun, RefusesNumbersOutOfRangeAndKeysWindowsWouldRefuse)
         {"advance 3155760000001ms", "the duration is too long: 3155760000001ms"},
         {"registry set HKCU Software\\A N dword 99999999999", "not a DWORD: 99999999999 (0 to 4294967295)"},
         {"registry set HKCU Software\\A N dword 4294967296", "not a DWORD: 4294967296 (0 to 4294967295)"},
+        {"registry set HKCU Software\\A N dword -1", "not a DWORD: -1"},
+        {"expect messages +0", "not a count: +0"},
+        {"expect messages 18446744073709551616", "not a count: 18446744073709551616"},
+        {"start powerpoint\nnew-document Deck\nselect-slides +1", "not a slide number: +1"},
+        {"start powerpoint\nnew-document Deck\nselect-slides \" 1\"", "not a slide number:  1"},
+        {"start powerpoint\nnew-document Deck\nselect-slides 4294967297", "no slide 4294967297 in the presentation"},
         {"registry create HKCU " + deep, "a registry key lies more than 512 levels deep"},
         {"registry create HKCU " + std::string(256, 'n'), "a registry key name has more than 255 characters"},
     };
@@ -135,6 +143,33 @@ TEST_F(ScenarioRun, RefusesNumbersOutOfRangeAndKeysWindowsWouldRefuse)
               1);
     EXPECT_EQ(machine.virtualClock().tickMilliseconds(), 3155760000000u);
     EXPECT_EQ(machine.transcript().entries("expect-held").size(), 1u);
+}
+
+// A number is compared as a number, never as text, and never narrowed so that it wraps onto another one.
+TEST_F(ScenarioRun, NumbersCompareByValueWithoutWrapping)
+{
+    mkw::test::TempFolder folder;
+    const auto first = folder.write("first.txt", "1");
+    const auto second = folder.write("second.txt", "2");
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(R"(expect messages 00
+start outlook
+new-mail Numbers
+attach ")" + first.string() + R"("
+attach ")" + second.string() + R"("
+expect attachment 4294967298 second.txt
+expect attachment 18446744073709551615 second.txt
+expect attachment 002 second.txt
+)"));
+    EXPECT_EQ(failures, 2);
+    const auto held = machine.transcript().entries("expect-held");
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].field("line"), "1");
+    EXPECT_EQ(held[1].field("line"), "8");
+    const auto failed = machine.transcript().entries("expect-failed");
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].field("actual"), "(no attachment 4294967298)");
+    EXPECT_EQ(failed[1].field("actual"), "(no attachment 18446744073709551615)");
 }
 
 } // namespace

@@ -75,6 +75,30 @@ TEST(ReadFileBytes, StopsPastTheLimitAndNamesWhatCannotBeRead)
     }
 }
 
+// From an offset on, a read takes the rest of the file; a limited read takes a whole file or refuses it as too large,
+// a sparse gigabyte as quickly as a small file.
+TEST(ReadFileBytes, ReadsFromAnOffsetAndALimitedReadTakesAWholeFileOrNone)
+{
+    TempFolder folder;
+    const std::string text = "0123456789";
+    const auto file = folder.write("digits.txt", text);
+    EXPECT_EQ(read_file_bytes(file, SIZE_MAX, 7), "789");
+    EXPECT_EQ(read_file_bytes(file, SIZE_MAX, 20), "");
+    EXPECT_EQ(read_limited_file(file, text.size()), text);
+    const auto sparse = folder.path() / "sparse.bin";
+    std::filesystem::resize_file(folder.write("sparse.bin", ""), std::uintmax_t{1} << 30);
+    for (const auto& [path, limit] : {std::pair{file, text.size() - 1}, std::pair{sparse, std::size_t{1} << 20}}) {
+        try {
+            read_limited_file(path, limit);
+            ADD_FAILURE() << path;
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot read " + path.string() + ": too large: more than " + std::to_string(limit) + " bytes");
+        }
+    }
+    EXPECT_THROW(read_limited_file("/dev/zero", 1 << 20), FileError);
+}
+
 // Documents written by python in several ways; read here, saved, and read back by python to the same values.
 const char* const python_documents = R"PY(
 import json, sys, os

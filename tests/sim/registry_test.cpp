@@ -127,6 +127,26 @@ std::string keyPath(std::size_t depth, const std::string& name = "k")
     return path;
 }
 
+// The writer never makes a file the reader refuses: a value that would make the file larger than a profile's registry
+// may be is refused, whether it adds a value or replaces one, and the registry and its file stay as they were.
+TEST(FileRegistry, AValueThatWouldOutgrowTheFileIsRefusedAndTakenBack)
+{
+    TemporaryFolder folder;
+    const auto file = folder.path() / "registry.txt";
+    FileRegistry registry(file);
+    auto key = registry.openKey(RootKey::CurrentUser, "Software\\A", true);
+    key->writeString("Kept", "old");
+    const std::string before = mkw::sim::readFileBytes(file);
+    const std::string huge(mkw::sim::kMaxReadFileBytes, 'x');
+    EXPECT_THROW(key->writeString("kept", huge), RegistryError);
+    EXPECT_THROW(key->writeString("New", huge), RegistryError);
+    EXPECT_EQ(key->readString("Kept"), "old");
+    EXPECT_FALSE(key->valueExists("New"));
+    EXPECT_EQ(key->valueNames(), std::vector<std::string>{"Kept"});
+    EXPECT_EQ(mkw::sim::readFileBytes(file), before);
+    EXPECT_EQ(FileRegistry(file).store().format(), before);
+}
+
 TEST(RegistryStore, RefusesKeysDeeperOrLongerThanWindowsAllows)
 {
     RegistryStore store;

@@ -64,6 +64,13 @@ TEST(RtfReader, KeepsParagraphsRunsAndTheirFormat)
         {R"({\rtf1\qc a\u13?b\'0dc})"sv, "centre: {Times New Roman 12 #000000}a\ncentre: {Times New Roman 12 "
                                          "#000000}b\ncentre: {Times New Roman 12 #000000}c\n"},
         {R"({\rtf\u13})"sv, "left:\nleft:\n"},
+        // So does a line feed; other control characters are dropped, raw or escaped, and only the tab and the line
+        // break of \line stay.
+        {R"({\rtf1 a\u10?b\'0ac})"sv, "left: {Times New Roman 12 #000000}a\nleft: {Times New Roman 12 "
+                                      "#000000}b\nleft: {Times New Roman 12 #000000}c\n"},
+        {"{\\rtf1 a\\u7?b\\'07c\\'7f\\u127?\\u133?\\'1b\x01\x7f d\\u9?e\\u11?f}"sv,
+         "left: {Times New Roman 12 #000000}abc d\te\x0b"
+         "f\n"},
         // A colour index outside the table is the automatic colour.
         {R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf9 a\cf1 b})"sv,
          "left: {Times New Roman 12 #000000}a {Times New Roman 12 #010203}b\n"},

@@ -1,5 +1,6 @@
 #include "sim/machine.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +90,59 @@ TEST(ScriptedUser, AnAnswerThatDoesNotFitIsReportedAndTheDefaultIsTaken)
     EXPECT_EQ(user.problems()[1], "the script presses Retry but the box offers OK");
 }
 
+// Once answers are required, a dialog with no answer left is named and raises; every later dialog raises at once,
+// so that an add-in that asks again until it is answered cannot go on for ever.
+TEST(ScriptedUser, WhenAnswersAreRequiredADialogWithoutOneEndsTheRun)
+{
+    Machine machine;
+    auto& user = machine.user();
+    user.requireAnswers();
+    user.expect(ScriptedAnswer::input("ann@example.org"));
+    const InputBoxRequest address{"Generate", "Enter your\raddress", "", false};
+    EXPECT_EQ(user.inputBox(address), "ann@example.org");
+    EXPECT_THROW(user.inputBox(address), mkw::sim::UnansweredDialog);
+    const std::string problem = "no scripted answer for the input box \"Generate\": Enter your address";
+    EXPECT_EQ(user.unanswered(), problem);
+    EXPECT_EQ(user.problems(), std::vector<std::string>{problem});
+    const std::size_t entries = machine.transcript().entries().size();
+
+    user.expect(ScriptedAnswer::press(DialogButton::Ok));
+    PickForm form;
+    EXPECT_THROW(user.messageBox({"C", "T", MessageIcon::Error, {DialogButton::Ok}}), mkw::sim::UnansweredDialog);
+    EXPECT_THROW(user.inputBox(address), mkw::sim::UnansweredDialog);
+    EXPECT_THROW(user.fileDialog({}), mkw::sim::UnansweredDialog);
+    EXPECT_THROW(user.showModal(form), mkw::sim::UnansweredDialog);
+    EXPECT_EQ(user.pendingAnswers(), 1u);
+    EXPECT_EQ(user.problems().size(), 1u);
+    EXPECT_EQ(machine.transcript().entries().size(), entries);
+    // The next run starts afresh.
+    user.requireAnswers();
+    EXPECT_EQ(user.messageBox({"C", "T", MessageIcon::Error, {DialogButton::Ok}}), DialogButton::Ok);
+    EXPECT_EQ(user.pendingAnswers(), 0u);
+
+    const std::pair<std::function<void(mkw::sim::ScriptedUser&)>, std::string> named[] = {
+        {[](auto& u) {
+             u.messageBox({"Markwarden", "Line one\r\nline two", MessageIcon::Error, {DialogButton::Ok}});
+         },
+         "no scripted answer for the message box \"Markwarden\": Line one  line two"},
+        {[](auto& u) {
+             u.fileDialog({FileDialogKind::Save, "Save as PDF", "", "", "", ""});
+         },
+         "no scripted answer for the file dialog \"Save as PDF\""},
+        {[](auto& u) {
+             PickForm pick;
+             u.showModal(pick);
+         },
+         "no scripted answer for the form PickForm \"Pick\""},
+    };
+    for (const auto& [show, name] : named) {
+        Machine fresh;
+        fresh.user().requireAnswers();
+        EXPECT_THROW(show(fresh.user()), mkw::sim::UnansweredDialog);
+        EXPECT_EQ(fresh.user().unanswered(), name);
+    }
+}
+
 TEST(ScriptedUser, DrivesAModalFormAndClosesItWhenTheScriptLeavesItOpen)
 {
     Machine machine;
@@ -113,6 +167,18 @@ TEST(ScriptedUser, DrivesAModalFormAndClosesItWhenTheScriptLeavesItOpen)
     EXPECT_EQ(kinds, (std::vector<std::string>{"form-shown", "form-select", "form-press", "form-closed", "form-shown",
                                                "form-select", "form-select", "form-error", "form-close", "form-closed",
                                                "form-shown", "form-close", "form-closed"}));
+}
+
+TEST(ScriptedUser, AnItemIsNamedByItsTextOrByHashAndDigits)
+{
+    FormControlState list;
+    list.items = {"red", "green", "#1"};
+    const std::pair<const char*, int> cases[] = {
+        {"green", 1}, {"#1", 1},   {"#01", 1},  {"#2", 2},           {"#3", -1},
+        {"#-0", -1},  {"#+1", -1}, {"# 1", -1}, {"#4294967297", -1}, {"blue", -1},
+    };
+    for (const auto& [value, index] : cases)
+        EXPECT_EQ(mkw::sim::findItem(list, value), index) << value;
 }
 
 TEST(ScriptedUser, ActsOnAWindowOnlyWhileItIsShown)

@@ -2,8 +2,11 @@
 
 #include "platform/system.hpp"
 
+#include <cerrno>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mkw::addin {
 
@@ -28,11 +31,18 @@ std::string formatLogLine(std::chrono::system_clock::time_point when, std::strin
 
 bool appendLogLine(const std::filesystem::path& file, std::string_view line)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out) return false;
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.close();
-    return !out.fail();
+    // Opened without blocking, so that a FIFO in the log's place is refused at once instead of waiting for a reader.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool written = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    while (written && !line.empty()) {
+        const ssize_t count = ::write(fd, line.data(), line.size());
+        if (count < 0 && errno == EINTR) continue;
+        written = count > 0;
+        if (written) line.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return ::close(fd) == 0 && written;
 }
 
 bool writeLogLine(std::string_view message)

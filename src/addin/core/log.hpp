@@ -15,7 +15,8 @@ std::filesystem::path logFilePath(const std::filesystem::path& appDataFolder);
 // One line for the moment `when`, in the local time zone, with the date and time formats of the process's locale.
 std::string formatLogLine(std::chrono::system_clock::time_point when, std::string_view message);
 
-// Appends the line; false when the file cannot be opened or written. Logging never stops the caller's work.
+// Appends the line; false when the file cannot be opened or written, or is no regular file (a FIFO, a device), which
+// is never waited for nor written into. Logging never stops the caller's work.
 bool appendLogLine(const std::filesystem::path& file, std::string_view line);
 
 // writeLogLine: one line at the current time (the clock is read once) in the log of the user's application-data

@@ -6,6 +6,8 @@
 #include "json/errors.hpp"
 #include "json/file_writer.hpp"
 #include "json/parser.hpp"
+#include "json/text_decoding.hpp"
+#include "json/writer.hpp"
 
 namespace mkw::addin {
 
@@ -48,7 +50,7 @@ json::Value readUserData(const std::filesystem::path& file)
 {
     json::Value data;
     try {
-        data = json::parse_file(file);
+        data = json::parse_file_bytes(json::read_limited_file(file, kMaxUserDataBytes));
     } catch (const std::exception& e) {
         unusable(file, e.what());
     }
@@ -63,8 +65,14 @@ json::Value readUserData()
 
 void writeUserData(const std::filesystem::path& file, const json::Value& data)
 {
+    const std::string text = json::saved_text(data);
+    if (text.size() > kMaxUserDataBytes)
+        throw UserDataFileError("ERROR: The per-user data file " + file.string() +
+                                " cannot take this change: it would hold more than " +
+                                std::to_string(kMaxUserDataBytes) +
+                                " bytes (please delete categories, keywords or templates you no longer need).");
     try {
-        data.Save(file);
+        json::write_file_atomically(file, text);
     } catch (const std::exception& e) {
         unwritable(file, e.what());
     }

@@ -4,6 +4,7 @@
 // certificate name under "ECC"."myCert". Every change reads the file afresh and rewrites it whole, atomically.
 
 #include "json/value.hpp"
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,10 @@
 namespace mkw::addin {
 
 inline constexpr const char* kUserDataFileName = "MarkwardenUserData.json";
+
+// The most the file may hold: far more than a user's lists and templates need. A larger file is not read, and a
+// change that would make it larger is not written.
+inline constexpr std::size_t kMaxUserDataBytes = std::size_t{4} << 20;
 
 // The one line a new file holds (followed by CR LF).
 inline constexpr std::string_view kNewUserDataLine =
@@ -42,12 +47,14 @@ public:
 std::filesystem::path userDataFilePath();
 
 // Parses the whole file strictly (text after the first complete value is ignored). Raises UserDataFileError when
-// the file cannot be read or is not a JSON object.
+// the file cannot be read (also when it is no regular file or holds more than kMaxUserDataBytes) or is not a JSON
+// object.
 json::Value readUserData(const std::filesystem::path& file);
 json::Value readUserData();
 
 // Rewrites the whole file: no indentation, pure ASCII with full escaping, through a temporary file renamed into
-// place. Raises UserDataFileError when it cannot be written; the former file then stays as it was.
+// place. Raises UserDataFileError when it cannot be written or would hold more than kMaxUserDataBytes; the former
+// file then stays as it was.
 void writeUserData(const std::filesystem::path& file, const json::Value& data);
 void writeUserData(const json::Value& data);
 

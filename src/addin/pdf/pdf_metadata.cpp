@@ -8,7 +8,6 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <system_error>
 
 namespace mkw::addin {
 
@@ -62,11 +61,8 @@ bool hasLineBreak(std::string_view text)
 std::string getPDFMetadataValue(const std::string& name, const std::string& fileName)
 {
     try {
-        std::error_code error;
-        if (fileName.empty() || !std::filesystem::is_regular_file(fileName, error)) return {};
-        QPDF pdf;
-        quiet(pdf).processFile(fileName.c_str());
-        return valueFrom(pdf, name);
+        if (fileName.empty()) return {};
+        return getPDFMetadataValueFromBytes(name, json::read_limited_file(fileName, kMaxPdfFileBytes));
     } catch (...) {
         return {};
     }
@@ -93,8 +89,9 @@ void setPDFMetadataValue(const std::filesystem::path& file, const std::string& n
     }
     std::string written;
     try {
+        const std::string bytes = json::read_limited_file(file, kMaxPdfFileBytes);
         QPDF pdf;
-        quiet(pdf).processFile(file.string().c_str());
+        quiet(pdf).processMemoryFile(file.string().c_str(), bytes.data(), bytes.size());
         std::vector<std::string> lines = splitMetadataLines(metadataText(pdf));
         setMetadataLineValue(lines, name, value);
 

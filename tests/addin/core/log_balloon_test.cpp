@@ -7,7 +7,11 @@
 #include "sim/machine.hpp"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace mkw::addin {
 namespace {
@@ -34,6 +38,42 @@ TEST_F(LogBalloonTest, LogLinesAreAppendedWithDateAndTime)
     machine.loop().advance(61'000);
     EXPECT_TRUE(writeLogLine(""));
     EXPECT_EQ(test::readFile(logFile()), "03/02/26 09:00:00 - first\r\n03/02/26 09:01:01 - \r\n");
+}
+
+// A child appends, killed by an alarm should the append block: true when it wrote the line, false when it refused.
+bool appendsInAChild(const std::filesystem::path& file)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        ::_exit(appendLogLine(file, "line\r\n") ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the append blocked";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Only a regular file is appended to: a FIFO, with or without a reader, and a device in the log's place are refused
+// at once, and nothing reaches them.
+TEST_F(LogBalloonTest, TheLogIsAppendedToOnlyWhenItIsARegularFile)
+{
+    test::TempFolder folder;
+    const auto fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(appendsInAChild(fifo));
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(appendsInAChild(fifo));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+    const auto device = folder.path() / "device";
+    std::filesystem::create_symlink("/dev/null", device);
+    EXPECT_FALSE(appendsInAChild(device));
+    EXPECT_TRUE(appendsInAChild(folder.path() / "Markwarden.log"));
+    EXPECT_TRUE(appendsInAChild(folder.path() / "Markwarden.log"));
+    EXPECT_EQ(test::readFile(folder.path() / "Markwarden.log"), "line\r\nline\r\n");
 }
 
 TEST_F(LogBalloonTest, LoggingIsBestEffortAndTheTipStillShows)

@@ -6,6 +6,7 @@
 #include "support/test_files.hpp"
 
 #include "json/parser.hpp"
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +98,60 @@ TEST_F(UserDataFile, ADamagedFileIsReportedAndNeverOverwritten)
         EXPECT_EQ(readFile(file), bytes);
         EXPECT_THROW(readUserData(file), UserDataFileError);
     }
+}
+
+// Only a regular file up to the cap is read: a device, a FIFO or a sparse gigabyte in its place is refused at once
+// with the reason and left as it is; a file of exactly the cap is read.
+TEST_F(UserDataFile, AFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
+{
+    const auto fifo = file.parent_path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto sparse = file.parent_path() / "sparse";
+    writeFile(sparse, "");
+    std::filesystem::resize_file(sparse, std::uintmax_t{1} << 30);
+    const auto oneTooMany = file.parent_path() / "one too many";
+    writeFile(oneTooMany, "{}" + std::string(kMaxUserDataBytes - 1, ' '));
+    const std::string tooLarge = "too large: more than " + std::to_string(kMaxUserDataBytes) + " bytes";
+    const std::pair<std::filesystem::path, std::string> refused[] = {
+        {"/dev/zero", "not a regular file"}, {fifo, "not a regular file"}, {sparse, tooLarge}, {oneTooMany, tooLarge}};
+    for (const auto& [target, reason] : refused) {
+        SCOPED_TRACE(target.string());
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(target, file);
+        try {
+            prepareUserDataFile(file);
+            ADD_FAILURE() << "the file was read";
+        } catch (const UserDataFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be used: cannot read " + file.string() + ": " + reason),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(file));
+    }
+    std::filesystem::remove(file);
+    writeFile(file, "{}" + std::string(kMaxUserDataBytes - 2, ' '));
+    prepareUserDataFile(file);
+    EXPECT_EQ(myCertName(readUserData(file)), "-");
+}
+
+// A change that would make the file larger than the reader takes is refused, and the file stays as it was.
+TEST_F(UserDataFile, AChangeThatWouldMakeTheFileTooLargeIsRefused)
+{
+    prepareUserDataFile(file);
+    const std::string before = readFile(file);
+    mkw::json::Value data = readUserData(file);
+    userDataArray(data, userdata::keywords).append(std::string(kMaxUserDataBytes, 'k'));
+    try {
+        writeUserData(file, data);
+        ADD_FAILURE() << "the file was written";
+    } catch (const UserDataFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "ERROR: The per-user data file " + file.string() +
+                                             " cannot take this change: it would hold more than " +
+                                             std::to_string(kMaxUserDataBytes) +
+                                             " bytes (please delete categories, keywords or templates you no longer "
+                                             "need).");
+    }
+    EXPECT_EQ(readFile(file), before);
 }
 
 TEST_F(UserDataFile, AFileThatCannotBeCreatedIsReported)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -162,6 +164,39 @@ TEST_F(PdfMetadataFile, AFailedRewriteLeavesTheFileAsItWas)
         EXPECT_THROW(setPDFMetadataValue(pdf, name, value), PdfMetadataError);
     }
     EXPECT_EQ(readFile(pdf), before);
+}
+
+// Only a regular file up to the cap is read: a FIFO, a device or a sparse file past the cap is refused at once, by
+// the reader with an empty value and by the rewrite with an error, and is left as it is. A child does each, killed by
+// an alarm should it block or never end.
+TEST_F(PdfMetadataFile, AFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
+{
+    const auto fifo = dir / "fifo.pdf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto device = dir / "device.pdf";
+    std::filesystem::create_symlink("/dev/zero", device);
+    const auto sparse = samplePdf(dir / "sparse.pdf", "xMarkingName=visible\n");
+    std::filesystem::resize_file(sparse, kMaxPdfFileBytes + 1);
+    for (const auto& file : {fifo, device, sparse}) {
+        SCOPED_TRACE(file.string());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(60);
+            bool refused = getPDFMetadataValue("xMarkingName", file.string()).empty();
+            try {
+                setPDFMetadataValue(file, "xMarkingName", "v");
+                refused = false;
+            } catch (const PdfMetadataError&) {
+            }
+            ::_exit(refused ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(device));
+    EXPECT_EQ(std::filesystem::file_size(sparse), kMaxPdfFileBytes + 1);
 }
 
 } // namespace

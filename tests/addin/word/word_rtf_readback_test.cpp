@@ -69,7 +69,7 @@ TEST(WordRtfReadBack, EscapesFontsAndEmptyParagraphsComeBack)
     doc.setSize(13);
     doc.setColor(0x00A0B0C0);
     doc.setStyle({TFontStyle::fsStrikeOut, TFontStyle::fsBold});
-    doc.insert("\rcontrol \x01 tab\t; braces {} back\\slash \xEF\xBF\xBF \xF4\x8F\xBF\xBF");
+    doc.insert("\rcontrol \x0b tab\t; braces {} back\\slash \xEF\xBF\xBF \xF4\x8F\xBF\xBF");
     doc.setAlignment(TAlignment::taRightJustify);
     doc.setFontName("Tahoma");
     doc.setStyle({});
