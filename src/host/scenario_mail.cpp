@@ -4,6 +4,7 @@
 #include "sim/mail_reader.hpp"
 #include "sim/outlook_received_mail.hpp"
 
+#include "json/errors.hpp"
 #include "json/text_decoding.hpp"
 #include <algorithm>
 #include <stdexcept>

@@ -85,6 +85,7 @@ smtp 127.0.0.1:)" + std::to_string(refusing.server().port) +
                                                   R"(
 new-mail "Refused"
 to nobody@example.org
+answer message OK
 send
 expect result undelivered
 expect message "Task 'user@example.org - Sending' reported error: 'Cannot send the message. The server responded: 550 5.1.1 No such mailbox here'"

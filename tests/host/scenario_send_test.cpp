@@ -214,6 +214,7 @@ TEST_F(SendScenario, AMailTheOutboxCannotTakeStaysMarkedInItsWindowAndLeavesLate
     const int failures = runner.run(parseScenario(preparedMail(kExample, "Budget", "The figures") + R"(
 click OutlookCompose.Markwarden.Classify.Menu.Slot5
 to bob@example.org
+answer message OK
 send
 expect result failed
 expect message "The message cannot be sent: it cannot be stored in the Outbox"
