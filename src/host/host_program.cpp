@@ -28,6 +28,26 @@ std::unique_ptr<sim::Machine> makeMachine(const std::optional<std::filesystem::p
     }
 }
 
+// Enters a folder for as long as it lives, and goes back to the folder it was started from.
+class EnteredFolder {
+public:
+    EnteredFolder(const std::filesystem::path& folder, std::error_code& error)
+        : previous_(std::filesystem::current_path(error))
+    {
+        if (!error) std::filesystem::current_path(folder, error);
+    }
+    ~EnteredFolder()
+    {
+        std::error_code ignored;
+        if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
+    }
+    EnteredFolder(const EnteredFolder&) = delete;
+    EnteredFolder& operator=(const EnteredFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 } // namespace
 
 int registerLibrary(const std::filesystem::path& library, const std::filesystem::path& profile, bool doRegister,
@@ -64,7 +84,7 @@ int playScenario(const std::filesystem::path& file, const PlayOptions& options, 
     std::optional<std::filesystem::path> profile = options.profile;
     std::error_code error;
     if (profile) profile = std::filesystem::absolute(*profile, error);
-    std::filesystem::current_path(std::filesystem::absolute(file, error).parent_path(), error);
+    const EnteredFolder entered(std::filesystem::absolute(file, error).parent_path(), error);
     if (error) {
         err << file.string() << ": cannot enter its folder: " << error.message() << "\n";
         return kExitUsage;
