@@ -1,11 +1,11 @@
 #include "sim/pdf_render.hpp"
 
+#include "pdf/limited_pdf.hpp"
 #include "sim/xml_text.hpp"
 
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -72,27 +72,6 @@ std::string pageContent(const std::vector<std::string>& lines, std::size_t first
         content += latin1HexString(lines[i]) + " Tj T*\n";
     return content + "ET\n";
 }
-
-// The most of a metadata stream's decoded text that is read, as the add-in's reader caps it: a stream that inflates
-// beyond it is refused rather than filling the memory.
-constexpr std::size_t kMaxMetadataText = 8u << 20;
-
-// Collects a stream's decoded bytes up to the cap; beyond it the decoding stops.
-class CappedText final : public Pipeline {
-public:
-    CappedText() : Pipeline("metadata text", nullptr) {}
-    void write(const unsigned char* data, size_t len) override
-    {
-        if (len > kMaxMetadataText - text.size()) {
-            tooLarge = true;
-            throw std::runtime_error("the metadata text is too large");
-        }
-        text.append(reinterpret_cast<const char*>(data), len);
-    }
-    void finish() override {}
-    std::string text;
-    bool tooLarge = false;
-};
 
 } // namespace
 
@@ -169,20 +148,8 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
 std::string simulatedPdfMetadata(const std::filesystem::path& file)
 {
     try {
-        QPDF doc;
-        doc.setSuppressWarnings(true);
-        doc.processFile(file.string().c_str());
-        QPDFObjectHandle metadata = doc.getRoot().getKey("/Metadata");
-        if (!metadata.isStream()) return {};
-        CappedText text;
-        bool filtered = false;
-        // The library reports a failed decoding, the cap's included, as a stream it could not decode.
-        const bool decoded = metadata.pipeStreamData(&text, &filtered, 0, qpdf_dl_generalized, true);
-        if (text.tooLarge)
-            throw std::runtime_error("its metadata text is larger than " + std::to_string(kMaxMetadataText >> 20) +
-                                     " MiB");
-        if (!decoded) throw std::runtime_error("its metadata stream cannot be decoded");
-        return std::move(text.text);
+        pdf::LimitedPdf document(file);
+        return document.metadataText();
     } catch (const std::exception& e) {
         throw std::runtime_error("cannot read " + file.string() + ": " + e.what());
     }

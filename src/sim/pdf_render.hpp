@@ -25,8 +25,8 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
 std::string simulatedXmpPacket(const SimulatedPdf& pdf);
 
 // The text of a PDF's metadata stream as it is stored (decoded when compressed), for inspecting exported files; empty
-// when it has none. Raises std::runtime_error ("cannot read FILE: REASON") when the file cannot be read as a PDF or
-// its metadata text decodes to more than 8 MiB.
+// when it has none. Raises std::runtime_error ("cannot read FILE: REASON") when the file cannot be read as a PDF or is
+// beyond the limits of pdf/limited_pdf.hpp (its metadata text decodes to more than 8 MiB, say).
 std::string simulatedPdfMetadata(const std::filesystem::path& file);
 
 } // namespace mkw::sim

@@ -16,13 +16,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The most metadata text read from one PDF: a stream that decodes to more is treated as unreadable, so that a
-// hostile file cannot make the reader allocate without bound.
-inline constexpr std::size_t kMaxPdfMetadataText = 8u << 20;
-
 // The value of the line named `name` in the metadata text of the PDF file: UTF-8 as written, other bytes read as
 // Windows-1252. Empty when the file is missing or is no regular file, cannot be loaded (not a PDF, damaged beyond
-// repair, needs a password), has no metadata stream, or no line has the name. Never raises.
+// repair, needs a password, beyond the limits of pdf/limited_pdf.hpp), has no metadata stream, or no line has the
+// name. Never raises.
 std::string getPDFMetadataValue(const std::string& name, const std::string& fileName);
 
 // The same over the bytes of a PDF held in memory.

@@ -144,6 +144,44 @@ TEST_F(PdfMetadataFile, FilesThatCannotBeReadGiveAnEmptyValue)
     }
 }
 
+// Small files that a reader without limits reads at the cost of seconds and hundreds of megabytes, each carrying the
+// marking of a PUBLIC document: none is read, so none passes as PUBLIC.
+TEST_F(PdfMetadataFile, HostileFilesAreUnreadable)
+{
+    const std::filesystem::path fixtures = MKW_SOURCE_DIR "/tests/data/attachments";
+    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(std::filesystem::file_size(fixtures / name), 70u << 10);
+        EXPECT_EQ(getPDFMetadataValue("xMarkingName", (fixtures / name).string()), "");
+        EXPECT_EQ(getPDFMetadataValueFromBytes("xMarkingName", readFile(fixtures / name)), "");
+        EXPECT_THROW(setPDFMetadataValue(fixtures / name, "xMarkingName", "v"), PdfMetadataError);
+    }
+}
+
+// Rewriting a PDF decodes every object stream it holds: within a total for all of them, however small each is.
+TEST_F(PdfMetadataFile, ARewriteDecodesItsObjectStreamsWithinATotal)
+{
+    const auto pdf = [&](const char* name, int count) {
+        run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/pdf/object_streams.py " + quoted(dir / name) + " " +
+            std::to_string(count) + " 1000000");
+        return dir / name;
+    };
+    const auto within = pdf("within.pdf", 5);
+    setPDFMetadataValue(within, "xMarkingName", "v");
+    EXPECT_EQ(getPDFMetadataValue("xMarkingName", within.string()), "v");
+    EXPECT_TRUE(qpdfChecks(within));
+
+    const auto beyond = pdf("beyond.pdf", 70);
+    const std::string before = readFile(beyond);
+    try {
+        setPDFMetadataValue(beyond, "xMarkingName", "v");
+        ADD_FAILURE() << "rewritten";
+    } catch (const PdfMetadataError& e) {
+        EXPECT_NE(std::string(e.what()).find("decode to more than 64 MiB in all"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(beyond), before);
+}
+
 TEST_F(PdfMetadataFile, AFailedRewriteLeavesTheFileAsItWas)
 {
     writeFile(dir / "text.pdf", "not a PDF");

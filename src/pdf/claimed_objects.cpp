@@ -1,0 +1,201 @@
+#include "pdf/claimed_objects.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mkw::pdf {
+
+namespace {
+
+constexpr std::uint64_t kSaturation = std::uint64_t{1} << 62;
+// "/Size" and "/Index" with every character escaped as #xx take 15 characters.
+constexpr std::size_t kLongestCountedName = 15;
+
+bool isWhite(char c)
+{
+    return c == '\0' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool isDelimiter(char c)
+{
+    return c != '\0' && std::strchr("()<>[]{}/%", c) != nullptr;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c)
+{
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The name with its #xx escapes read, as the library reads it.
+std::string decodedName(std::string_view raw)
+{
+    std::string name;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '#' && i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 && hexValue(raw[i + 2]) >= 0) {
+            name += static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
+            i += 2;
+        } else {
+            name += raw[i];
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+void ClaimedObjects::feed(std::string_view bytes)
+{
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (expect_ == Expect::nothing && token_ == Token::none) {
+            // Nothing is counted until the next name: only a name can open a count.
+            const void* slash = std::memchr(bytes.data() + at, '/', bytes.size() - at);
+            if (slash == nullptr) return;
+            at = static_cast<std::size_t>(static_cast<const char*>(slash) - bytes.data());
+        }
+        const char c = bytes[at];
+        if (inComment_) {
+            inComment_ = c != '\r' && c != '\n';
+            ++at;
+            continue;
+        }
+        if (token_ != Token::none) {
+            if (continueToken(c)) {
+                ++at;
+                continue;
+            }
+            endToken(); // the character that ended the token is read again, as the start of what follows
+            continue;
+        }
+        ++at;
+        if (isWhite(c)) continue;
+        if (c == '%') {
+            inComment_ = true;
+            continue;
+        }
+        startToken(c);
+    }
+}
+
+void ClaimedObjects::finish()
+{
+    if (token_ != Token::none) endToken();
+}
+
+void ClaimedObjects::startToken(char c)
+{
+    if (c == '/') {
+        token_ = Token::name;
+        name_.clear();
+        longName_ = false;
+    } else if (isDelimiter(c)) {
+        onValue(Token::delimiter, c);
+    } else if (isDigit(c) || c == '+' || c == '-' || c == '.') {
+        token_ = Token::number;
+        number_ = isDigit(c) ? static_cast<std::uint64_t>(c - '0') : 0;
+        negative_ = c == '-';
+        fraction_ = c == '.';
+    } else {
+        token_ = Token::keyword;
+        keywordIsR_ = c == 'R';
+    }
+}
+
+bool ClaimedObjects::continueToken(char c)
+{
+    switch (token_) {
+    case Token::name:
+        if (isWhite(c) || isDelimiter(c)) return false;
+        if (name_.size() < kLongestCountedName)
+            name_ += c;
+        else
+            longName_ = true;
+        return true;
+    case Token::number:
+        if (c == '.' && !fraction_) {
+            fraction_ = true;
+            return true;
+        }
+        if (!isDigit(c)) return false;
+        if (!fraction_) number_ = std::min(number_ * 10 + static_cast<std::uint64_t>(c - '0'), kSaturation);
+        return true;
+    case Token::keyword:
+        if (isWhite(c) || isDelimiter(c)) return false;
+        keywordIsR_ = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ClaimedObjects::endToken()
+{
+    const Token token = token_;
+    token_ = Token::none;
+    if (token == Token::name)
+        onName();
+    else
+        onValue(token, '\0');
+}
+
+// Every name ends what was open before it and may open a count of its own.
+void ClaimedObjects::onName()
+{
+    if (expect_ == Expect::indexItem) uncountable_ = true;
+    expect_ = Expect::nothing;
+    if (longName_) return;
+    const std::string name = decodedName(name_);
+    if (name == "Size") expect_ = Expect::sizeValue;
+    if (name == "Index") expect_ = Expect::indexValue;
+}
+
+void ClaimedObjects::onValue(Token token, char delimiter)
+{
+    const bool count = token == Token::number && !negative_;
+    switch (expect_) {
+    case Expect::sizeValue:
+        if (count) add(number_);
+        expect_ = token == Token::number ? Expect::secondNumber : Expect::nothing;
+        break;
+    case Expect::indexValue:
+        if (token == Token::delimiter && delimiter == '[') {
+            expect_ = Expect::indexItem;
+            indexPosition_ = 0;
+        } else {
+            expect_ = token == Token::number ? Expect::secondNumber : Expect::nothing;
+        }
+        break;
+    case Expect::indexItem:
+        if (token == Token::number) {
+            if (indexPosition_++ % 2 == 1 && count) add(number_);
+        } else {
+            uncountable_ = uncountable_ || !(token == Token::delimiter && delimiter == ']');
+            expect_ = Expect::nothing;
+        }
+        break;
+    case Expect::secondNumber:
+        expect_ = token == Token::number ? Expect::referenceR : Expect::nothing;
+        break;
+    case Expect::referenceR:
+        uncountable_ = uncountable_ || (token == Token::keyword && keywordIsR_);
+        expect_ = Expect::nothing;
+        break;
+    case Expect::nothing:
+        break;
+    }
+}
+
+void ClaimedObjects::add(std::uint64_t count)
+{
+    total_ = std::min(total_ + count, kSaturation);
+}
+
+} // namespace mkw::pdf
