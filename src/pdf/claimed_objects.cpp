@@ -1,6 +1,7 @@
 #include "pdf/claimed_objects.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace mkw::pdf {
@@ -11,14 +12,32 @@ constexpr std::uint64_t kSaturation = std::uint64_t{1} << 62;
 // "/Size" and "/Index" with every character escaped as #xx take 15 characters.
 constexpr std::size_t kLongestCountedName = 15;
 
+// The PDF character classes, by byte: white space, delimiters, and the regular characters that make up names,
+// numbers and keywords.
+enum CharClass : unsigned char { regular, white, delimiter };
+
+constexpr std::array<CharClass, 256> kClasses = [] {
+    std::array<CharClass, 256> classes{};
+    for (unsigned char c : std::string_view("\0\t\n\f\r ", 6))
+        classes[c] = white;
+    for (unsigned char c : std::string_view("()<>[]{}/%"))
+        classes[c] = delimiter;
+    return classes;
+}();
+
 bool isWhite(char c)
 {
-    return c == '\0' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    return kClasses[static_cast<unsigned char>(c)] == white;
 }
 
 bool isDelimiter(char c)
 {
-    return c != '\0' && std::strchr("()<>[]{}/%", c) != nullptr;
+    return kClasses[static_cast<unsigned char>(c)] == delimiter;
+}
+
+bool isRegular(char c)
+{
+    return kClasses[static_cast<unsigned char>(c)] == regular;
 }
 
 bool isDigit(char c)
@@ -67,12 +86,22 @@ void ClaimedObjects::feed(std::string_view bytes)
             ++at;
             continue;
         }
-        if (token_ != Token::none) {
-            if (continueToken(c)) {
+        if (token_ == Token::name || token_ == Token::keyword) {
+            // A name or a keyword runs to the next character that is not a regular one.
+            std::size_t end = at;
+            while (end < bytes.size() && isRegular(bytes[end]))
+                ++end;
+            extendWord(bytes.substr(at, end - at));
+            at = end;
+            if (at < bytes.size()) endToken(); // the character that ended it is read again below
+            continue;
+        }
+        if (token_ == Token::number) {
+            if (continueNumber(c)) {
                 ++at;
                 continue;
             }
-            endToken(); // the character that ended the token is read again, as the start of what follows
+            endToken();
             continue;
         }
         ++at;
@@ -109,31 +138,27 @@ void ClaimedObjects::startToken(char c)
     }
 }
 
-bool ClaimedObjects::continueToken(char c)
+void ClaimedObjects::extendWord(std::string_view run)
 {
-    switch (token_) {
-    case Token::name:
-        if (isWhite(c) || isDelimiter(c)) return false;
-        if (name_.size() < kLongestCountedName)
-            name_ += c;
-        else
-            longName_ = true;
-        return true;
-    case Token::number:
-        if (c == '.' && !fraction_) {
-            fraction_ = true;
-            return true;
-        }
-        if (!isDigit(c)) return false;
-        if (!fraction_) number_ = std::min(number_ * 10 + static_cast<std::uint64_t>(c - '0'), kSaturation);
-        return true;
-    case Token::keyword:
-        if (isWhite(c) || isDelimiter(c)) return false;
+    if (run.empty()) return;
+    if (token_ == Token::keyword) {
         keywordIsR_ = false;
-        return true;
-    default:
-        return false;
+        return;
     }
+    const std::size_t room = kLongestCountedName - std::min(name_.size(), kLongestCountedName);
+    name_.append(run.substr(0, room));
+    longName_ = longName_ || run.size() > room;
+}
+
+bool ClaimedObjects::continueNumber(char c)
+{
+    if (c == '.' && !fraction_) {
+        fraction_ = true;
+        return true;
+    }
+    if (!isDigit(c)) return false;
+    if (!fraction_) number_ = std::min(number_ * 10 + static_cast<std::uint64_t>(c - '0'), kSaturation);
+    return true;
 }
 
 void ClaimedObjects::endToken()

@@ -38,7 +38,8 @@ private:
     enum class Token { none, name, number, keyword, delimiter };
 
     void startToken(char c);
-    bool continueToken(char c);
+    void extendWord(std::string_view run);
+    bool continueNumber(char c);
     void endToken();
     void onName();
     void onValue(Token token, char delimiter);

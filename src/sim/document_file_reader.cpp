@@ -6,9 +6,13 @@
 #include "sim/ole2_word_variables.hpp"
 #include "sim/ooxml_package.hpp"
 #include "sim/ooxml_parts.hpp"
+#include "sim/ooxml_relationships.hpp"
+#include "text/ascii_case.hpp"
 
 #include <array>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mkw::sim {
 
@@ -17,16 +21,22 @@ namespace {
 constexpr std::string_view kZipSignature{"PK", 2};
 constexpr std::string_view kOle2Signature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
 
-// Where each kind keeps its main part and its values in a package.
-struct PackageLayout {
-    const char* mainPart;
-    const char* valuesPart;
-    ValuesPart values;
-};
-constexpr std::array<PackageLayout, 3> kPackageLayouts{{
-    {"word/document.xml", "word/settings.xml", ValuesPart::settings},
-    {"xl/workbook.xml", "docProps/custom.xml", ValuesPart::customProperties},
-    {"ppt/presentation.xml", "docProps/custom.xml", ValuesPart::customProperties},
+// The content types a kind's main part may have: documents, templates, and the same with macros.
+constexpr std::array<std::array<std::string_view, 6>, 3> kMainContentTypes{{
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+     "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+     "application/vnd.ms-word.document.macroEnabled.main+xml",
+     "application/vnd.ms-word.template.macroEnabledTemplate.main+xml"},
+    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+     "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml",
+     "application/vnd.ms-excel.sheet.macroEnabled.main+xml", "application/vnd.ms-excel.template.macroEnabled.main+xml",
+     "application/vnd.ms-excel.sheet.binary.macroEnabled.main"},
+    {"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+     "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml",
+     "application/vnd.openxmlformats-officedocument.presentationml.template.main+xml",
+     "application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml",
+     "application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml",
+     "application/vnd.ms-powerpoint.template.macroEnabled.main+xml"},
 }};
 
 DocumentValues failed(ReadStatus status)
@@ -34,17 +44,74 @@ DocumentValues failed(ReadStatus status)
     return {status, {}};
 }
 
+bool isMainPartOf(DocumentKind kind, const std::string& contentType)
+{
+    for (std::string_view type : kMainContentTypes[static_cast<std::size_t>(kind)])
+        if (!type.empty() && text::equalsIgnoringAsciiCase(type, contentType)) return true;
+    return false;
+}
+
+// Parses a part of the package: read when it arrived whole and is well-formed XML that the handler took.
+ReadStatus parsePart(const OoxmlPackage& package, const std::string& part, XmlPartHandler& handler)
+{
+    XmlPartParser parser(handler);
+    const ReadStatus status = package.read(part, [&](std::string_view chunk) { return parser.feed(chunk); });
+    if (status != ReadStatus::read) return status;
+    return parser.finish() ? ReadStatus::read : ReadStatus::damaged;
+}
+
+// The relationships of a part (an empty name: of the package); a part without relationships has none.
+std::optional<RelationshipsHandler> relationshipsOf(const OoxmlPackage& package, const std::string& source,
+                                                    ReadStatus& status)
+{
+    RelationshipsHandler relationships(source);
+    const std::string name = relationshipsPartName(source);
+    status = package.has(name) ? parsePart(package, name, relationships) : ReadStatus::read;
+    if (status != ReadStatus::read) return std::nullopt;
+    return relationships;
+}
+
+// The part that holds the values, found as the office applications find it: the package's relationships lead to the
+// main part, whose content type tells the kind; the word processor's settings are the main part's relationship, the
+// custom properties the package's. Empty when the document has no such part.
+DocumentValues findValuesPart(const OoxmlPackage& package, DocumentKind kind, std::string& valuesPart)
+{
+    ReadStatus status = ReadStatus::read;
+    if (!package.has(relationshipsPartName(""))) return failed(ReadStatus::notThatKind);
+    const auto packageRelationships = relationshipsOf(package, "", status);
+    if (!packageRelationships) return failed(status);
+    const auto mainPart = packageRelationships->first(RelationshipType::officeDocument);
+    if (!mainPart) return failed(ReadStatus::notThatKind);
+    ContentTypesHandler contentTypes;
+    status = parsePart(package, "[Content_Types].xml", contentTypes);
+    if (status == ReadStatus::notThatKind) return failed(ReadStatus::damaged); // every package has one
+    if (status != ReadStatus::read) return failed(status);
+    if (!isMainPartOf(kind, contentTypes.of(*mainPart))) return failed(ReadStatus::notThatKind);
+    if (!package.has(*mainPart)) return failed(ReadStatus::damaged);
+
+    std::optional<std::string> target;
+    if (kind == DocumentKind::wordProcessing) {
+        const auto mainRelationships = relationshipsOf(package, *mainPart, status);
+        if (!mainRelationships) return failed(status);
+        target = mainRelationships->first(RelationshipType::settings);
+    } else {
+        target = packageRelationships->first(RelationshipType::customProperties);
+    }
+    if (target && !package.has(*target)) return failed(ReadStatus::damaged);
+    valuesPart = target.value_or("");
+    return {ReadStatus::read, {}};
+}
+
 // The file starts as an archive does: one that does not open as an archive is a damaged package.
 DocumentValues readPackage(const OoxmlPackage& package, DocumentKind kind)
 {
     if (package.status() == ReadStatus::notThatKind) return failed(ReadStatus::damaged);
     if (package.status() != ReadStatus::read) return failed(package.status());
-    const PackageLayout& layout = kPackageLayouts[static_cast<std::size_t>(kind)];
-    if (!package.has(layout.mainPart)) return failed(ReadStatus::notThatKind);
-    if (!package.has(layout.valuesPart)) return {ReadStatus::read, {}};
-    ValuesPartReader reader(layout.values);
-    const ReadStatus status =
-        package.read(layout.valuesPart, [&](std::string_view chunk) { return reader.feed(chunk); });
+    std::string valuesPart;
+    const DocumentValues found = findValuesPart(package, kind, valuesPart);
+    if (found.status != ReadStatus::read || valuesPart.empty()) return found;
+    ValuesPartReader reader(kind == DocumentKind::wordProcessing ? ValuesPart::settings : ValuesPart::customProperties);
+    const ReadStatus status = package.read(valuesPart, [&](std::string_view chunk) { return reader.feed(chunk); });
     if (status != ReadStatus::read) return failed(status);
     auto values = reader.finish();
     if (!values) return failed(ReadStatus::damaged);
@@ -143,16 +210,29 @@ DocumentValues readCompoundFile(const Ole2Storage& storage, DocumentKind kind)
     return failed(ReadStatus::notThatKind);
 }
 
+// The first bytes of a regular file, read without blocking: a FIFO or a device in a file's place cannot be opened.
+std::optional<std::string> fileStart(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    std::optional<std::string> head;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        std::array<char, 8> bytes{};
+        const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+        if (got >= 0) head.emplace(bytes.data(), static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return head;
+}
+
 } // namespace
 
 DocumentValues readDocumentValues(const std::filesystem::path& file, DocumentKind kind)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return failed(ReadStatus::cannotOpen);
-    std::array<char, 8> head{};
-    in.read(head.data(), head.size());
-    const std::string_view start(head.data(), static_cast<std::size_t>(in.gcount()));
-    in.close();
+    const auto head = fileStart(file);
+    if (!head) return failed(ReadStatus::cannotOpen);
+    const std::string_view start = *head;
     if (start.starts_with(kZipSignature)) return readPackage(OoxmlPackage::openFile(file), kind);
     if (start.starts_with(kOle2Signature)) return readCompoundFile(Ole2Storage::openFile(file), kind);
     return failed(ReadStatus::notThatKind);
