@@ -1,6 +1,7 @@
 #include "sim/pdf_render.hpp"
 
 #include "pdf/limited_pdf.hpp"
+#include "sim/pdf_printed_lines.hpp"
 #include "sim/xml_text.hpp"
 
 #include <algorithm>
@@ -33,33 +34,22 @@ const InfoKey* infoKeyFor(const std::string& property)
     return nullptr;
 }
 
-// The line as a hexadecimal PDF string in the font's Latin-1 range; other characters show as '?'.
-std::string latin1HexString(const std::string& utf8)
+// A line of Latin-1 bytes as a hexadecimal PDF string.
+std::string hexString(const std::string& latin1)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "<";
-    auto put = [&](unsigned byte) {
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
         out += kHex[byte >> 4];
         out += kHex[byte & 15];
-    };
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            put(lead);
-            ++i;
-        } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size() &&
-                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            put(((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
-            i += 2;
-        } else {
-            put('?');
-            ++i;
-            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
-                ++i;
-        }
     }
     return out + ">";
 }
+
+// The text runs from the left margin to the right one of an A4 page, 72 points each, in 12-point type: 451 points,
+// in thousandths of the font size.
+constexpr unsigned kLineWidth = (595 - 2 * 72) * 1000 / 12;
 
 // Lines of 14 points from the top margin down to the bottom one of an A4 page.
 constexpr std::size_t kLinesPerPage = 50;
@@ -69,7 +59,7 @@ std::string pageContent(const std::vector<std::string>& lines, std::size_t first
 {
     std::string content = "BT /F1 12 Tf 14 TL 72 760 Td\n";
     for (std::size_t i = first; i < first + count; ++i)
-        content += latin1HexString(lines[i]) + " Tj T*\n";
+        content += hexString(lines[i]) + " Tj T*\n";
     return content + "ET\n";
 }
 
@@ -112,7 +102,10 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
-        const std::vector<std::string>& lines = pdf.lines;
+        std::vector<std::string> printed;
+        for (const std::string& line : pdf.lines)
+            printed.push_back(latin1Line(line));
+        const std::vector<std::string> lines = wrappedLines(printed, kLineWidth);
         std::size_t first = 0;
         do { // one page at least, however few lines
             const std::size_t count = std::min(kLinesPerPage, lines.size() - first);
