@@ -9,6 +9,7 @@
 #include "sim/ooxml_relationships.hpp"
 #include "sim/xml_part_parser.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -40,8 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         XmlPartParser parser(*handler);
         if (parser.feed(bytes)) parser.finish();
     }
-    for (const auto& relationship : relationships.relationships())
-        if (relationship.target.starts_with('/') || relationship.target.find("..") != std::string::npos) std::abort();
+    // A target resolves to a part of the package: a path without empty, "." or ".." segments.
+    for (const auto& relationship : relationships.relationships()) {
+        const std::string& target = relationship.target;
+        for (std::size_t start = 0; !target.empty() && start <= target.size();) {
+            const std::size_t end = std::min(target.find('/', start), target.size());
+            const std::string_view segment = std::string_view(target).substr(start, end - start);
+            if (segment.empty() || segment == "." || segment == "..") std::abort();
+            start = end + 1;
+        }
+    }
     contentTypes.of("word/document.xml");
     readUserDefinedProperties(bytes);
     if (const auto info = readWordFileInfo(bytes);

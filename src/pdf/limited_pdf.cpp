@@ -3,15 +3,10 @@
 #include "pdf/claimed_objects.hpp"
 #include "pdf/stream_filters.hpp"
 
-#include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include "json/regular_file.hpp"
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mkw::pdf {
 
@@ -26,31 +21,22 @@ void checkClaims(const ClaimedObjects& claims)
                             " objects");
 }
 
-// The claims of a file, read a chunk at a time. A file that cannot be opened or read is left to the library, which
-// reports it in its own words.
+// The claims of a file, read a chunk at a time. Raises json::FileError when it cannot be read or is no regular file:
+// the library would block on a FIFO.
 void checkFileClaims(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        throw std::runtime_error(file.string() + " is not a regular file");
-    }
+    const json::RegularFile regular(file);
     ClaimedObjects claims;
-    std::array<char, 1u << 16> chunk;
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        claims.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    for (std::uint64_t offset = 0;;) {
+        const std::string chunk = regular.readAt(offset, 1u << 16);
+        if (chunk.empty()) break;
+        claims.feed(chunk);
+        offset += chunk.size();
     }
-    ::close(fd);
     claims.finish();
     checkClaims(claims);
 }
 
-// Collects the metadata text up to its cap, which also holds for a stream stored without compression.
 std::string mebibytes(std::uint64_t bytes)
 {
     return std::to_string(bytes >> 20) + " MiB";

@@ -9,10 +9,9 @@
 #include "sim/ooxml_relationships.hpp"
 #include "text/ascii_case.hpp"
 
+#include "json/errors.hpp"
+#include "json/regular_file.hpp"
 #include <array>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mkw::sim {
 
@@ -60,46 +59,46 @@ ReadStatus parsePart(const OoxmlPackage& package, const std::string& part, XmlPa
     return parser.finish() ? ReadStatus::read : ReadStatus::damaged;
 }
 
-// The relationships of a part (an empty name: of the package); a part without relationships has none.
-std::optional<RelationshipsHandler> relationshipsOf(const OoxmlPackage& package, const std::string& source,
-                                                    ReadStatus& status)
+// Reads the relationships of the part the handler belongs to; a part without relationships has none.
+ReadStatus readRelationships(const OoxmlPackage& package, RelationshipsHandler& relationships)
 {
-    RelationshipsHandler relationships(source);
-    const std::string name = relationshipsPartName(source);
-    status = package.has(name) ? parsePart(package, name, relationships) : ReadStatus::read;
-    if (status != ReadStatus::read) return std::nullopt;
-    return relationships;
+    const std::string name = relationshipsPartName(relationships.source());
+    return package.has(name) ? parsePart(package, name, relationships) : ReadStatus::read;
 }
+
+// Where a document keeps its values, or why it cannot be told.
+struct ValuesPartFound {
+    ReadStatus status;
+    std::string part; // empty for a document that keeps no values
+};
 
 // The part that holds the values, found as the office applications find it: the package's relationships lead to the
 // main part, whose content type tells the kind; the word processor's settings are the main part's relationship, the
-// custom properties the package's. Empty when the document has no such part.
-DocumentValues findValuesPart(const OoxmlPackage& package, DocumentKind kind, std::string& valuesPart)
+// custom properties the package's.
+ValuesPartFound findValuesPart(const OoxmlPackage& package, DocumentKind kind)
 {
-    ReadStatus status = ReadStatus::read;
-    if (!package.has(relationshipsPartName(""))) return failed(ReadStatus::notThatKind);
-    const auto packageRelationships = relationshipsOf(package, "", status);
-    if (!packageRelationships) return failed(status);
-    const auto mainPart = packageRelationships->first(RelationshipType::officeDocument);
-    if (!mainPart) return failed(ReadStatus::notThatKind);
+    if (!package.has(relationshipsPartName(""))) return {ReadStatus::notThatKind, {}};
+    RelationshipsHandler packageRelationships("");
+    ReadStatus status = readRelationships(package, packageRelationships);
+    if (status != ReadStatus::read) return {status, {}};
+    const auto mainPart = packageRelationships.first(RelationshipType::officeDocument);
+    if (!mainPart) return {ReadStatus::notThatKind, {}};
     ContentTypesHandler contentTypes;
     status = parsePart(package, "[Content_Types].xml", contentTypes);
-    if (status == ReadStatus::notThatKind) return failed(ReadStatus::damaged); // every package has one
-    if (status != ReadStatus::read) return failed(status);
-    if (!isMainPartOf(kind, contentTypes.of(*mainPart))) return failed(ReadStatus::notThatKind);
-    if (!package.has(*mainPart)) return failed(ReadStatus::damaged);
+    if (status == ReadStatus::notThatKind) return {ReadStatus::damaged, {}}; // every package has one
+    if (status != ReadStatus::read) return {status, {}};
+    if (!isMainPartOf(kind, contentTypes.of(*mainPart))) return {ReadStatus::notThatKind, {}};
+    if (!package.has(*mainPart)) return {ReadStatus::damaged, {}};
 
-    std::optional<std::string> target;
+    std::optional<std::string> part = packageRelationships.first(RelationshipType::customProperties);
     if (kind == DocumentKind::wordProcessing) {
-        const auto mainRelationships = relationshipsOf(package, *mainPart, status);
-        if (!mainRelationships) return failed(status);
-        target = mainRelationships->first(RelationshipType::settings);
-    } else {
-        target = packageRelationships->first(RelationshipType::customProperties);
+        RelationshipsHandler mainRelationships(*mainPart);
+        status = readRelationships(package, mainRelationships);
+        if (status != ReadStatus::read) return {status, {}};
+        part = mainRelationships.first(RelationshipType::settings);
     }
-    if (target && !package.has(*target)) return failed(ReadStatus::damaged);
-    valuesPart = target.value_or("");
-    return {ReadStatus::read, {}};
+    if (part && !package.has(*part)) return {ReadStatus::damaged, {}};
+    return {ReadStatus::read, part.value_or("")};
 }
 
 // The file starts as an archive does: one that does not open as an archive is a damaged package.
@@ -107,11 +106,10 @@ DocumentValues readPackage(const OoxmlPackage& package, DocumentKind kind)
 {
     if (package.status() == ReadStatus::notThatKind) return failed(ReadStatus::damaged);
     if (package.status() != ReadStatus::read) return failed(package.status());
-    std::string valuesPart;
-    const DocumentValues found = findValuesPart(package, kind, valuesPart);
-    if (found.status != ReadStatus::read || valuesPart.empty()) return found;
+    const ValuesPartFound found = findValuesPart(package, kind);
+    if (found.status != ReadStatus::read || found.part.empty()) return failed(found.status);
     ValuesPartReader reader(kind == DocumentKind::wordProcessing ? ValuesPart::settings : ValuesPart::customProperties);
-    const ReadStatus status = package.read(valuesPart, [&](std::string_view chunk) { return reader.feed(chunk); });
+    const ReadStatus status = package.read(found.part, [&](std::string_view chunk) { return reader.feed(chunk); });
     if (status != ReadStatus::read) return failed(status);
     auto values = reader.finish();
     if (!values) return failed(ReadStatus::damaged);
@@ -210,20 +208,14 @@ DocumentValues readCompoundFile(const Ole2Storage& storage, DocumentKind kind)
     return failed(ReadStatus::notThatKind);
 }
 
-// The first bytes of a regular file, read without blocking: a FIFO or a device in a file's place cannot be opened.
+// The first bytes of a file; none when it cannot be read or is no regular file.
 std::optional<std::string> fileStart(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat status {};
-    std::optional<std::string> head;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        std::array<char, 8> bytes{};
-        const ssize_t got = ::read(fd, bytes.data(), bytes.size());
-        if (got >= 0) head.emplace(bytes.data(), static_cast<std::size_t>(got));
+    try {
+        return json::RegularFile(file).readAt(0, 8);
+    } catch (const json::FileError&) {
+        return std::nullopt;
     }
-    ::close(fd);
-    return head;
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "sim/ooxml_package.hpp"
 
+#include "json/errors.hpp"
+#include "json/regular_file.hpp"
+
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 namespace mkw::sim {
@@ -57,31 +56,16 @@ ReadStatus endRecordClaims(std::uint64_t size, const ReadAt& readAt)
     return ReadStatus::read;
 }
 
-// The claims of a file, read through a descriptor opened without blocking, so that a FIFO or a device in a file's
-// place is refused at once.
+// The claims of a file; cannotOpen for what cannot be read or is no regular file.
 ReadStatus fileEndRecordClaims(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return ReadStatus::cannotOpen;
-    struct stat status {};
-    ReadStatus result = ReadStatus::cannotOpen;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        result =
-            endRecordClaims(static_cast<std::uint64_t>(status.st_size), [fd](std::uint64_t offset, std::size_t count) {
-                std::string bytes(count, '\0');
-                std::size_t got = 0;
-                while (got < count) {
-                    const ssize_t n = ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n <= 0) break;
-                    got += static_cast<std::size_t>(n);
-                }
-                bytes.resize(got);
-                return bytes;
-            });
+    try {
+        const json::RegularFile regular(file);
+        return endRecordClaims(regular.size(),
+                               [&](std::uint64_t offset, std::size_t count) { return regular.readAt(offset, count); });
+    } catch (const json::FileError&) {
+        return ReadStatus::cannotOpen;
     }
-    ::close(fd);
-    return result;
 }
 
 ReadStatus openFailure(int zipError)

@@ -2,6 +2,7 @@
 
 #include "text/ascii_case.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace mkw::sim {
@@ -71,27 +72,24 @@ std::string relationshipsPartName(const std::string& source)
 
 std::optional<std::string> resolveTarget(const std::string& source, std::string_view target)
 {
-    target = target.substr(0, target.find_first_of("#?"));
-    const std::string path =
-        target.starts_with('/') ? std::string(target.substr(1)) : folderOf(source) + std::string(target);
+    const std::string decoded = percentDecoded(target.substr(0, target.find_first_of("#?")));
+    const std::string path = decoded.starts_with('/') ? decoded.substr(1) : folderOf(source) + decoded;
     std::vector<std::string> segments;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = path.find('/', start);
-        const std::string segment = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string segment = path.substr(start, end - start);
         if (segment == "..") {
             if (segments.empty()) return std::nullopt;
             segments.pop_back();
         } else if (!segment.empty() && segment != ".") {
-            segments.push_back(percentDecoded(segment));
+            segments.push_back(segment);
         }
-        if (end == std::string::npos) break;
         start = end + 1;
     }
     if (segments.empty()) return std::nullopt;
-    std::string part;
-    for (const std::string& segment : segments)
-        part += (part.empty() ? "" : "/") + segment;
+    std::string part = segments.front();
+    for (std::size_t i = 1; i < segments.size(); ++i)
+        part += "/" + segments[i];
     return part;
 }
 

@@ -27,7 +27,7 @@ struct PackageRelationship {
 std::string relationshipsPartName(const std::string& source);
 
 // The part a target names, relative to the part the relationship belongs to (an empty source: the package) or
-// absolute ("/word/x.xml"); nothing when it leads outside the package. Percent escapes are decoded.
+// absolute ("/word/x.xml"), its percent escapes decoded first; nothing when it leads outside the package.
 std::optional<std::string> resolveTarget(const std::string& source, std::string_view target);
 
 // Reads a relationships part; `source` is the part it belongs to.
@@ -35,6 +35,8 @@ class RelationshipsHandler final : public XmlPartHandler {
 public:
     explicit RelationshipsHandler(std::string source) : source_(std::move(source)) {}
     bool startElement(int depth, const XmlElement& element) override;
+    // The part the relationships belong to; empty for the package.
+    const std::string& source() const { return source_; }
     // The relationships in the order of the part; valid once the part parsed.
     const std::vector<PackageRelationship>& relationships() const { return relationships_; }
     // The target of the first relationship of that type that leads to a part in the package.

@@ -83,6 +83,8 @@ private:
 } // namespace
 
 struct XmlPartParser::State {
+    explicit State(XmlPartHandler& handler) : handler(handler) {}
+
     XmlPartHandler& handler;
     xmlParserCtxtPtr parser = nullptr;
     XmlStartTags startTags;
@@ -143,7 +145,7 @@ struct XmlPartParser::State {
     }
 };
 
-XmlPartParser::XmlPartParser(XmlPartHandler& handler) : state_(std::make_unique<State>(State{handler}))
+XmlPartParser::XmlPartParser(XmlPartHandler& handler) : state_(std::make_unique<State>(handler))
 {
     xmlSAXHandler sax = State::saxHandler();
     state_->parser = xmlCreatePushParserCtxt(&sax, state_.get(), nullptr, 0, "part.xml");
