@@ -1,5 +1,7 @@
 #include "pdf/claimed_objects.hpp"
 
+#include "text/hex_escapes.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -43,29 +45,6 @@ bool isRegular(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The name with its #xx escapes read, as the library reads it.
-std::string decodedName(std::string_view raw)
-{
-    std::string name;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '#' && i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 && hexValue(raw[i + 2]) >= 0) {
-            name += static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
-            i += 2;
-        } else {
-            name += raw[i];
-        }
-    }
-    return name;
 }
 
 } // namespace
@@ -177,7 +156,8 @@ void ClaimedObjects::onName()
     if (expect_ == Expect::indexItem) uncountable_ = true;
     expect_ = Expect::nothing;
     if (longName_) return;
-    const std::string name = decodedName(name_);
+    // The name with its #xx escapes read, as the library reads it.
+    const std::string name = text::decodeHexEscapes(name_, '#');
     if (name == "Size") expect_ = Expect::sizeValue;
     if (name == "Index") expect_ = Expect::indexValue;
 }

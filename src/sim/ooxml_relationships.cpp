@@ -1,6 +1,7 @@
 #include "sim/ooxml_relationships.hpp"
 
 #include "text/ascii_case.hpp"
+#include "text/hex_escapes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -34,28 +35,6 @@ std::optional<RelationshipType> typeOf(std::string_view uri)
     return std::nullopt;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text)
-{
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
-
 std::string folderOf(const std::string& part)
 {
     const auto slash = part.rfind('/');
@@ -72,7 +51,7 @@ std::string relationshipsPartName(const std::string& source)
 
 std::optional<std::string> resolveTarget(const std::string& source, std::string_view target)
 {
-    const std::string decoded = percentDecoded(target.substr(0, target.find_first_of("#?")));
+    const std::string decoded = text::decodeHexEscapes(target.substr(0, target.find_first_of("#?")), '%');
     const std::string path = decoded.starts_with('/') ? decoded.substr(1) : folderOf(source) + decoded;
     std::vector<std::string> segments;
     for (std::size_t start = 0; start <= path.size();) {
