@@ -2,7 +2,6 @@
 
 #include "json/errors.hpp"
 #include "json/regular_file.hpp"
-
 #include <array>
 #include <zip.h>
 
@@ -40,8 +39,8 @@ ReadStatus endRecordClaims(std::uint64_t size, const ReadAt& readAt)
     constexpr std::string_view kEndSignature("PK\x05\x06", 4);
     const std::string_view records =
         std::string_view(tail).substr(0, tail.size() >= kEndRecord ? tail.size() - kEndRecord + 4 : 0);
-    for (std::size_t at = records.rfind(kEndSignature); at != std::string_view::npos;
-         at = at == 0 ? std::string_view::npos : records.rfind(kEndSignature, at - 1)) {
+    for (std::size_t at = records.find(kEndSignature); at != std::string_view::npos;
+         at = records.find(kEndSignature, at + 1)) {
         const std::uint64_t entries = std::max(littleEndian(tail, at + 8, 2), littleEndian(tail, at + 10, 2));
         if (tooMuch(entries, littleEndian(tail, at + 12, 4))) return ReadStatus::tooLarge;
         const std::uint64_t record = tailStart + at;
