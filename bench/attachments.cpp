@@ -3,7 +3,8 @@
 // simulated suite, the PDF library for PDFs), so it should cost at most about twice the saving. A mail of 40
 // attachments (docx, xlsx, pptx and pdf, 20 KB to 20 MB), and mails of one 20 KB and one 20 MB package to show that a
 // large package costs little more than a small one beyond its saving; and a mail of the hostile PDFs of the attachment
-// fixtures (about 150 KB, each unreadable within the reader's limits), which should cost no more than that either.
+// fixtures (about 150 KB, each unreadable within the reader's limits) beside a mail of three clean PDFs of their sizes:
+// refusing them costs what decoding up to the limits costs, a few milliseconds, not seconds and hundreds of megabytes.
 // Ends with "RATIO <name> <value>" lines (the saving's time divided by the check's) and the check's extra peak
 // memory.
 #include "addin/core/add_in_globals.hpp"
@@ -225,10 +226,14 @@ int main(int argc, char** argv)
     static const std::vector<Attachment> small{{"small.docx", Package(".docx", 20u << 10, 100)}};
     static const std::vector<Attachment> large{{"large.docx", Package(".docx", 20u << 20, 101)}};
     static const std::vector<Attachment> hostile = HostilePdfs();
+    static const std::vector<Attachment> clean{{"a.pdf", Pdf(Folder(), 64u << 10, 201)},
+                                               {"b.pdf", Pdf(Folder(), 64u << 10, 202)},
+                                               {"c.pdf", Pdf(Folder(), 20u << 10, 203)}};
     Register("mail40", mail40);
     Register("20KB", small);
     Register("20MB", large);
     Register("hostile_pdfs", hostile, mkw::addin::kUnclassifiedLevel);
+    Register("clean_pdfs", clean);
     benchmark::Initialize(&argc, argv);
     mkw::bench::RatioRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
@@ -240,7 +245,7 @@ int main(int argc, char** argv)
     recorder.printRatio("save_vs_check_mail40", "check/mail40", "save/mail40");
     recorder.printRatio("save_vs_check_20KB", "check/20KB", "save/20KB");
     recorder.printRatio("save_vs_check_20MB", "check/20MB", "save/20MB");
-    recorder.printRatio("save_vs_check_hostile_pdfs", "check/hostile_pdfs", "save/hostile_pdfs");
+    recorder.printRatio("clean_vs_hostile_pdfs", "check/hostile_pdfs", "check/clean_pdfs");
     fs::remove_all(Folder());
     return 0;
 }
