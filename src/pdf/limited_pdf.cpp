@@ -42,6 +42,8 @@ std::string mebibytes(std::uint64_t bytes)
     return std::to_string(bytes >> 20) + " MiB";
 }
 
+// What one stream may decode to: while the file loads (its cross-reference streams), afterwards (the object streams
+// the library decodes to find an object asked for), and for the metadata text.
 const StreamAllowance kWhileLoading{kMaxLoadStreamBytes,
                                     "a stream decodes to more than " + mebibytes(kMaxLoadStreamBytes)};
 const StreamAllowance kObjectStreams{kMaxObjectStreamBytes,
@@ -49,6 +51,7 @@ const StreamAllowance kObjectStreams{kMaxObjectStreamBytes,
 const StreamAllowance kMetadataText{kMaxMetadataText,
                                     "its metadata text is larger than " + mebibytes(kMaxMetadataText)};
 
+// Collects the metadata text up to its cap, which also holds for a stream stored without compression.
 class CappedText final : public Pipeline {
 public:
     CappedText() : Pipeline("metadata text", nullptr) {}
@@ -110,8 +113,12 @@ void LimitedPdf::withinLimits(const std::function<void()>& step)
 std::string LimitedPdf::metadataText()
 {
     QPDFObjectHandle metadata;
-    withinLimits([&] { metadata = document_->getRoot().getKey("/Metadata"); });
-    if (!metadata.isStream()) return {};
+    bool isStream = false;
+    withinLimits([&] {
+        metadata = document_->getRoot().getKey("/Metadata");
+        isStream = metadata.isStream();
+    });
+    if (!isStream) return {};
     budget_.setStreamAllowance(kMetadataText);
     CappedText text;
     bool decoded = false;

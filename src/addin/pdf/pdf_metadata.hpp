@@ -27,8 +27,9 @@ std::string getPDFMetadataValueFromBytes(const std::string& name, std::string_vi
 
 // Writes the line name=value into the PDF's metadata text (an empty value removes the line) and stores the text,
 // uncompressed, as the PDF's new metadata stream. The file is rewritten through a temporary file in its folder, so a
-// failure leaves it as it was. Raises PdfMetadataError when the PDF cannot be loaded or written, and when the name or
-// the value would not make one readable line (an empty name, a name with "=", a line break in either).
+// failure leaves it as it was. Raises PdfMetadataError when the PDF cannot be loaded or written (within the limits of
+// pdf/limited_pdf.hpp), and when the name or the value would not make one readable line (an empty name, a name with
+// "=", a line break in either).
 void setPDFMetadataValue(const std::filesystem::path& file, const std::string& name, const std::string& value);
 
 } // namespace mkw::addin
