@@ -2,12 +2,16 @@
 // the check saves each attachment and reads its marking in process (a hidden office instance per Office file in the
 // simulated suite, the PDF library for PDFs), so it should cost at most about twice the saving. A mail of 40
 // attachments (docx, xlsx, pptx and pdf, 20 KB to 20 MB), and mails of one 20 KB and one 20 MB package to show that a
-// large package costs little more than a small one beyond its saving. Ends with "RATIO <name> <value>" lines (the
-// saving's time divided by the check's) and the check's extra peak memory.
+// large package costs little more than a small one beyond its saving; and a mail of the hostile PDFs of the attachment
+// fixtures (about 150 KB, each unreadable within the reader's limits) beside a mail of three clean PDFs of their sizes:
+// refusing them costs what decoding up to the limits costs, a few milliseconds, not seconds and hundreds of megabytes.
+// Ends with "RATIO <name> <value>" lines (the saving's time divided by the check's) and the check's extra peak
+// memory.
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/add_in_module.hpp"
 #include "addin/outlook/item_props.hpp"
 #include "addin/pdf/pdf_metadata.hpp"
+#include "addin/send/attachment_levels.hpp"
 #include "bench_folder.hpp"
 #include "ratio_recorder.hpp"
 #include "sim/machine.hpp"
@@ -63,7 +67,9 @@ std::string Package(const std::string& extension, std::size_t size, unsigned see
     const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
     std::vector<mkw::sim::PackagePart> parts;
     if (extension == ".docx") {
-        parts = {{"word/document.xml",
+        parts = {mkw::sim::packageRelationships("word/document.xml", false),
+                 {"word/_rels/document.xml.rels", "", mkw::sim::relationshipsXml({{"settings", "settings.xml"}})},
+                 {"word/document.xml",
                   "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
                   std::string(mkw::sim::kXmlDeclaration) + "<w:document " + w + "><w:body/></w:document>"},
                  {"word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml",
@@ -72,7 +78,8 @@ std::string Package(const std::string& extension, std::size_t size, unsigned see
                       "\"/></w:docVars></w:settings>"}};
     } else {
         const bool sheet = extension == ".xlsx";
-        parts = {{sheet ? "xl/workbook.xml" : "ppt/presentation.xml",
+        parts = {mkw::sim::packageRelationships(sheet ? "xl/workbook.xml" : "ppt/presentation.xml", true),
+                 {sheet ? "xl/workbook.xml" : "ppt/presentation.xml",
                   sheet ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"
                         : "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
                   std::string(mkw::sim::kXmlDeclaration) + (sheet ? "<workbook/>" : "<presentation/>")},
@@ -115,6 +122,17 @@ std::vector<Attachment> MailOf40()
                 {name, std::string(extension) == ".pdf" ? Pdf(Folder(), size, seed) : Package(extension, size, seed)});
             ++seed;
         }
+    return all;
+}
+
+// The hostile PDFs of the attachment fixtures, each carrying a PUBLIC marking that a reader without limits would find.
+std::vector<Attachment> HostilePdfs()
+{
+    std::vector<Attachment> all;
+    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf"}) {
+        std::ifstream in(fs::path(MKW_SOURCE_DIR "/tests/data/attachments") / name, std::ios::binary);
+        all.push_back({name, {std::istreambuf_iterator<char>(in), {}}});
+    }
     return all;
 }
 
@@ -161,12 +179,13 @@ void Save(const std::vector<Attachment>& attachments)
     }
 }
 
-void Register(const std::string& name, const std::vector<Attachment>& attachments)
+// The level the check should find: CONFIDENTIAL (2) for the sound mails.
+void Register(const std::string& name, const std::vector<Attachment>& attachments, int level = 2)
 {
-    benchmark::RegisterBenchmark(("check/" + name).c_str(), [&attachments](benchmark::State& st) {
+    benchmark::RegisterBenchmark(("check/" + name).c_str(), [&attachments, level](benchmark::State& st) {
         Session session(attachments);
         for (auto _ : st)
-            if (session.check() != 2) st.SkipWithError("the attachments were not read as CONFIDENTIAL");
+            if (session.check() != level) st.SkipWithError("the attachments were not read as expected");
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("save/" + name).c_str(), [&attachments](benchmark::State& st) {
         for (auto _ : st)
@@ -206,9 +225,15 @@ int main(int argc, char** argv)
     static const std::vector<Attachment> mail40 = MailOf40();
     static const std::vector<Attachment> small{{"small.docx", Package(".docx", 20u << 10, 100)}};
     static const std::vector<Attachment> large{{"large.docx", Package(".docx", 20u << 20, 101)}};
+    static const std::vector<Attachment> hostile = HostilePdfs();
+    static const std::vector<Attachment> clean{{"a.pdf", Pdf(Folder(), 64u << 10, 201)},
+                                               {"b.pdf", Pdf(Folder(), 64u << 10, 202)},
+                                               {"c.pdf", Pdf(Folder(), 20u << 10, 203)}};
     Register("mail40", mail40);
     Register("20KB", small);
     Register("20MB", large);
+    Register("hostile_pdfs", hostile, mkw::addin::kUnclassifiedLevel);
+    Register("clean_pdfs", clean);
     benchmark::Initialize(&argc, argv);
     mkw::bench::RatioRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
@@ -216,9 +241,11 @@ int main(int argc, char** argv)
 
     PrintExtraPeak("20MB", large);
     PrintExtraPeak("mail40", mail40);
+    PrintExtraPeak("hostile_pdfs", hostile);
     recorder.printRatio("save_vs_check_mail40", "check/mail40", "save/mail40");
     recorder.printRatio("save_vs_check_20KB", "check/20KB", "save/20KB");
     recorder.printRatio("save_vs_check_20MB", "check/20MB", "save/20MB");
+    recorder.printRatio("clean_vs_hostile_pdfs", "check/hostile_pdfs", "check/clean_pdfs");
     fs::remove_all(Folder());
     return 0;
 }

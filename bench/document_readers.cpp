@@ -2,7 +2,10 @@
 // attachment check saves each attachment and then reads its marking, so reading should cost no more than saving, and
 // a large package little more than a small one (only its directory and the settings part are read). The packages are
 // made at start from fixed bytes: a settings part with the marking, a main part, and a stored part of random bytes
-// that sizes the package. Ends with "RATIO <name> <value>" lines, each the peer's time divided by ours.
+// that sizes the package. Hostile packages beside them, each refused, should cost no more than reading the small one:
+// a settings part whose start tag has 100,000 attributes, or 100,000 namespace declarations, and an archive of
+// 2,000,000 empty entries (about 180 MB). Ends with "RATIO <name> <value>" lines, each the peer's time divided by
+// ours.
 #include "bench_folder.hpp"
 #include "ratio_recorder.hpp"
 #include "sim/document_file_reader.hpp"
@@ -50,6 +53,8 @@ void MakeSamples()
     const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
     for (Sample& sample : Samples()) {
         const std::vector<mkw::sim::PackagePart> parts{
+            mkw::sim::packageRelationships("word/document.xml", false),
+            {"word/_rels/document.xml.rels", "", mkw::sim::relationshipsXml({{"settings", "settings.xml"}})},
             {"word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
              std::string(mkw::sim::kXmlDeclaration) + "<w:document " + w +
                  "><w:body><w:p><w:r><w:t>Report</w:t></w:r></w:p></w:body></w:document>"},
@@ -67,8 +72,87 @@ void MakeSamples()
     }
 }
 
+std::string Le(std::uint64_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+// An archive of `count` empty stored entries, as a zip writer makes it: local headers, the directory, and the Zip64
+// end records that a count beyond 65,535 needs.
+void WriteManyEntries(const fs::path& file, std::uint32_t count)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::string directory;
+    std::uint64_t offset = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string name = "e/" + std::to_string(i);
+        const std::string local = Le(0x04034B50, 4) + Le(10, 2) + Le(0, 2) + Le(0, 2) + Le(0, 4) + Le(0, 4) + Le(0, 4) +
+                                  Le(0, 4) + Le(name.size(), 2) + Le(0, 2) + name;
+        directory += Le(0x02014B50, 4) + Le(10, 2) + Le(10, 2) + Le(0, 2) + Le(0, 2) + Le(0, 4) + Le(0, 4) + Le(0, 4) +
+                     Le(0, 4) + Le(name.size(), 2) + Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 4) +
+                     Le(offset, 4) + name;
+        out << local;
+        offset += local.size();
+    }
+    out << directory;
+    const std::uint64_t zip64 = offset + directory.size();
+    out << Le(0x06064B50, 4) << Le(44, 8) << Le(45, 2) << Le(45, 2) << Le(0, 4) << Le(0, 4) << Le(count, 8)
+        << Le(count, 8) << Le(directory.size(), 8) << Le(offset, 8);
+    out << Le(0x07064B50, 4) << Le(0, 4) << Le(zip64, 8) << Le(1, 4);
+    out << Le(0x06054B50, 4) << Le(0, 2) << Le(0, 2) << Le(0xFFFF, 2) << Le(0xFFFF, 2) << Le(0xFFFFFFFF, 4)
+        << Le(0xFFFFFFFF, 4) << Le(0, 2);
+}
+
+struct Hostile {
+    const char* name;
+    fs::path file;
+};
+
+std::vector<Hostile>& HostileFiles()
+{
+    static std::vector<Hostile> files{{"attributes_100k", {}}, {"namespaces_100k", {}}, {"entries_2M", {}}};
+    return files;
+}
+
+void MakeHostileFiles()
+{
+    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    for (Hostile& hostile : HostileFiles()) {
+        hostile.file = Folder() / (std::string(hostile.name) + ".docx");
+        if (std::string(hostile.name) == "entries_2M") {
+            WriteManyEntries(hostile.file, 2'000'000);
+            continue;
+        }
+        const bool attributes = std::string(hostile.name) == "attributes_100k";
+        std::string tag;
+        for (int i = 0; i < 100'000; ++i)
+            tag += attributes ? " a" + std::to_string(i) + "=\"x\""
+                              : " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
+        mkw::sim::writePackageFile(
+            hostile.file,
+            {mkw::sim::packageRelationships("word/document.xml", false),
+             {"word/_rels/document.xml.rels", "", mkw::sim::relationshipsXml({{"settings", "settings.xml"}})},
+             {"word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+              std::string(mkw::sim::kXmlDeclaration) + "<w:document " + w + "><w:body/></w:document>"},
+             {"word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml",
+              std::string(mkw::sim::kXmlDeclaration) + "<w:settings " + w + tag + "/>"}});
+    }
+}
+
 void RegisterAll()
 {
+    for (Hostile& hostile : HostileFiles()) {
+        benchmark::RegisterBenchmark((std::string("refuse/") + hostile.name).c_str(), [&hostile](benchmark::State& st) {
+            for (auto _ : st) {
+                const auto read = mkw::sim::readDocumentValues(hostile.file, mkw::sim::DocumentKind::wordProcessing);
+                if (read.status == mkw::sim::ReadStatus::read) st.SkipWithError("the hostile file was read");
+                benchmark::DoNotOptimize(read);
+            }
+        });
+    }
     for (Sample& sample : Samples()) {
         benchmark::RegisterBenchmark((std::string("read/") + sample.name).c_str(), [&sample](benchmark::State& st) {
             for (auto _ : st) {
@@ -95,6 +179,7 @@ void RegisterAll()
 int main(int argc, char** argv)
 {
     MakeSamples();
+    MakeHostileFiles();
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     mkw::bench::RatioRecorder recorder;
@@ -107,6 +192,10 @@ int main(int argc, char** argv)
     recorder.printRatio("read_vs_save_20MB", "read/20MB", "save/20MB");
     // Near 1 when a large package costs as little to read as a small one.
     recorder.printRatio("read_20MB_vs_read_20KB", "read/20MB", "read/20KB");
+    // At least 1 when refusing a hostile file costs no more than reading a small clean one.
+    for (const Hostile& hostile : HostileFiles())
+        recorder.printRatio(std::string("refuse_") + hostile.name + "_vs_read_20KB",
+                            std::string("refuse/") + hostile.name, "read/20KB");
     fs::remove_all(Folder());
     return 0;
 }

@@ -1,11 +1,15 @@
 // Document files are outside input: an attachment anyone may send. Any bytes, taken as a file of each kind, either
 // read or say why not, never reading outside them, and give values only when read; the parsers beneath take the same
-// bytes as a part, a property-set stream, a FIB and a variables table.
+// bytes as a part (values, relationships, content types), a relationship's target, a property-set stream, a FIB and a
+// variables table.
 #include "sim/document_file_reader.hpp"
 #include "sim/ole2_property_set.hpp"
 #include "sim/ole2_word_variables.hpp"
 #include "sim/ooxml_parts.hpp"
+#include "sim/ooxml_relationships.hpp"
+#include "sim/xml_part_parser.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -30,6 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     readValuesPart(ValuesPart::settings, bytes);
     readValuesPart(ValuesPart::customProperties, bytes);
+    RelationshipsHandler relationships("word/document.xml");
+    ContentTypesHandler contentTypes;
+    for (XmlPartHandler* handler :
+         {static_cast<XmlPartHandler*>(&relationships), static_cast<XmlPartHandler*>(&contentTypes)}) {
+        XmlPartParser parser(*handler);
+        if (parser.feed(bytes)) parser.finish();
+    }
+    // A target resolves to a part of the package: a path without empty, "." or ".." segments.
+    for (const auto& relationship : relationships.relationships()) {
+        const std::string& target = relationship.target;
+        for (std::size_t start = 0; !target.empty() && start <= target.size();) {
+            const std::size_t end = std::min(target.find('/', start), target.size());
+            const std::string_view segment = std::string_view(target).substr(start, end - start);
+            if (segment.empty() || segment == "." || segment == "..") std::abort();
+            start = end + 1;
+        }
+    }
+    contentTypes.of("word/document.xml");
     readUserDefinedProperties(bytes);
     if (const auto info = readWordFileInfo(bytes);
         info && info->tableStream != "0Table" && info->tableStream != "1Table")

@@ -31,8 +31,8 @@ void saveAs(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() != 2) throw ScenarioCommandError("save-as FILE");
     sim::SavedFile& file = activeFile(context);
-    file.saveAs(context.file(command.words[1]).string());
-    context.transcript.add("result", {{"save-as", file.saved ? "saved" : "cancelled"}});
+    context.lastResult = file.saveAs(context.file(command.words[1]).string()) ? "saved" : "cancelled";
+    context.transcript.add("result", {{"save-as", context.lastResult}});
 }
 
 void showPdf(ScenarioContext& context, const ScenarioCommand& command)

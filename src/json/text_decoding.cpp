@@ -1,13 +1,9 @@
 #include "json/text_decoding.hpp"
 
 #include "json/errors.hpp"
+#include "json/regular_file.hpp"
 #include "json/unicode.hpp"
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mkw::json {
 
@@ -70,35 +66,13 @@ std::string decode_text_file_per_byte(std::string_view bytes)
 
 std::string read_file_bytes(const std::filesystem::path& file, std::size_t limit, std::uintmax_t offset)
 {
-    // Opened without blocking, so a FIFO or a device in a file's place is refused instead of waiting for a writer.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) throw FileError("cannot read " + file.string() + ": " + std::strerror(errno));
-    struct stat status {};
+    const RegularFile regular(file);
     std::string bytes;
-    std::string reason;
-    if (::fstat(fd, &status) != 0) {
-        reason = std::strerror(errno);
-    } else if (S_ISDIR(status.st_mode)) {
-        reason = std::strerror(EISDIR);
-    } else if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
-    } else if (offset > 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        reason = std::strerror(errno);
-    } else {
-        char buffer[65536];
-        while (bytes.size() <= limit) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                reason = std::strerror(errno);
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(got));
-        }
+    while (bytes.size() <= limit) {
+        const std::string chunk = regular.readAt(offset + bytes.size(), 65536);
+        if (chunk.empty()) break;
+        bytes += chunk;
     }
-    ::close(fd);
-    if (!reason.empty()) throw FileError("cannot read " + file.string() + ": " + reason);
     return bytes;
 }
 

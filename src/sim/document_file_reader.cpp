@@ -6,9 +6,12 @@
 #include "sim/ole2_word_variables.hpp"
 #include "sim/ooxml_package.hpp"
 #include "sim/ooxml_parts.hpp"
+#include "sim/ooxml_relationships.hpp"
+#include "text/ascii_case.hpp"
 
+#include "json/errors.hpp"
+#include "json/regular_file.hpp"
 #include <array>
-#include <fstream>
 
 namespace mkw::sim {
 
@@ -17,16 +20,22 @@ namespace {
 constexpr std::string_view kZipSignature{"PK", 2};
 constexpr std::string_view kOle2Signature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
 
-// Where each kind keeps its main part and its values in a package.
-struct PackageLayout {
-    const char* mainPart;
-    const char* valuesPart;
-    ValuesPart values;
-};
-constexpr std::array<PackageLayout, 3> kPackageLayouts{{
-    {"word/document.xml", "word/settings.xml", ValuesPart::settings},
-    {"xl/workbook.xml", "docProps/custom.xml", ValuesPart::customProperties},
-    {"ppt/presentation.xml", "docProps/custom.xml", ValuesPart::customProperties},
+// The content types a kind's main part may have: documents, templates, and the same with macros.
+constexpr std::array<std::array<std::string_view, 6>, 3> kMainContentTypes{{
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+     "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+     "application/vnd.ms-word.document.macroEnabled.main+xml",
+     "application/vnd.ms-word.template.macroEnabledTemplate.main+xml"},
+    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+     "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml",
+     "application/vnd.ms-excel.sheet.macroEnabled.main+xml", "application/vnd.ms-excel.template.macroEnabled.main+xml",
+     "application/vnd.ms-excel.sheet.binary.macroEnabled.main"},
+    {"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+     "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml",
+     "application/vnd.openxmlformats-officedocument.presentationml.template.main+xml",
+     "application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml",
+     "application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml",
+     "application/vnd.ms-powerpoint.template.macroEnabled.main+xml"},
 }};
 
 DocumentValues failed(ReadStatus status)
@@ -34,17 +43,73 @@ DocumentValues failed(ReadStatus status)
     return {status, {}};
 }
 
+bool isMainPartOf(DocumentKind kind, const std::string& contentType)
+{
+    for (std::string_view type : kMainContentTypes[static_cast<std::size_t>(kind)])
+        if (!type.empty() && text::equalsIgnoringAsciiCase(type, contentType)) return true;
+    return false;
+}
+
+// Parses a part of the package: read when it arrived whole and is well-formed XML that the handler took.
+ReadStatus parsePart(const OoxmlPackage& package, const std::string& part, XmlPartHandler& handler)
+{
+    XmlPartParser parser(handler);
+    const ReadStatus status = package.read(part, [&](std::string_view chunk) { return parser.feed(chunk); });
+    if (status != ReadStatus::read) return status;
+    return parser.finish() ? ReadStatus::read : ReadStatus::damaged;
+}
+
+// Reads the relationships of the part the handler belongs to; a part without relationships has none.
+ReadStatus readRelationships(const OoxmlPackage& package, RelationshipsHandler& relationships)
+{
+    const std::string name = relationshipsPartName(relationships.source());
+    return package.has(name) ? parsePart(package, name, relationships) : ReadStatus::read;
+}
+
+// Where a document keeps its values, or why it cannot be told.
+struct ValuesPartFound {
+    ReadStatus status;
+    std::string part; // empty for a document that keeps no values
+};
+
+// The part that holds the values, found as the office applications find it: the package's relationships lead to the
+// main part, whose content type tells the kind; the word processor's settings are the main part's relationship, the
+// custom properties the package's.
+ValuesPartFound findValuesPart(const OoxmlPackage& package, DocumentKind kind)
+{
+    if (!package.has(relationshipsPartName(""))) return {ReadStatus::notThatKind, {}};
+    RelationshipsHandler packageRelationships("");
+    ReadStatus status = readRelationships(package, packageRelationships);
+    if (status != ReadStatus::read) return {status, {}};
+    const auto mainPart = packageRelationships.first(RelationshipType::officeDocument);
+    if (!mainPart) return {ReadStatus::notThatKind, {}};
+    ContentTypesHandler contentTypes;
+    status = parsePart(package, "[Content_Types].xml", contentTypes);
+    if (status == ReadStatus::notThatKind) return {ReadStatus::damaged, {}}; // every package has one
+    if (status != ReadStatus::read) return {status, {}};
+    if (!isMainPartOf(kind, contentTypes.of(*mainPart))) return {ReadStatus::notThatKind, {}};
+    if (!package.has(*mainPart)) return {ReadStatus::damaged, {}};
+
+    std::optional<std::string> part = packageRelationships.first(RelationshipType::customProperties);
+    if (kind == DocumentKind::wordProcessing) {
+        RelationshipsHandler mainRelationships(*mainPart);
+        status = readRelationships(package, mainRelationships);
+        if (status != ReadStatus::read) return {status, {}};
+        part = mainRelationships.first(RelationshipType::settings);
+    }
+    if (part && !package.has(*part)) return {ReadStatus::damaged, {}};
+    return {ReadStatus::read, part.value_or("")};
+}
+
 // The file starts as an archive does: one that does not open as an archive is a damaged package.
 DocumentValues readPackage(const OoxmlPackage& package, DocumentKind kind)
 {
     if (package.status() == ReadStatus::notThatKind) return failed(ReadStatus::damaged);
     if (package.status() != ReadStatus::read) return failed(package.status());
-    const PackageLayout& layout = kPackageLayouts[static_cast<std::size_t>(kind)];
-    if (!package.has(layout.mainPart)) return failed(ReadStatus::notThatKind);
-    if (!package.has(layout.valuesPart)) return {ReadStatus::read, {}};
-    ValuesPartReader reader(layout.values);
-    const ReadStatus status =
-        package.read(layout.valuesPart, [&](std::string_view chunk) { return reader.feed(chunk); });
+    const ValuesPartFound found = findValuesPart(package, kind);
+    if (found.status != ReadStatus::read || found.part.empty()) return failed(found.status);
+    ValuesPartReader reader(kind == DocumentKind::wordProcessing ? ValuesPart::settings : ValuesPart::customProperties);
+    const ReadStatus status = package.read(found.part, [&](std::string_view chunk) { return reader.feed(chunk); });
     if (status != ReadStatus::read) return failed(status);
     auto values = reader.finish();
     if (!values) return failed(ReadStatus::damaged);
@@ -143,16 +208,23 @@ DocumentValues readCompoundFile(const Ole2Storage& storage, DocumentKind kind)
     return failed(ReadStatus::notThatKind);
 }
 
+// The first bytes of a file; none when it cannot be read or is no regular file.
+std::optional<std::string> fileStart(const std::filesystem::path& file)
+{
+    try {
+        return json::RegularFile(file).readAt(0, 8);
+    } catch (const json::FileError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 DocumentValues readDocumentValues(const std::filesystem::path& file, DocumentKind kind)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return failed(ReadStatus::cannotOpen);
-    std::array<char, 8> head{};
-    in.read(head.data(), head.size());
-    const std::string_view start(head.data(), static_cast<std::size_t>(in.gcount()));
-    in.close();
+    const auto head = fileStart(file);
+    if (!head) return failed(ReadStatus::cannotOpen);
+    const std::string_view start = *head;
     if (start.starts_with(kZipSignature)) return readPackage(OoxmlPackage::openFile(file), kind);
     if (start.starts_with(kOle2Signature)) return readCompoundFile(Ole2Storage::openFile(file), kind);
     return failed(ReadStatus::notThatKind);

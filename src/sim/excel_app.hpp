@@ -77,7 +77,7 @@ public:
         : name_(std::move(name)), state_(std::move(state))
     {
     }
-    std::string Name() const override { return name_; }
+    std::string Name() const override { return file.name(name_); }
     // Raise ComError while a cell is being edited.
     std::shared_ptr<xl::Worksheets> Worksheets() override;
     std::shared_ptr<platform::DocumentProperties> CustomDocumentProperties() override;

@@ -1,7 +1,8 @@
 #include "sim/ooxml_package.hpp"
 
+#include "json/errors.hpp"
+#include "json/regular_file.hpp"
 #include <array>
-#include <system_error>
 #include <zip.h>
 
 namespace mkw::sim {
@@ -9,6 +10,62 @@ namespace mkw::sim {
 namespace {
 
 constexpr std::size_t kChunkBytes = 64u << 10;
+
+// Bytes at an offset of the archive; fewer when it ends before.
+using ReadAt = std::function<std::string(std::uint64_t offset, std::size_t count)>;
+
+std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t width)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// What the end records claim, checked before the archive library reads the directory they describe: its consistency
+// check reads every entry, and the number of entries is limited only after it. Every end record in the archive's
+// last 64 KiB counts, as the library may take any of them, and with each the Zip64 record its locator points at.
+ReadStatus endRecordClaims(std::uint64_t size, const ReadAt& readAt)
+{
+    constexpr std::size_t kEndRecord = 22;
+    constexpr std::size_t kLocator = 20;
+    constexpr std::size_t kZip64EndRecord = 56;
+    constexpr std::uint64_t kMaxComment = 0xFFFF;
+    const std::uint64_t tailStart = size > kEndRecord + kMaxComment ? size - kEndRecord - kMaxComment : 0;
+    const std::string tail = readAt(tailStart, static_cast<std::size_t>(size - tailStart));
+    const auto tooMuch = [](std::uint64_t entries, std::uint64_t directoryBytes) {
+        return entries > OoxmlPackage::kMaxEntries || directoryBytes > OoxmlPackage::kMaxDirectoryBytes;
+    };
+    constexpr std::string_view kEndSignature("PK\x05\x06", 4);
+    const std::string_view records =
+        std::string_view(tail).substr(0, tail.size() >= kEndRecord ? tail.size() - kEndRecord + 4 : 0);
+    for (std::size_t at = records.find(kEndSignature); at != std::string_view::npos;
+         at = records.find(kEndSignature, at + 1)) {
+        const std::uint64_t entries = std::max(littleEndian(tail, at + 8, 2), littleEndian(tail, at + 10, 2));
+        if (tooMuch(entries, littleEndian(tail, at + 12, 4))) return ReadStatus::tooLarge;
+        const std::uint64_t record = tailStart + at;
+        if (record < kLocator) continue;
+        const std::string locator = readAt(record - kLocator, kLocator);
+        if (locator.size() < kLocator || locator.compare(0, 4, "PK\x06\x07") != 0) continue;
+        const std::string zip64 = readAt(littleEndian(locator, 8, 8), kZip64EndRecord);
+        if (zip64.size() < kZip64EndRecord || zip64.compare(0, 4, "PK\x06\x06") != 0) continue;
+        if (tooMuch(std::max(littleEndian(zip64, 24, 8), littleEndian(zip64, 32, 8)), littleEndian(zip64, 40, 8)))
+            return ReadStatus::tooLarge;
+    }
+    return ReadStatus::read;
+}
+
+// The claims of a file; cannotOpen for what cannot be read or is no regular file.
+ReadStatus fileEndRecordClaims(const std::filesystem::path& file)
+{
+    try {
+        const json::RegularFile regular(file);
+        return endRecordClaims(regular.size(),
+                               [&](std::uint64_t offset, std::size_t count) { return regular.readAt(offset, count); });
+    } catch (const json::FileError&) {
+        return ReadStatus::cannotOpen;
+    }
+}
 
 ReadStatus openFailure(int zipError)
 {
@@ -46,21 +103,23 @@ OoxmlPackage& OoxmlPackage::operator=(OoxmlPackage&&) noexcept = default;
 // The archive is opened with its consistency checked: every entry's local header must agree with the directory.
 OoxmlPackage OoxmlPackage::openFile(const std::filesystem::path& file)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error) return OoxmlPackage(ReadStatus::cannotOpen);
-    if (size > kMaxPackageBytes) return OoxmlPackage(ReadStatus::tooLarge);
+    const ReadStatus claims = fileEndRecordClaims(file);
+    if (claims != ReadStatus::read) return OoxmlPackage(claims);
     int zipError = 0;
     auto archive = std::make_unique<Archive>();
     archive->zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
     if (!archive->zip) return OoxmlPackage(openFailure(zipError));
-    if (zip_get_num_entries(archive->zip, 0) > kMaxEntries) return OoxmlPackage(ReadStatus::tooLarge);
+    if (zip_get_num_entries(archive->zip, 0) > static_cast<zip_int64_t>(kMaxEntries))
+        return OoxmlPackage(ReadStatus::tooLarge);
     return OoxmlPackage(ReadStatus::read, std::move(archive));
 }
 
 OoxmlPackage OoxmlPackage::openBytes(std::string_view bytes)
 {
-    if (bytes.size() > kMaxPackageBytes) return OoxmlPackage(ReadStatus::tooLarge);
+    const ReadStatus claims = endRecordClaims(bytes.size(), [bytes](std::uint64_t offset, std::size_t count) {
+        return offset < bytes.size() ? std::string(bytes.substr(static_cast<std::size_t>(offset), count)) : "";
+    });
+    if (claims != ReadStatus::read) return OoxmlPackage(claims);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -72,7 +131,8 @@ OoxmlPackage OoxmlPackage::openBytes(std::string_view bytes)
     const int zipError = zip_error_code_zip(&error);
     zip_error_fini(&error);
     if (!archive->zip) return OoxmlPackage(openFailure(zipError));
-    if (zip_get_num_entries(archive->zip, 0) > kMaxEntries) return OoxmlPackage(ReadStatus::tooLarge);
+    if (zip_get_num_entries(archive->zip, 0) > static_cast<zip_int64_t>(kMaxEntries))
+        return OoxmlPackage(ReadStatus::tooLarge);
     return OoxmlPackage(ReadStatus::read, std::move(archive));
 }
 

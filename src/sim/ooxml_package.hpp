@@ -1,8 +1,9 @@
 #pragma once
 // The package of the office document formats (.docx, .xlsx, .pptx): a zip archive of parts. A package is outside
-// input, so it is read within limits: the archive's size and number of entries, and each part's unpacked size, which
-// is checked against what the archive declares while the part unpacks. Only the parts asked for are unpacked, in
-// chunks, so reading one small part of a large package costs little more than reading its directory.
+// input, so what is read of it is read within limits, whatever the size of the whole: its directory (the number of
+// entries and the directory's size, as the end record gives them, before the archive library reads any of it) and each
+// part unpacked (checked against what the archive declares while the part unpacks). Only the parts asked for are
+// unpacked, in chunks, so reading one small part of a large package costs little more than reading its directory.
 
 #include "sim/named_values.hpp"
 
@@ -18,9 +19,11 @@ namespace mkw::sim {
 
 class OoxmlPackage {
 public:
-    static constexpr std::uint64_t kMaxPackageBytes = 256u << 20;
-    static constexpr std::int64_t kMaxEntries = 20'000;
-    static constexpr std::uint64_t kMaxPartBytes = 64u << 20;
+    static constexpr std::uint64_t kMaxEntries = 20'000;
+    static constexpr std::uint64_t kMaxDirectoryBytes = 16u << 20;
+    // The parts read are the package's relationships and content types and the parts that hold named values, which
+    // real documents keep far smaller.
+    static constexpr std::uint64_t kMaxPartBytes = 8u << 20;
 
     // Opens the archive; status() tells how that went. The bytes of openBytes must outlive the package.
     static OoxmlPackage openFile(const std::filesystem::path& file);
@@ -29,8 +32,9 @@ public:
     OoxmlPackage(OoxmlPackage&&) noexcept;
     OoxmlPackage& operator=(OoxmlPackage&&) noexcept;
 
-    // read when the archive opened; otherwise why not (cannotOpen, notThatKind for what is no zip archive, damaged,
-    // tooLarge).
+    // read when the archive opened; otherwise why not (cannotOpen, also for what is no regular file; notThatKind for
+    // what is no zip archive; damaged; tooLarge when an end record claims more entries or a larger directory than
+    // the limits).
     ReadStatus status() const { return status_; }
     // Whether the package has a part of that name ("word/document.xml"); part names ignore letter case.
     bool has(const std::string& part) const;

@@ -2,11 +2,13 @@
 
 #include "platform/com.hpp"
 
+#include "json/errors.hpp"
+#include "json/text_decoding.hpp"
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace mkw::sim::outlook {
@@ -72,10 +74,17 @@ std::shared_ptr<ol::Attachment> AttachmentList::Add(const std::string& Source, i
                                                     const std::string& DisplayName)
 {
     waitAtTheHold(AttachmentFileStep::add);
-    std::ifstream in(Source, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    if (!std::filesystem::exists(Source, error))
         throw platform::ComError(platform::E_FAIL, "Cannot find this file. Verify the path and file name: " + Source);
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string content;
+    try {
+        content = json::read_file_bytes(Source, kMaxAttachmentBytes);
+    } catch (const json::FileError& e) {
+        throw platform::ComError(platform::E_FAIL, std::string("Cannot attach the file: ") + e.what());
+    }
+    if (content.size() > kMaxAttachmentBytes)
+        throw platform::ComError(platform::E_FAIL, "The attachment size exceeds the allowable limit.");
     const auto cut = Source.find_last_of("/\\");
     std::string fileName = cut == std::string::npos ? Source : Source.substr(cut + 1);
     std::string shown = DisplayName.empty() ? fileName : DisplayName;

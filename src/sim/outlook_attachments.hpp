@@ -4,6 +4,7 @@
 #include "platform/office/outlook.hpp"
 #include "sim/event_sinks.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,9 @@
 namespace mkw::sim::outlook {
 
 namespace ol = platform::outlook;
+
+// The largest file Attachments.Add takes: the host's default limit on an attachment's size.
+inline constexpr std::size_t kMaxAttachmentBytes = 20u << 20;
 
 class AttachmentList;
 
@@ -48,8 +52,9 @@ public:
 
     int Count() const override { return static_cast<int>(items_.size()); }
     std::shared_ptr<ol::Attachment> Item(int index) override;
-    // Reads the file now, as the host does; raises platform::ComError when it cannot. The file name is the source's
-    // last path part; an empty display name shows the file name.
+    // Reads the file now, as the host does; raises platform::ComError when it cannot: a file that is missing, is no
+    // regular file (a folder, a FIFO, a device) or is larger than kMaxAttachmentBytes. The file name is the
+    // source's last path part; an empty display name shows the file name.
     std::shared_ptr<ol::Attachment> Add(const std::string& Source, int Type, int Position,
                                         const std::string& DisplayName) override;
 

@@ -1,12 +1,13 @@
 #include "sim/pdf_render.hpp"
 
+#include "pdf/limited_pdf.hpp"
 #include "sim/file_registry.hpp"
+#include "sim/pdf_printed_lines.hpp"
 #include "sim/xml_text.hpp"
 
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -34,33 +35,22 @@ const InfoKey* infoKeyFor(const std::string& property)
     return nullptr;
 }
 
-// The line as a hexadecimal PDF string in the font's Latin-1 range; other characters show as '?'.
-std::string latin1HexString(const std::string& utf8)
+// A line of Latin-1 bytes as a hexadecimal PDF string.
+std::string hexString(const std::string& latin1)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "<";
-    auto put = [&](unsigned byte) {
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
         out += kHex[byte >> 4];
         out += kHex[byte & 15];
-    };
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            put(lead);
-            ++i;
-        } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size() &&
-                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            put(((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
-            i += 2;
-        } else {
-            put('?');
-            ++i;
-            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
-                ++i;
-        }
     }
     return out + ">";
 }
+
+// The text runs from the left margin to the right one of an A4 page, 72 points each, in 12-point type: 451 points,
+// in thousandths of the font size.
+constexpr unsigned kLineWidth = (595 - 2 * 72) * 1000 / 12;
 
 // Lines of 14 points from the top margin down to the bottom one of an A4 page.
 constexpr std::size_t kLinesPerPage = 50;
@@ -70,30 +60,9 @@ std::string pageContent(const std::vector<std::string>& lines, std::size_t first
 {
     std::string content = "BT /F1 12 Tf 14 TL 72 760 Td\n";
     for (std::size_t i = first; i < first + count; ++i)
-        content += latin1HexString(lines[i]) + " Tj T*\n";
+        content += hexString(lines[i]) + " Tj T*\n";
     return content + "ET\n";
 }
-
-// The most of a metadata stream's decoded text that is read, as the add-in's reader caps it: a stream that inflates
-// beyond it is refused rather than filling the memory.
-constexpr std::size_t kMaxMetadataText = 8u << 20;
-
-// Collects a stream's decoded bytes up to the cap; beyond it the decoding stops.
-class CappedText final : public Pipeline {
-public:
-    CappedText() : Pipeline("metadata text", nullptr) {}
-    void write(const unsigned char* data, size_t len) override
-    {
-        if (len > kMaxMetadataText - text.size()) {
-            tooLarge = true;
-            throw std::runtime_error("the metadata text is too large");
-        }
-        text.append(reinterpret_cast<const char*>(data), len);
-    }
-    void finish() override {}
-    std::string text;
-    bool tooLarge = false;
-};
 
 } // namespace
 
@@ -134,7 +103,10 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
-        const std::vector<std::string>& lines = pdf.lines;
+        std::vector<std::string> printed;
+        for (const std::string& line : pdf.lines)
+            printed.push_back(latin1Line(line));
+        const std::vector<std::string> lines = wrappedLines(printed, kLineWidth);
         std::size_t first = 0;
         do { // one page at least, however few lines
             const std::size_t count = std::min(kLinesPerPage, lines.size() - first);
@@ -171,20 +143,8 @@ std::string simulatedPdfMetadata(const std::filesystem::path& file)
 {
     const std::string bytes = readFileBytes(file);
     try {
-        QPDF doc;
-        doc.setSuppressWarnings(true);
-        doc.processMemoryFile(file.string().c_str(), bytes.data(), bytes.size());
-        QPDFObjectHandle metadata = doc.getRoot().getKey("/Metadata");
-        if (!metadata.isStream()) return {};
-        CappedText text;
-        bool filtered = false;
-        // The library reports a failed decoding, the cap's included, as a stream it could not decode.
-        const bool decoded = metadata.pipeStreamData(&text, &filtered, 0, qpdf_dl_generalized, true);
-        if (text.tooLarge)
-            throw std::runtime_error("its metadata text is larger than " + std::to_string(kMaxMetadataText >> 20) +
-                                     " MiB");
-        if (!decoded) throw std::runtime_error("its metadata stream cannot be decoded");
-        return std::move(text.text);
+        pdf::LimitedPdf document(bytes, file.string());
+        return document.metadataText();
     } catch (const std::exception& e) {
         throw std::runtime_error("cannot read " + file.string() + ": " + e.what());
     }

@@ -9,8 +9,10 @@
 namespace mkw::sim {
 
 struct SimulatedPdf {
-    std::string creator;            // the host's name, as the Info dictionary's /Creator and the XMP's CreatorTool
-    std::vector<std::string> lines; // the text, one line each (UTF-8; shown in the font's Latin-1 range), 50 a page
+    std::string creator; // the host's name, as the Info dictionary's /Creator and the XMP's CreatorTool
+    // The text, one line each (UTF-8; shown in the font's Latin-1 range, and broken where wider than the page), 50
+    // printed lines a page.
+    std::vector<std::string> lines;
     // Document properties by their built-in names (Title, Subject, Author, Keywords); empty when the export does not
     // include them. Other names are left out.
     std::vector<std::pair<std::string, std::string>> properties;
@@ -26,7 +28,8 @@ std::string simulatedXmpPacket(const SimulatedPdf& pdf);
 
 // The text of a PDF's metadata stream as it is stored (decoded when compressed), for inspecting exported files; empty
 // when it has none. Raises json::FileError when the file cannot be read (readFileBytes), and std::runtime_error
-// ("cannot read FILE: REASON") when it cannot be read as a PDF or its metadata text decodes to more than 8 MiB.
+// ("cannot read FILE: REASON") when it cannot be read as a PDF or is beyond the limits of pdf/limited_pdf.hpp (its
+// metadata text decodes to more than 8 MiB, say).
 std::string simulatedPdfMetadata(const std::filesystem::path& file);
 
 } // namespace mkw::sim

@@ -15,16 +15,17 @@ void SavedFile::save()
     saved = true;
 }
 
-void SavedFile::saveAs(const std::filesystem::path& file)
+bool SavedFile::saveAs(const std::filesystem::path& file)
 {
     if (!file.has_filename() || file.parent_path().empty()) {
         throw platform::ComError(platform::E_FAIL, "not a file path: " + file.string());
     }
-    if (beforeSave && !beforeSave()) return;
+    if (beforeSave && !beforeSave()) return false;
     writeFile(file);
     folder = file.parent_path();
     fileName = file.filename().string();
     saved = true;
+    return true;
 }
 
 void SavedFile::writeFile(const std::filesystem::path& file) const
@@ -37,6 +38,11 @@ void SavedFile::writeFile(const std::filesystem::path& file) const
     } catch (const std::exception& e) {
         throw platform::ComError(platform::E_FAIL, e.what());
     }
+}
+
+std::string SavedFile::name(const std::string& documentName) const
+{
+    return folder.empty() ? documentName : fileName;
 }
 
 std::string SavedFile::fullName(const std::string& documentName) const

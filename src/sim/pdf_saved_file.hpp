@@ -27,9 +27,13 @@ public:
     // Save: the before-save event, then the file is saved. A document never saved stays unsaved, as when the user
     // cancels the host's Save As dialog.
     void save();
-    // Save As: the before-save event, then the document is saved as this file.
+    // Save As: the before-save event, then the document is saved as this file and takes its name; false when a
+    // handler cancelled the save.
     // Both raise platform::ComError when the file cannot be written; the document then stays as it was.
-    void saveAs(const std::filesystem::path& file);
+    bool saveAs(const std::filesystem::path& file);
+    // The document's name as its host gives it: the saved file's name, or the name it was made with until it was
+    // saved.
+    std::string name(const std::string& documentName) const;
     // The saved file's full path, or the document's name until it was saved.
     std::string fullName(const std::string& documentName) const;
     // Renders the document into a PDF (the lines its printout shows, its properties when asked). Raises

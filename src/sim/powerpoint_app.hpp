@@ -116,7 +116,7 @@ private:
 class Presentation : public pp::Presentation {
 public:
     explicit Presentation(std::string name) : name_(std::move(name)) {}
-    std::string Name() const override { return name_; }
+    std::string Name() const override { return file.name(name_); }
     std::shared_ptr<pp::Slides> Slides() override { return std::make_shared<SlideList>(slides); }
     std::shared_ptr<pp::Master> SlideMaster() override { return slideMaster; }
     std::shared_ptr<pp::Master> NotesMaster() override { return notesMaster; }

@@ -21,8 +21,8 @@ public:
     // A document with one section, an empty main text and empty headers and footers. Make it with make_shared.
     explicit Document(std::string name);
 
-    std::string Name() const override { return name_; }
-    std::string FullName() const override { return name_; }
+    std::string Name() const override { return file.name(name_); }
+    std::string FullName() const override { return file.fullName(name_); }
     std::shared_ptr<wd::Sections> Sections() override;
     std::shared_ptr<wd::ContentControls> ContentControls() override;
     std::shared_ptr<wd::Variables> Variables() override;

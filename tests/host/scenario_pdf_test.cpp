@@ -108,4 +108,44 @@ quit
               "INTERNAL(INTERN)\nSheet1\nINTERNAL(INTERN)\nCosts\n\n\f");
 }
 
+// Save As gives the document the saved file's name, as the hosts do, so that the export beside it takes that name;
+// and it sets the result that later expectations check.
+TEST_F(ScenarioPdf, SaveAsNamesTheDocumentAndItsExportAfterTheFile)
+{
+    struct Case {
+        const char* host;
+        const char* file;
+        const char* pdf;
+    } cases[] = {
+        {"word", "final.docx", "final.pdf"},
+        {"excel", "final.xlsx", "final.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        mkw::test::TempFolder dir;
+        const std::string folder = dir.path().string();
+        const std::string click = std::string(c.host) == "word" ? "Word" : "Excel";
+        ScenarioRunner runner(machine, library);
+        const int failures = runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+start )" + std::string(c.host) + R"(
+advance 600ms
+new-document Report
+print
+save-as ")" + folder + "/" + c.file + R"("
+expect result saved
+show item
+click )" + click + R"(.Markwarden.PdfExport
+quit
+)"));
+        EXPECT_EQ(failures, 0);
+        EXPECT_TRUE(std::filesystem::exists(dir / c.pdf));
+        EXPECT_FALSE(std::filesystem::exists(dir / "Report.pdf"));
+        const auto items = machine.transcript().entries("item");
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back().field(std::string(c.host) == "word" ? "document" : "workbook"), c.file);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "json/file_writer.hpp"
 #include "json/parser.hpp"
+#include "json/regular_file.hpp"
 #include "json/text_decoding.hpp"
 #include "json/writer.hpp"
 #include <gtest/gtest.h>
@@ -97,6 +98,20 @@ TEST(ReadFileBytes, ReadsFromAnOffsetAndALimitedReadTakesAWholeFileOrNone)
         }
     }
     EXPECT_THROW(read_limited_file("/dev/zero", 1 << 20), FileError);
+}
+
+// Parts of a file by offset, fewer where it ends; what is no regular file refused as the whole-file reader refuses it.
+TEST(RegularFile, ReadsPartsByOffset)
+{
+    TempFolder folder;
+    const auto file = folder.write("data.bin", "0123456789");
+    const RegularFile regular(file);
+    EXPECT_EQ(regular.size(), 10u);
+    EXPECT_EQ(regular.readAt(0, 4), "0123");
+    EXPECT_EQ(regular.readAt(7, 10), "789");
+    EXPECT_EQ(regular.readAt(20, 4), "");
+    EXPECT_THROW(RegularFile(folder.path()), FileError);
+    EXPECT_THROW(RegularFile("/dev/null"), FileError);
 }
 
 // Documents written by python in several ways; read here, saved, and read back by python to the same values.

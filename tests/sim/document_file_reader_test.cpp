@@ -104,9 +104,22 @@ TEST(DocumentFileReader, TellsWhyAFileGivesNoValues)
         {crafted("truncated.docx"), kWord, ReadStatus::damaged},
         {crafted("crc.docx"), kWord, ReadStatus::damaged},
         {crafted("bomb.docx"), kWord, ReadStatus::damaged},
-        // Limits: a part declared larger than a part may be, more entries than a package may have.
+        // Limits: a part declared larger than a part may be, more entries than a package may have, and end records
+        // that claim more entries or a larger directory (refused before the directory is read).
         {crafted("declared_huge.docx"), kWord, ReadStatus::tooLarge},
         {crafted("many_entries.docx"), kWord, ReadStatus::tooLarge},
+        {crafted("claims_entries.docx"), kWord, ReadStatus::tooLarge},
+        {crafted("claims_zip64.docx"), kWord, ReadStatus::tooLarge},
+        {crafted("claims_directory.docx"), kWord, ReadStatus::tooLarge},
+        // Relationships that lead to no sound document: none at all, a settings part that is missing, a main part
+        // of another kind.
+        {crafted("no_relationships.docx"), kWord, ReadStatus::notThatKind},
+        {crafted("missing_settings.docx"), kWord, ReadStatus::damaged},
+        {crafted("sheet_as_word.docx"), kWord, ReadStatus::notThatKind},
+        {crafted("relocated.xlsx"), kWord, ReadStatus::notThatKind},
+        // No regular file.
+        {testing::craftedPackages(), kWord, ReadStatus::cannotOpen},
+        {"/dev/null", kWord, ReadStatus::cannotOpen},
         // Settings parts that are not well-formed, not settings, or carry a document type declaration.
         {crafted("not_xml.docx"), kWord, ReadStatus::damaged},
         {crafted("wrong_root.docx"), kWord, ReadStatus::damaged},
@@ -116,12 +129,34 @@ TEST(DocumentFileReader, TellsWhyAFileGivesNoValues)
         {crafted("external_dtd.docx"), kWord, ReadStatus::damaged},
         {crafted("laughs.docx"), kWord, ReadStatus::damaged},
         {crafted("undeclared_entity.docx"), kWord, ReadStatus::damaged},
+        // One start tag with 100,000 attributes or namespace declarations.
+        {crafted("attributes.docx"), kWord, ReadStatus::damaged},
+        {crafted("namespaces.docx"), kWord, ReadStatus::damaged},
+        {crafted("attributes.xlsx"), kExcel, ReadStatus::damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
         const DocumentValues read = readDocumentValues(c.file, c.kind);
         EXPECT_EQ(read.status, c.status) << readStatusText(read.status);
         EXPECT_TRUE(read.values.empty());
+    }
+}
+
+// A reader of python3's own, following the relationships, reads the same values from the packages found through them.
+TEST(DocumentFileReader, FollowsTheRelationshipsAsAnIndependentReaderDoes)
+{
+    const std::pair<const char*, DocumentKind> packages[] = {
+        {"relocated.docx", kWord},   {"relocated.xlsx", kExcel}, {"relocated.pptx", kPowerPoint},
+        {"video.pptx", kPowerPoint}, {"variables.docx", kWord},  {"strict.docx", kWord},
+        {"lo_marked.docx", kWord},   {"lo_marked.xlsx", kExcel}, {"lo_marked.pptx", kPowerPoint},
+    };
+    for (const auto& [name, kind] : packages) {
+        SCOPED_TRACE(name);
+        const auto file = std::string(name).starts_with("lo_") ? fixture(name) : crafted(name);
+        const char* peerKind = kind == kWord ? "word" : kind == kExcel ? "sheet" : "slides";
+        const std::string peer = test::run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/sim/values_peer.py " +
+                                           test::quoted(file) + " " + peerKind);
+        EXPECT_EQ(describe(readDocumentValues(file, kind).values), peer);
     }
 }
 
@@ -151,6 +186,14 @@ TEST(DocumentFileReader, ReadsPackagesOfAnotherZipWriter)
         // Simple values as their text; a vector, two values or markup inside a value leave the property out.
         {"types.xlsx", kExcel,
          "Text=caf\xC3\xA9\nCount=-12\nDone=true\nRatio=0.5\nWhen=2024-01-02T03:04:05Z\nCdata=<x>&\n"},
+        // Parts under other names, found through the relationships.
+        {"relocated.docx", kWord,
+         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
+         "\n"},
+        {"relocated.xlsx", kExcel, "xMarkingName=relocated\n"},
+        {"relocated.pptx", kPowerPoint, "xMarkingName=relocated\n"},
+        // Larger than 256 MiB, of which only the directory and three small parts are read.
+        {"video.pptx", kPowerPoint, "xMarkingName=video\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -4,6 +4,7 @@
 #include "sim/profile.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +59,46 @@ TEST(OutlookAttachments, AddPlacesSavesAndDeletesAsTheHostDoes)
     EXPECT_THROW(first->Delete(), ComError);
     mail.Save();
     EXPECT_EQ(mail.saves, 1);
+}
+
+// Add reads its source as the host does: a regular file no larger than the host's limit. A folder, a device or a
+// FIFO in a file's place is refused at once (a FIFO without a writer would block a blocking reader for ever), and so
+// is a file past the limit, before more than the limit is read.
+TEST(OutlookAttachments, AddTakesRegularFilesWithinTheLimitOnly)
+{
+    auto profile = mkw::sim::Profile::createTemporary();
+    const auto folder = profile->root();
+    ASSERT_EQ(::mkfifo((folder / "fifo.public").c_str(), 0600), 0);
+    const auto sized = [&](const char* name, std::uintmax_t size) {
+        mkw::sim::writeFileAtomically(folder / name, "");
+        std::filesystem::resize_file(folder / name, size); // a hole: no disk is used
+        return (folder / name).string();
+    };
+    struct Case {
+        std::string source;
+        std::string message; // the start of the host's refusal; empty: added
+    } cases[] = {
+        {(folder / "missing").string(), "Cannot find this file"},
+        {folder.string(), "Cannot attach the file: "},
+        {"/dev/null", "Cannot attach the file: "},
+        {(folder / "fifo.public").string(), "Cannot attach the file: "},
+        {sized("over.bin", mkw::sim::outlook::kMaxAttachmentBytes + 1),
+         "The attachment size exceeds the allowable limit."},
+        {sized("limit.bin", mkw::sim::outlook::kMaxAttachmentBytes), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Item mail;
+        try {
+            mail.Attachments()->Add(c.source, 0, 1, "");
+            EXPECT_EQ(c.message, "");
+            EXPECT_EQ(mail.attachments->items().front()->content().size(), mkw::sim::outlook::kMaxAttachmentBytes);
+        } catch (const ComError& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.message), 0u) << e.what();
+            EXPECT_NE(c.message, "");
+            EXPECT_EQ(mail.Attachments()->Count(), 0);
+        }
+    }
 }
 
 } // namespace

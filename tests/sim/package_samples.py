@@ -9,6 +9,7 @@ import os
 import struct
 import sys
 import zipfile
+import zlib
 
 folder, secret = sys.argv[1], sys.argv[2]
 
@@ -32,23 +33,70 @@ def custom(properties):
     return DECLARATION + '<Properties xmlns="%s" xmlns:vt="%s">%s</Properties>' % (CP, VT, body)
 
 
-def docx(name, settings_xml, compression=zipfile.ZIP_DEFLATED, extra=()):
+RELATIONSHIPS = "http://schemas.openxmlformats.org/package/2006/relationships"
+TYPES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+STRICT_TYPES = {"officeDocument": "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument",
+                "settings": "http://purl.oclc.org/ooxml/officeDocument/relationships/settings"}
+MAIN_TYPES = {
+    "word": "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+    "sheet": "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+    "slides": "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+}
+
+
+def relationships(*pairs):
+    """A relationships part of (type, target) pairs; a type with ":" in it is written as it is."""
+    body = "".join('<Relationship Id="rId%d" Type="%s" Target="%s"/>' % (i + 1, t if ":" in t else TYPES + t, target)
+                   for i, (t, target) in enumerate(pairs))
+    return DECLARATION + '<Relationships xmlns="%s">%s</Relationships>' % (RELATIONSHIPS, body)
+
+
+def content_types(main_part, main_type):
+    return DECLARATION + ('<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                          '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+                          'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>'
+                          '<Override PartName="/%s" ContentType="%s"/></Types>' % (main_part, main_type))
+
+
+def package(name, kind, main_part, main_xml, values_part, values_xml, compression=zipfile.ZIP_DEFLATED, extra=(),
+            settings_target=None, strict=False):
+    """A package found through its relationships: the word processor's settings through the main part's, custom
+    properties through the package's. No values part when values_xml is None."""
     path = os.path.join(folder, name)
+    types = STRICT_TYPES if strict else {"officeDocument": "officeDocument", "settings": "settings"}
+    package_relationships = [(types["officeDocument"], main_part)]
+    main_relationships = []
+    if values_xml is not None and kind == "word":
+        target = settings_target or os.path.relpath(values_part, os.path.dirname(main_part))
+        main_relationships.append((types["settings"], target))
+    elif values_xml is not None:
+        package_relationships.append(("custom-properties", values_part))
     with zipfile.ZipFile(path, "w", compression) as z:
-        z.writestr("[Content_Types].xml", DECLARATION + "<Types/>")
-        z.writestr("word/document.xml", DECLARATION + '<w:document xmlns:w="%s"><w:body/></w:document>' % W)
-        if settings_xml is not None:
-            z.writestr("word/settings.xml", settings_xml)
+        z.writestr("[Content_Types].xml", content_types(main_part, MAIN_TYPES[kind]))
+        z.writestr("_rels/.rels", relationships(*package_relationships))
+        z.writestr(main_part, main_xml)
+        if main_relationships:
+            folder_of_main, main_name = os.path.split(main_part)
+            z.writestr("%s/_rels/%s.rels" % (folder_of_main, main_name), relationships(*main_relationships))
+        if values_xml is not None:
+            z.writestr(values_part.lstrip("/"), values_xml)
         for part, data in extra:
             z.writestr(part, data)
     return path
 
 
-def workbook(name, custom_xml):
-    with zipfile.ZipFile(os.path.join(folder, name), "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("[Content_Types].xml", DECLARATION + "<Types/>")
-        z.writestr("xl/workbook.xml", DECLARATION + "<workbook/>")
-        z.writestr("docProps/custom.xml", custom_xml)
+def docx(name, settings_xml, compression=zipfile.ZIP_DEFLATED, extra=(), main_part="word/document.xml",
+         settings_part="word/settings.xml", settings_target=None, strict=False):
+    return package(name, "word", main_part, DECLARATION + '<w:document xmlns:w="%s"><w:body/></w:document>' % W,
+                   settings_part, settings_xml, compression, extra, settings_target, strict)
+
+
+def workbook(name, custom_xml, custom_part="docProps/custom.xml"):
+    return package(name, "sheet", "xl/workbook.xml", DECLARATION + "<workbook/>", custom_part, custom_xml)
+
+
+def presentation(name, custom_xml, custom_part="docProps/custom.xml"):
+    return package(name, "slides", "ppt/presentation.xml", DECLARATION + "<presentation/>", custom_part, custom_xml)
 
 
 def patch_sizes(path, member, size=None, flags=None):
@@ -72,7 +120,7 @@ def patch_sizes(path, member, size=None, flags=None):
 docx("variables.docx", settings([("xMarkingName", MARKING), ("R&amp;D", "a &amp; b &#38; c &lt;&#x20AC;&gt;"),
                                   ("Spaces", "  two  "), ("NoValue", "x")]).replace(' w:val="x"', ""))
 docx("stored.docx", settings([("xMarkingName", MARKING)]), zipfile.ZIP_STORED)
-docx("strict.docx", settings([("xMarkingName", MARKING)], W_STRICT))
+docx("strict.docx", settings([("xMarkingName", MARKING)], W_STRICT), strict=True)
 docx("utf16.docx", settings([("xMarkingName", MARKING)]).replace('encoding="UTF-8"', 'encoding="UTF-16"').encode("utf-16"))
 docx("no_settings.docx", None)
 docx("no_variables.docx", DECLARATION + '<w:settings xmlns:w="%s"><w:compat><w:docVar w:name="v" w:val="x"/>'
@@ -84,6 +132,42 @@ workbook("types.xlsx", custom([
     ("Two", "<vt:lpwstr>a</vt:lpwstr><vt:lpwstr>b</vt:lpwstr>"), ("Inner", "<vt:lpwstr>a<b/>c</vt:lpwstr>"),
     ("Cdata", "<vt:lpwstr><![CDATA[<x>&]]></vt:lpwstr>"),
 ]))
+
+# Parts under other names, found through the relationships (relative with a percent escape, and absolute); a
+# presentation larger than 256 MiB (mostly a hole: a stored video of zeros) of which only a few parts are read.
+docx("relocated.docx", settings([("xMarkingName", MARKING)]), main_part="word/main.xml",
+     settings_part="settings/word settings.xml", settings_target="../settings/word%20settings.xml")
+workbook("relocated.xlsx", custom([("xMarkingName", "<vt:lpwstr>relocated</vt:lpwstr>")]), "docProps/props.xml")
+presentation("relocated.pptx", custom([("xMarkingName", "<vt:lpwstr>relocated</vt:lpwstr>")]), "/extra/custom.xml")
+
+
+def with_video(path, size):
+    """Appends a stored member of `size` zero bytes, written as a hole, and the directory again."""
+    with zipfile.ZipFile(path) as z:
+        infos = z.infolist()
+    data = bytearray(open(path, "rb").read())
+    directory = data.find(b"PK\x01\x02")
+    crc = 0
+    chunk = bytes(1 << 20)
+    for _ in range(size // len(chunk)):
+        crc = zlib.crc32(chunk, crc)
+    name = b"ppt/media/video1.mp4"
+    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0, 0, crc, size, size, len(name), 0) + name
+    with open(path, "wb") as out:
+        out.write(data[:directory])
+        video_offset = directory
+        out.write(local)
+        out.seek(size, os.SEEK_CUR)
+        start = out.tell()
+        entries = data[directory:data.find(b"PK\x05\x06")]
+        entry = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0, 0, crc, size, size, len(name), 0, 0,
+                            0, 0, 0, video_offset) + name
+        out.write(entries + entry)
+        end = out.tell()
+        out.write(struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(infos) + 1, len(infos) + 1, end - start, start, 0))
+
+
+with_video(presentation("video.pptx", custom([("xMarkingName", "<vt:lpwstr>video</vt:lpwstr>")])), 300 << 20)
 
 # Refused XML
 docx("not_xml.docx", "this is not xml")
@@ -99,6 +183,13 @@ laughs = "".join('<!ENTITY l%d "&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;&l%
 docx("laughs.docx", DECLARATION + '<!DOCTYPE w:settings [<!ENTITY l0 "ha">%s]>' % laughs +
      '<w:settings xmlns:w="%s"><w:docVars><w:docVar w:name="v" w:val="&l9;"/></w:docVars></w:settings>' % W)
 docx("undeclared_entity.docx", settings([("v", "&nbsp;")]))
+# One start tag with 100,000 attributes, or namespace declarations, which an XML parser takes quadratic time over.
+many = " ".join('a%d="x"' % i for i in range(100000))
+declarations = " ".join('xmlns:p%d="urn:p%d"' % (i, i) for i in range(100000))
+docx("attributes.docx", settings([("xMarkingName", MARKING)]).replace("<w:settings ", "<w:settings %s " % many))
+docx("namespaces.docx", settings([("xMarkingName", MARKING)]).replace("<w:settings ", "<w:settings %s " % declarations))
+workbook("attributes.xlsx", custom([("xMarkingName", "<vt:lpwstr>x</vt:lpwstr>")]).replace(
+    "<Properties ", "<Properties %s " % many))
 
 # Refused archives
 bomb = settings([("xMarkingName", MARKING)]).replace("</w:settings>", " " * (8 << 20) + "</w:settings>")
@@ -113,5 +204,38 @@ open(path, "wb").write(bytes(data))
 whole = open(os.path.join(folder, "variables.docx"), "rb").read()
 open(os.path.join(folder, "truncated.docx"), "wb").write(whole[:len(whole) - 40])
 docx("many_entries.docx", settings([("v", "x")]), zipfile.ZIP_STORED, [("media/%d" % i, "") for i in range(20001)])
+
+
+def patched_end_record(name, entries=None, directory_size=None, zip64_entries=None):
+    """A copy of variables.docx whose end record claims other counts, or that points to a Zip64 end record that
+    claims zip64_entries."""
+    data = bytearray(open(os.path.join(folder, "variables.docx"), "rb").read())
+    end = data.rfind(b"PK\x05\x06")
+    if entries is not None:
+        struct.pack_into("<HH", data, end + 8, entries, entries)
+    if directory_size is not None:
+        struct.pack_into("<I", data, end + 12, directory_size)
+    if zip64_entries is not None:
+        size, offset = struct.unpack_from("<II", data, end + 12)
+        record = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, zip64_entries, zip64_entries, size, offset)
+        locator = struct.pack("<IIQI", 0x07064B50, 0, end, 1)
+        struct.pack_into("<HH", data, end + 8, 0xFFFF, 0xFFFF)
+        data = data[:end] + record + locator + data[end:]
+    open(os.path.join(folder, name), "wb").write(bytes(data))
+
+
+patched_end_record("claims_entries.docx", entries=60000)
+patched_end_record("claims_directory.docx", directory_size=32 << 20)
+patched_end_record("claims_zip64.docx", zip64_entries=2000000)
+
+# Packages whose relationships lead nowhere sound: no relationships at all (the parts at the usual names), a settings
+# relationship to a missing part, a main part of another kind.
+path = os.path.join(folder, "no_relationships.docx")
+with zipfile.ZipFile(path, "w") as z:
+    z.writestr("[Content_Types].xml", content_types("word/document.xml", MAIN_TYPES["word"]))
+    z.writestr("word/document.xml", DECLARATION + '<w:document xmlns:w="%s"><w:body/></w:document>' % W)
+    z.writestr("word/settings.xml", settings([("xMarkingName", MARKING)]))
+docx("missing_settings.docx", settings([("v", "x")]), settings_target="elsewhere.xml")
+package("sheet_as_word.docx", "sheet", "word/document.xml", DECLARATION + "<workbook/>", "docProps/custom.xml", None)
 open(os.path.join(folder, "text.docx"), "w").write("just some text")
 open(os.path.join(folder, "empty.docx"), "w").write("")

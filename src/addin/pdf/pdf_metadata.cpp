@@ -1,54 +1,22 @@
 #include "addin/pdf/pdf_metadata.hpp"
 
 #include "addin/pdf/metadata_lines.hpp"
+#include "pdf/limited_pdf.hpp"
 
 #include "json/file_writer.hpp"
 #include "json/text_decoding.hpp"
 #include <exception>
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <system_error>
 
 namespace mkw::addin {
 
 namespace {
 
-// Collects a stream's decoded bytes up to the cap; beyond it the stream is unreadable.
-class CappedText final : public Pipeline {
-public:
-    CappedText() : Pipeline("metadata text", nullptr) {}
-    void write(const unsigned char* data, size_t len) override
-    {
-        if (len > kMaxPdfMetadataText - text.size()) throw PdfMetadataError("the metadata text is too large");
-        text.append(reinterpret_cast<const char*>(data), len);
-    }
-    void finish() override {}
-    std::string text;
-};
-
-// The text of the stream the catalog's /Metadata refers to; empty when there is none. Raises when the stream
-// cannot be decoded.
-std::string metadataText(QPDF& pdf)
+std::string valueFrom(pdf::LimitedPdf& document, const std::string& name)
 {
-    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
-    if (!metadata.isStream()) return {};
-    CappedText text;
-    bool filtered = false;
-    if (!metadata.pipeStreamData(&text, &filtered, 0, qpdf_dl_generalized, true)) {
-        throw PdfMetadataError("the metadata stream cannot be decoded");
-    }
-    return std::move(text.text);
-}
-
-std::string valueFrom(QPDF& pdf, const std::string& name)
-{
-    return json::decode_text_file(metadataLineValue(splitMetadataLines(metadataText(pdf)), name));
-}
-
-QPDF& quiet(QPDF& pdf)
-{
-    pdf.setSuppressWarnings(true);
-    return pdf;
+    return json::decode_text_file(metadataLineValue(splitMetadataLines(document.metadataText()), name));
 }
 
 bool hasLineBreak(std::string_view text)
@@ -61,8 +29,10 @@ bool hasLineBreak(std::string_view text)
 std::string getPDFMetadataValue(const std::string& name, const std::string& fileName)
 {
     try {
-        if (fileName.empty()) return {};
-        return getPDFMetadataValueFromBytes(name, json::read_limited_file(fileName, kMaxPdfFileBytes));
+        std::error_code error;
+        if (fileName.empty() || !std::filesystem::is_regular_file(fileName, error)) return {};
+        pdf::LimitedPdf document{std::filesystem::path(fileName)};
+        return valueFrom(document, name);
     } catch (...) {
         return {};
     }
@@ -71,9 +41,8 @@ std::string getPDFMetadataValue(const std::string& name, const std::string& file
 std::string getPDFMetadataValueFromBytes(const std::string& name, std::string_view bytes)
 {
     try {
-        QPDF pdf;
-        quiet(pdf).processMemoryFile("PDF in memory", bytes.data(), bytes.size());
-        return valueFrom(pdf, name);
+        pdf::LimitedPdf document(bytes, "PDF in memory");
+        return valueFrom(document, name);
     } catch (...) {
         return {};
     }
@@ -89,10 +58,9 @@ void setPDFMetadataValue(const std::filesystem::path& file, const std::string& n
     }
     std::string written;
     try {
-        const std::string bytes = json::read_limited_file(file, kMaxPdfFileBytes);
-        QPDF pdf;
-        quiet(pdf).processMemoryFile(file.string().c_str(), bytes.data(), bytes.size());
-        std::vector<std::string> lines = splitMetadataLines(metadataText(pdf));
+        pdf::LimitedPdf document(file);
+        QPDF& pdf = document.document();
+        std::vector<std::string> lines = splitMetadataLines(document.metadataText());
         setMetadataLineValue(lines, name, value);
 
         QPDFObjectHandle metadata = pdf.newStream(joinMetadataLines(lines));
@@ -104,7 +72,7 @@ void setPDFMetadataValue(const std::filesystem::path& file, const std::string& n
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.setStreamDataMode(qpdf_s_preserve);
-        writer.write();
+        document.withinLimits([&] { writer.write(); });
         const auto buffer = writer.getBufferSharedPointer();
         written.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
     } catch (const PdfMetadataError& e) {

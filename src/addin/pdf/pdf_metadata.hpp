@@ -16,17 +16,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The most metadata text read from one PDF: a stream that decodes to more is treated as unreadable, so that a
-// hostile file cannot make the reader allocate without bound.
-inline constexpr std::size_t kMaxPdfMetadataText = 8u << 20;
-
-// The most a PDF file may hold for its metadata to be read or rewritten: the whole file is held in memory.
-inline constexpr std::size_t kMaxPdfFileBytes = std::size_t{256} << 20;
-
 // The value of the line named `name` in the metadata text of the PDF file: UTF-8 as written, other bytes read as
-// Windows-1252. Empty when the file is missing, is no regular file or holds more than kMaxPdfFileBytes, cannot be
-// loaded (not a PDF, damaged beyond repair, needs a password), has no metadata stream, or no line has the name. Never
-// raises.
+// Windows-1252. Empty when the file is missing or is no regular file, cannot be loaded (not a PDF, damaged beyond
+// repair, needs a password, beyond the limits of pdf/limited_pdf.hpp), has no metadata stream, or no line has the
+// name. Never raises.
 std::string getPDFMetadataValue(const std::string& name, const std::string& fileName);
 
 // The same over the bytes of a PDF held in memory.
@@ -34,8 +27,8 @@ std::string getPDFMetadataValueFromBytes(const std::string& name, std::string_vi
 
 // Writes the line name=value into the PDF's metadata text (an empty value removes the line) and stores the text,
 // uncompressed, as the PDF's new metadata stream. The file is rewritten through a temporary file in its folder, so a
-// failure leaves it as it was. Raises PdfMetadataError when the PDF cannot be read (as getPDFMetadataValue reads it),
-// loaded or written, and when the name or the value would not make one readable line (an empty name, a name with
+// failure leaves it as it was. Raises PdfMetadataError when the PDF cannot be loaded or written (within the limits of
+// pdf/limited_pdf.hpp), and when the name or the value would not make one readable line (an empty name, a name with
 // "=", a line break in either).
 void setPDFMetadataValue(const std::filesystem::path& file, const std::string& name, const std::string& value);
 

@@ -14,6 +14,7 @@
 #include "addin/send/attachment_names.hpp"
 #include "addin/send/attachment_verdict.hpp"
 #include "addin/send/temp_copies.hpp"
+#include "platform/com.hpp"
 #include "platform/system.hpp"
 
 #include <optional>
@@ -71,6 +72,18 @@ void examine(AttachmentLevels& levels, const TRelForm& form, int mailLevel, cons
         break;
     }
     if (e.kind) evaluate(levels, form, mailLevel, e.fileName, e.kind, readAttachmentMarking(*e.kind, e.copy));
+}
+
+// A failure that names the copy names the attachment instead: the user knows it by its name, and the copy's private
+// path tells nothing (it is gone once the check ends).
+std::string namedAsTheUserKnowsIt(std::string message, const ExaminedCopy& e)
+{
+    for (const std::string& copyName : {e.copy.string(), e.copy.filename().string()}) {
+        for (std::size_t at = message.find(copyName); at != std::string::npos;
+             at = message.find(copyName, at + e.fileName.size()))
+            message.replace(at, copyName.size(), e.fileName);
+    }
+    return message;
 }
 
 } // namespace
@@ -134,8 +147,12 @@ void AttachmentChecks::getEmailWordAttachmentsClassification(std::string& summar
         if (!kind && !hasSealboxExtension(fileName)) continue;
         if (!folder) folder.emplace();
         const ExaminedCopy e{fileName, folder->copyPath(i, kind ? extension : ""), kind};
-        attachment->SaveAsFile(e.copy.string());
-        examine(levels, form, mailLevel, e);
+        try {
+            attachment->SaveAsFile(e.copy.string());
+            examine(levels, form, mailLevel, e);
+        } catch (const platform::ComError& error) {
+            throw platform::ComError(error.result(), namedAsTheUserKnowsIt(error.what(), e));
+        }
         PrivateTempFolder::remove(e.copy);
     }
     summaryText = levels.summaryText;

@@ -146,6 +146,44 @@ TEST_F(PdfMetadataFile, FilesThatCannotBeReadGiveAnEmptyValue)
     }
 }
 
+// Small files that a reader without limits reads at the cost of seconds and hundreds of megabytes, each carrying the
+// marking of a PUBLIC document: none is read, so none passes as PUBLIC.
+TEST_F(PdfMetadataFile, HostileFilesAreUnreadable)
+{
+    const std::filesystem::path fixtures = MKW_SOURCE_DIR "/tests/data/attachments";
+    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(std::filesystem::file_size(fixtures / name), 70u << 10);
+        EXPECT_EQ(getPDFMetadataValue("xMarkingName", (fixtures / name).string()), "");
+        EXPECT_EQ(getPDFMetadataValueFromBytes("xMarkingName", readFile(fixtures / name)), "");
+        EXPECT_THROW(setPDFMetadataValue(fixtures / name, "xMarkingName", "v"), PdfMetadataError);
+    }
+}
+
+// Rewriting a PDF decodes every object stream it holds: within a total for all of them, however small each is.
+TEST_F(PdfMetadataFile, ARewriteDecodesItsObjectStreamsWithinATotal)
+{
+    const auto pdf = [&](const char* name, int count) {
+        run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/pdf/object_streams.py " + quoted(dir / name) + " " +
+            std::to_string(count) + " 1000000");
+        return dir / name;
+    };
+    const auto within = pdf("within.pdf", 5);
+    setPDFMetadataValue(within, "xMarkingName", "v");
+    EXPECT_EQ(getPDFMetadataValue("xMarkingName", within.string()), "v");
+    EXPECT_TRUE(qpdfChecks(within));
+
+    const auto beyond = pdf("beyond.pdf", 70);
+    const std::string before = readFile(beyond);
+    try {
+        setPDFMetadataValue(beyond, "xMarkingName", "v");
+        ADD_FAILURE() << "rewritten";
+    } catch (const PdfMetadataError& e) {
+        EXPECT_NE(std::string(e.what()).find("decode to more than 64 MiB in all"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(beyond), before);
+}
+
 TEST_F(PdfMetadataFile, AFailedRewriteLeavesTheFileAsItWas)
 {
     writeFile(dir / "text.pdf", "not a PDF");
@@ -166,18 +204,15 @@ TEST_F(PdfMetadataFile, AFailedRewriteLeavesTheFileAsItWas)
     EXPECT_EQ(readFile(pdf), before);
 }
 
-// Only a regular file up to the cap is read: a FIFO, a device or a sparse file past the cap is refused at once, by
-// the reader with an empty value and by the rewrite with an error, and is left as it is. A child does each, killed by
-// an alarm should it block or never end.
-TEST_F(PdfMetadataFile, AFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
+// Only a regular file is read: a FIFO or a device is refused at once, by the reader with an empty value and by the
+// rewrite with an error, and is left as it is. A child does each, killed by an alarm should it block or never end.
+TEST_F(PdfMetadataFile, AFileThatIsNoRegularFileIsRefusedAtOnce)
 {
     const auto fifo = dir / "fifo.pdf";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto device = dir / "device.pdf";
     std::filesystem::create_symlink("/dev/zero", device);
-    const auto sparse = samplePdf(dir / "sparse.pdf", "xMarkingName=visible\n");
-    std::filesystem::resize_file(sparse, kMaxPdfFileBytes + 1);
-    for (const auto& file : {fifo, device, sparse}) {
+    for (const auto& file : {fifo, device}) {
         SCOPED_TRACE(file.string());
         const pid_t child = ::fork();
         if (child == 0) {
@@ -196,7 +231,6 @@ TEST_F(PdfMetadataFile, AFileThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_symlink(device));
-    EXPECT_EQ(std::filesystem::file_size(sparse), kMaxPdfFileBytes + 1);
 }
 
 } // namespace

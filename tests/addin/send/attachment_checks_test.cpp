@@ -9,6 +9,7 @@
 #include "addin/send/send_fixture.hpp"
 #include "addin/send/temp_copies.hpp"
 #include "crypto/sealbox_protect.hpp"
+#include "sim/document_samples.hpp"
 #include "support/test_files.hpp"
 
 #include <sstream>
@@ -227,13 +228,57 @@ TEST_F(AttachmentCheck, AFileTheReaderRefusesKeepsTheSendStoppedAndCleansUp)
                                                                            : "PK\x03\x04 not a package");
         const std::size_t shown = boxes().size();
         EXPECT_FALSE(outlook.send(mail));
-        EXPECT_EQ(boxes().size(), shown + 1) << "reported once";
+        ASSERT_EQ(boxes().size(), shown + 1) << "reported once";
+        // The report names the attachment as the user knows it, never the private copy.
+        const std::string text = boxes().back().field("text");
+        EXPECT_NE(text.find(std::string(name) + " cannot be opened"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Markwarden_TempData"), std::string::npos) << text;
         EXPECT_FALSE(mail->sent);
         EXPECT_EQ(runningReaders(), 0u);
         EXPECT_EQ(leftCopies(), 0u);
         EXPECT_FALSE(g().ProgressForm->Visible());
         outlook.closeInspector(outlook.inspectors().back());
     }
+}
+
+// Small files that cost a reader without limits seconds and hundreds of megabytes: each is unreadable within the
+// limits, never a pass, although each carries (or would give) a marking below the mail's. A PDF counts as one
+// without marking; an Office file that its application refuses to open keeps the send stopped.
+TEST_F(AttachmentCheck, HostileAttachmentsAreUnreadableNeverAPass)
+{
+    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf"}) {
+        SCOPED_TRACE(name);
+        auto mail = markedMail("INTERNAL");
+        mail->attachments->attach(name, fixture(name));
+        const auto [summary, level] = classify();
+        EXPECT_EQ(summary, std::string(name) + ": WARNING: FILE HAS NO PROPER CLASSIFICATION\r");
+        EXPECT_EQ(level, kUnclassifiedLevel);
+        EXPECT_EQ(leftCopies(), 0u);
+        outlook.closeInspector(outlook.inspectors().back());
+    }
+    for (const char* name : {"attributes.docx", "namespaces.docx", "attributes.xlsx", "claims_zip64.docx"}) {
+        SCOPED_TRACE(name);
+        auto mail = markedMail("INTERNAL");
+        mail->attachments->attach(name, mkw::test::readFile(mkw::sim::testing::crafted(name)));
+        const std::size_t shown = boxes().size();
+        EXPECT_FALSE(outlook.send(mail));
+        EXPECT_EQ(boxes().size(), shown + 1);
+        EXPECT_FALSE(mail->sent);
+        EXPECT_EQ(runningReaders(), 0u);
+        EXPECT_EQ(leftCopies(), 0u);
+        outlook.closeInspector(outlook.inspectors().back());
+    }
+}
+
+// Office files whose parts stand under other names than the usual ones are read through their relationships.
+TEST_F(AttachmentCheck, OfficeFilesAreReadThroughTheirRelationships)
+{
+    auto mail = markedMail("INTERNAL");
+    mail->attachments->attach("relocated.docx", mkw::test::readFile(mkw::sim::testing::crafted("relocated.docx")));
+    const auto [summary, level] = classify();
+    EXPECT_EQ(summary, "relocated.docx: SECRET\r");
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(newBoxes().size(), 0u);
 }
 
 TEST_F(AttachmentCheck, WithoutAnApplicationDataFolderNoCopyIsMadeAndTheSendStaysStopped)

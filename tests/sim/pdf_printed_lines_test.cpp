@@ -1,0 +1,77 @@
+// The lines of the simulated export break as a printout breaks them: poppler finds every word of a long marking line
+// on the page, within its right margin, and a line that fits stays whole.
+
+#include "sim/pdf_printed_lines.hpp"
+#include "sim/pdf_render.hpp"
+#include "support/test_files.hpp"
+
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace mkw::sim {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(PdfPrintedLines, BreakAfterTheLastBlankThatFitsOrInsideAWordWiderThanTheLine)
+{
+    // Widths in thousandths of the font size: "a" and the blank are 556 and 278 wide.
+    const unsigned fourA = 4 * 556;
+    struct Case {
+        Lines lines;
+        unsigned width;
+        Lines wrapped;
+    } cases[] = {
+        {{"aaaa"}, fourA, {"aaaa"}},
+        {{"aaaa a"}, fourA, {"aaaa", "a"}},           // the blank at the break is not printed
+        {{"aa aa aa"}, fourA + 278, {"aa aa", "aa"}}, // the last blank that fits
+        {{"aa    aa"}, fourA, {"aa", "aa"}},          // blanks around the break all go
+        {{"aaaaaaaaaa"}, fourA, {"aaaa", "aaaa", "aa"}},
+        {{"aaaaaa aa"}, fourA, {"aaaa", "aa", "aa"}},
+        {{"  aa"}, fourA, {"  aa"}}, // an indent that fits stays
+        {{"", "a"}, fourA, {"", "a"}},
+        {{"WW"}, 500, {"W", "W"}}, // a character wider than the line still prints, one a line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        EXPECT_EQ(wrappedLines(c.lines, c.width), c.wrapped);
+    }
+    EXPECT_EQ(latin1Line("Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC"), "Gr\xFC\xDF"
+                                                                 "e ?");
+    EXPECT_EQ(printedWidth("Gr\xFC\xDF"), 778u + 333 + 556 + 611);
+}
+
+// Every word poppler finds on the pages of an exported PDF, with its right edge in points.
+std::vector<std::pair<std::string, double>> printedWords(const std::filesystem::path& pdf)
+{
+    const std::string html = test::run("pdftotext -bbox -enc UTF-8 " + test::quoted(pdf) + " -");
+    static const char* const kWord =
+        "<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>";
+    const std::regex word(kWord);
+    std::vector<std::pair<std::string, double>> words;
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+        words.emplace_back((*it)[2], std::stod((*it)[1]));
+    return words;
+}
+
+TEST(PdfPrintedLines, AnExportedReleaseLineIsPrintedWholeWithinTheMargin)
+{
+    const test::TempFolder dir;
+    const std::string release = "REL TO GERMANY, FRANCE, NETHERLANDS, NORWAY, PARTNERS (VERTRAULICH) FREIGABE AN "
+                                "DEUTSCHLAND, FRANKREICH, NIEDERLANDE, NORWEGEN, PARTNER \xC3\x84MTER";
+    const std::string longWord(120, 'W');
+    writeSimulatedPdf(dir / "report.pdf", {"Word", {"CONFIDENTIAL", release, longWord, "short"}, {}});
+    std::string printed;
+    std::size_t ws = 0;
+    for (const auto& [text, right] : printedWords(dir / "report.pdf")) {
+        EXPECT_LE(right, 595.0 - 72.0 + 0.5) << text;
+        printed += (printed.empty() ? "" : " ") + text;
+        if (text.find_first_not_of('W') == std::string::npos) ws += text.size();
+    }
+    EXPECT_EQ(printed.substr(0, 13 + release.size()), "CONFIDENTIAL " + release);
+    EXPECT_EQ(ws, longWord.size()) << "every W of the long word, over several lines";
+    EXPECT_EQ(printed.substr(printed.size() - 6), " short");
+}
+
+} // namespace
+} // namespace mkw::sim
