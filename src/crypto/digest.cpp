@@ -1,5 +1,7 @@
 #include "crypto/digest.hpp"
 
+#include "text/hex_escapes.hpp"
+
 #include <climits>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -26,14 +28,6 @@ std::string Hex(const void* data, size_t size, const char* digits)
         text[2 * i + 1] = digits[bytes[i] & 15];
     }
     return text;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -88,8 +82,8 @@ bool HexToBytes(const std::string& text, uint8_t* out, size_t size)
 {
     if (text.size() < size * 2) return false;
     for (size_t i = 0; i < size; ++i) {
-        const int high = HexValue(text[2 * i]);
-        const int low = HexValue(text[2 * i + 1]);
+        const int high = text::hexDigitValue(text[2 * i]);
+        const int low = text::hexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0) return false;
         out[i] = static_cast<uint8_t>(high << 4 | low);
     }

@@ -7,6 +7,9 @@
 
 namespace mkw::text {
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char c);
+
 // The text with every marker followed by two hexadecimal digits (either case) replaced by the byte they give; a
 // marker not followed by two digits stays as it is.
 std::string decodeHexEscapes(std::string_view text, char marker);
