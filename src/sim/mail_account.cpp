@@ -1,6 +1,7 @@
 #include "sim/mail_account.hpp"
 
 #include "sim/mail_outbox.hpp"
+#include "sim/mail_reader.hpp"
 #include "sim/mail_writer.hpp"
 
 namespace mkw::sim::mail {
@@ -13,7 +14,11 @@ MailAccount::MailAccount(std::filesystem::path outbox, const platform::Clock& cl
 const MailAccount::SentMail& MailAccount::send(const outlook::Item& item)
 {
     const auto now = clock_.now();
+    // Only what the reader takes is sent; a message surely too large is not even rendered.
+    if (leastRenderedSize(item) > kMaxMailBytes) throw MailError("not sent: the message is larger than 32 MiB");
     RenderedMail rendered = renderMail(item, {sender_, now});
+    if (const std::string problem = limitProblem(rendered.bytes); !problem.empty())
+        throw MailError("not sent: " + problem);
     for (const SkippedHeader& skipped : rendered.skippedHeaders)
         transcript_.add("mail-header-skipped", {{"name", skipped.name}, {"reason", skipped.reason}});
     SentMail sent;

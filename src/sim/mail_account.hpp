@@ -40,7 +40,8 @@ public:
     };
 
     // Sends the item as its host does once the send was not cancelled. A delivery that fails is recorded and told
-    // by the result, never as delivered. Raises MailError when the message cannot be written into the outbox.
+    // by the result, never as delivered. Raises MailError, sending nothing, when the message is past a limit of the
+    // mail reader (mail_reader.hpp), which could not read it back, or cannot be written into the outbox.
     const SentMail& send(const outlook::Item& item);
     // The last message sent, if any.
     const std::optional<SentMail>& lastSent() const { return lastSent_; }
