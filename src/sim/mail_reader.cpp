@@ -24,6 +24,7 @@ LineCounts countLines(std::string_view bytes)
 {
     LineCounts counts;
     bool inHeaders = true;
+    bool inContentType = false; // a Content-Type header and its continuation lines
     bool namesMessage = false;
     bool multipart = false; // only a multipart message has boundaries
     for (std::size_t start = 0;
@@ -41,8 +42,12 @@ LineCounts countLines(std::string_view bytes)
         } else {
             ++counts.headerLines;
             counts.headerBytes += line.size();
-            namesMessage = namesMessage || text::containsIgnoringAsciiCase(line, "message/");
-            multipart = multipart || text::containsIgnoringAsciiCase(line, "multipart/");
+            const bool continued = line.front() == ' ' || line.front() == '\t';
+            inContentType = continued ? inContentType : text::startsWithIgnoringAsciiCase(line, "content-type");
+            if (!inContentType) continue;
+            // The words alone, wherever they stand: the parser may read a type spelt with blanks around its slash.
+            namesMessage = namesMessage || text::containsIgnoringAsciiCase(line, "message");
+            multipart = multipart || text::containsIgnoringAsciiCase(line, "multipart");
         }
     }
     return counts;

@@ -2,6 +2,7 @@
 // Line breaks of text that comes from documents, mails and files written on any system: CR LF, a lone CR and a lone
 // LF each break one line.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,15 @@ namespace mkw::text {
 // with a break ends with an empty piece, and the empty text is one empty piece.
 template <class F> void forEachLine(std::string_view text, F&& f)
 {
+    // The next CR and the next LF are each found by a fast search, not character by character.
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        f(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    std::size_t cr = text.find('\r');
+    std::size_t lf = text.find('\n');
+    for (std::size_t at = std::min(cr, lf); at != std::string_view::npos; at = std::min(cr, lf)) {
+        f(text.substr(start, at - start));
+        start = at + (text.substr(at, 2) == "\r\n" ? 2 : 1);
+        if (cr < start) cr = text.find('\r', start);
+        if (lf < start) lf = text.find('\n', start);
     }
     f(text.substr(start));
 }

@@ -171,6 +171,9 @@ TEST(MailReader, RefusesMessagesOfTooManyHeaderLinesOrBytes)
         {"lines in the message's own block", message("Subject: many\n" + lines + "\nbody\n"), &tooManyLines},
         {"lines in a block without an end", message("Subject: open\n" + lines), &tooManyLines},
         {"lines in a part's block", inPart(lines + "X: one more\n"), &tooManyLines},
+        {"lines in a part's block, the type spelt with blanks and folded",
+         message("Subject: part\nContent-Type:\n Multipart /mixed; boundary=b\n\n--b\n" + lines + "\nbody\n--b--\n"),
+         &tooManyLines},
         {"lines in an attached message's block",
          message("Subject: inner\nContent-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: message/rfc822\n\n" +
                  lines + "\ninner body\n--b--\n"),
