@@ -6,6 +6,7 @@
 // <value>" lines (reading's time divided by the road's) and each road's peak memory beyond what the process held
 // before, against the mail's size.
 #include "addin/core/add_in_module.hpp"
+#include "peak_memory.hpp"
 #include "ratio_recorder.hpp"
 #include "sim/machine.hpp"
 #include "sim/mail_outbox.hpp"
@@ -15,11 +16,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -146,41 +144,24 @@ void RegisterAll()
     }
 }
 
-// A field of /proc/self/status in KiB: VmRSS (resident now) or VmHWM (the peak since it was last reset).
-long StatusKib(const std::string& field)
-{
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-    return -1;
-}
-
-// The road's peak memory beyond what the process held before, measured in a child process of its own whose peak is
-// reset first, so that the process's earlier peak does not hide it.
+// The road's peak memory beyond what the process held before, against the mail's size.
 void PrintExtraPeak(const Sample& sample)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    mkw::bench::InChildProcess([&] {
         Session session;
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = StatusKib("VmRSS");
+        const mkw::bench::PeakMeter meter;
         const bool answered = session.answer(sample);
-        const long extra = StatusKib("VmHWM") - before;
         const auto mailKib = static_cast<long>(sample.bytes.size() >> 10);
-        std::printf("PEAK road/%s extra %ld KiB for a mail of %ld KiB (%.1f times)%s\n", sample.name, extra, mailKib,
-                    static_cast<double>(extra) / static_cast<double>(mailKib), answered ? "" : ", NOT AS IT SHOULD BE");
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+        std::printf("PEAK road/%s extra %ld KiB for a mail of %ld KiB (%.1f times)%s\n", sample.name, meter.extraKib(),
+                    mailKib, static_cast<double>(meter.extraKib()) / static_cast<double>(mailKib),
+                    answered ? "" : ", NOT AS IT SHOULD BE");
+    });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The peaks first, while the process has freed nothing it could hand the road again unseen.
     for (const Sample& sample : Samples())
         PrintExtraPeak(sample);
     RegisterAll();
