@@ -90,7 +90,8 @@ std::size_t htmlBodyLeastSize(std::string_view body)
     const auto breaks = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
     const std::size_t paragraphMarkup =
         kParagraphOpen.size() + std::string_view("left\">").size() + kParagraphClose.size();
-    return kHead.size() + kTail.size() + (body.size() - 2 * breaks) + (breaks + 1) * paragraphMarkup;
+    return kHead.size() + kTail.size() + (body.size() - std::min(body.size(), 2 * breaks)) +
+           (breaks + 1) * paragraphMarkup;
 }
 
 } // namespace mkw::sim::mail

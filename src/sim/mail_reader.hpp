@@ -18,12 +18,11 @@ inline constexpr std::size_t kMaxMailBytes = 32u << 20;
 // Lines that start with "Content-Type" (each MIME container needs one), and leaf parts.
 inline constexpr std::size_t kMaxContentTypeLines = 256;
 inline constexpr std::size_t kMaxParts = 256;
-// The lines that may hold a header, and their bytes: those of the message's own header block, and of every block
-// that may follow a boundary (after any line that starts with "--", once a Content-Type has named a "multipart"
-// type) or open an attached message (after a header block whose Content-Type names a "message" type), each up to the
-// empty line that ends it. The parser spends far more memory
-// than the text on every header line and word; real mail has far fewer lines and bytes of headers (mail servers
-// refuse headers past a few hundred KiB).
+// The lines that may hold a header, and their bytes: those of the message's own header block, and of every block that
+// may follow a boundary (after any line that starts with "--", once a Content-Type has named a "multipart" type) or
+// open an attached message (after a header block whose Content-Type names a "message" type), each up to the empty line
+// that ends it. The parser spends far more memory than the text on every header line and word; real mail has far fewer
+// lines and bytes of headers (mail servers refuse headers past a few hundred KiB).
 inline constexpr std::size_t kMaxHeaderLines = 20000;
 inline constexpr std::size_t kMaxHeaderBytes = 1u << 20;
 
