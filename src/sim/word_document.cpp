@@ -351,26 +351,12 @@ std::shared_ptr<wd::Range> SelectionImpl::Range()
     return makeRange(story_, span_->start, span_->end);
 }
 
-namespace {
-
-// The first match inside [from, to) of the story. Only that span and the character on either side of it, which the
-// word boundaries look at, are read.
-std::optional<std::pair<int, int>> findInStory(const Story& story, int from, int to, const wd::FindExecuteArgs& args)
-{
-    const int base = std::max(from - 1, 0);
-    const auto found = findText(story.chars(base, to + 1), from - base, to - base, args);
-    if (!found) return std::nullopt;
-    return std::make_pair(found->first + base, found->second + base);
-}
-
-} // namespace
-
 bool SelectionImpl::execute(const wd::FindExecuteArgs& args)
 {
     const int from = span_->start;
     // A collapsed selection searches on to the end of the story.
     auto window = story_->track(from, span_->start == span_->end ? story_->length() : span_->end);
-    auto found = findInStory(*story_, window->start, window->end, args);
+    auto found = findText(*story_, window->start, window->end, args);
     if (!found) return false;
     if (args.Replace == wd::wdReplaceNone) {
         span_->start = found->first;
@@ -382,7 +368,7 @@ bool SelectionImpl::execute(const wd::FindExecuteArgs& args)
     story_->replace(*match, story_->plainCells(match->start, replacement));
     if (args.Replace == wd::wdReplaceAll) {
         while (true) {
-            const auto next = findInStory(*story_, match->end, window->end, args);
+            const auto next = findText(*story_, match->end, window->end, args);
             if (!next) break;
             match = story_->track(next->first, next->second);
             story_->replace(*match, story_->plainCells(match->start, replacement));

@@ -47,17 +47,6 @@ Story::Story(std::shared_ptr<DocumentState> document) : document_(std::move(docu
     cells_.push_back(Cell{});
 }
 
-std::u32string Story::chars(int start, int end) const
-{
-    start = std::clamp(start, 0, length());
-    end = std::clamp(end, start, length());
-    std::u32string out;
-    out.reserve(static_cast<std::size_t>(end - start));
-    for (int i = start; i < end; ++i)
-        out.push_back(cells_[static_cast<std::size_t>(i)].ch());
-    return out;
-}
-
 std::string Story::text(int start, int end) const
 {
     start = std::clamp(start, 0, length());

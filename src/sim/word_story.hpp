@@ -65,7 +65,6 @@ public:
 
     int length() const { return static_cast<int>(cells_.size()); }
     std::string text(int start, int end) const;
-    std::u32string chars(int start, int end) const;
     std::string text() const { return text(0, length()); }
 
     // A span over [start, end) that follows edits from now on.

@@ -57,12 +57,24 @@ std::string receiving(const fs::path& eml)
     return "start outlook\nreceive \"" + eml.string() + "\"\nquit\n";
 }
 
-std::string answering(const fs::path& eml, const std::string& subject)
+// The add-in started in the mail host, then the commands, then a send a second later.
+std::string marking(const std::string& commands)
 {
     return "registry create HKCU \"Software\\Microsoft\\Office\\16.0\\Outlook\\Message\"\nregister\n"
            "registry set HKLM \"SOFTWARE\\MARK_WARDEN\" ConfigFile string \"" MKW_SOURCE_DIR
-           "/examples/markwarden.json\"\nstart outlook\nadvance 600ms\nreceive \"" +
-           eml.string() + "\"\nselect \"" + subject + "\"\nreply\nadvance 1100ms\nsend\nquit\n";
+           "/examples/markwarden.json\"\nstart outlook\nadvance 600ms\n" +
+           commands + "advance 1100ms\nsend\nquit\n";
+}
+
+std::string answering(const fs::path& eml, const std::string& subject)
+{
+    return marking("receive \"" + eml.string() + "\"\nselect \"" + subject + "\"\nreply\n");
+}
+
+// The body is one line without quotes or backslashes, as the scenario takes it.
+std::string composing(const std::string& subject, const std::string& body)
+{
+    return marking("new-mail \"" + subject + "\" \"" + body + "\"\n");
 }
 
 bool underAddressSanitizer()
@@ -108,8 +120,9 @@ TEST(MailCost, HostileHeadersCostLessThanACleanMailOfTheirSize)
 }
 
 // Each mail is about 30 MB: its reply is refused at the send, as larger than a mail the host sends, and its road
-// costs a small multiple of reading it.
-TEST(MailCost, AnsweringALargeMailCostsASmallMultipleOfReadingIt)
+// costs a small multiple of reading it; so does a new mail of one 30 MB line (its marking is searched for in the
+// span of the line).
+TEST(MailCost, ALargeMailCostsASmallMultipleOfReadingIt)
 {
     if (underAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory hides what the program needs";
     constexpr std::size_t kSize = 30u << 20;
@@ -138,6 +151,13 @@ TEST(MailCost, AnsweringALargeMailCostsASmallMultipleOfReadingIt)
         EXPECT_LE(answered.peakKib, read.peakKib * 7 / 2);
         EXPECT_LE(answered.cpuSeconds, read.cpuSeconds * 8 + 0.5);
     }
+
+    const std::string line = repeated("x", kSize);
+    const HostRun read = play(folder, "read", receiving(folder.write("line.eml", mail("Line", line + "\r\n"))));
+    const HostRun composed = play(folder, "compose", composing("Line", line));
+    EXPECT_EQ(composed.status, 1);
+    EXPECT_NE(composed.transcript.find("message=\"not sent: the message is larger than 32 MiB\""), std::string::npos);
+    EXPECT_LE(composed.peakKib, read.peakKib * 7 / 2);
 }
 
 } // namespace
