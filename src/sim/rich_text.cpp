@@ -5,7 +5,7 @@
 
 namespace mkw::sim {
 
-char32_t nextCodePoint(std::string_view text, std::size_t& pos)
+char32_t nextSequence(std::string_view text, std::size_t& pos)
 {
     const char32_t cp = json::next_code_point(text, pos);
     return cp >= 0xD800 && cp <= 0xDFFF ? json::replacement_character : cp;

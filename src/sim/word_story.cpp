@@ -14,21 +14,6 @@ void refuse(const std::string& message)
 
 static_assert(sizeof(Cell) == 5);
 
-Cell::Cell(char32_t ch, std::uint16_t format, std::uint8_t alignment)
-{
-    const std::uint32_t code = (ch > 0x10FFFF ? 0xFFFD : ch) | static_cast<std::uint32_t>(alignment & 3) << 21;
-    bytes_[0] = static_cast<std::uint8_t>(code);
-    bytes_[1] = static_cast<std::uint8_t>(code >> 8);
-    bytes_[2] = static_cast<std::uint8_t>(code >> 16);
-    bytes_[3] = static_cast<std::uint8_t>(format);
-    bytes_[4] = static_cast<std::uint8_t>(format >> 8);
-}
-
-void Cell::setAlignment(std::uint8_t alignment)
-{
-    *this = Cell(ch(), format(), alignment);
-}
-
 void collapse(const Story& story, Span& span, int direction)
 {
     if (direction == platform::word::wdCollapseStart) {
@@ -53,8 +38,13 @@ std::string Story::text(int start, int end) const
     end = std::clamp(end, start, length());
     std::string out;
     out.reserve(static_cast<std::size_t>(end - start));
-    for (int i = start; i < end; ++i)
-        appendUtf8(out, cells_[static_cast<std::size_t>(i)].ch());
+    for (int i = start; i < end; ++i) {
+        const char32_t ch = cells_[static_cast<std::size_t>(i)].ch();
+        if (ch < 0x80)
+            out += static_cast<char>(ch);
+        else
+            appendUtf8(out, ch);
+    }
     return out;
 }
 

@@ -23,12 +23,20 @@ struct DocumentState {
 class Cell {
 public:
     // A code point past U+10FFFF is stored as U+FFFD.
-    Cell(char32_t ch = '\r', std::uint16_t format = 0, std::uint8_t alignment = 0);
+    Cell(char32_t ch = '\r', std::uint16_t format = 0, std::uint8_t alignment = 0)
+    {
+        const std::uint32_t code = (ch > 0x10FFFF ? 0xFFFD : ch) | static_cast<std::uint32_t>(alignment & 3) << 21;
+        bytes_[0] = static_cast<std::uint8_t>(code);
+        bytes_[1] = static_cast<std::uint8_t>(code >> 8);
+        bytes_[2] = static_cast<std::uint8_t>(code >> 16);
+        bytes_[3] = static_cast<std::uint8_t>(format);
+        bytes_[4] = static_cast<std::uint8_t>(format >> 8);
+    }
     char32_t ch() const { return code() & 0x1FFFFF; }
     std::uint16_t format() const { return static_cast<std::uint16_t>(bytes_[3] | bytes_[4] << 8); }
     // Of the paragraph a mark closes; unused on other characters.
     std::uint8_t alignment() const { return static_cast<std::uint8_t>(code() >> 21); }
-    void setAlignment(std::uint8_t alignment);
+    void setAlignment(std::uint8_t alignment) { *this = Cell(ch(), format(), alignment); }
 
 private:
     std::uint32_t code() const { return bytes_[0] | bytes_[1] << 8 | static_cast<std::uint32_t>(bytes_[2]) << 16; }
