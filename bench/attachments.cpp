@@ -13,6 +13,7 @@
 #include "addin/pdf/pdf_metadata.hpp"
 #include "addin/send/attachment_levels.hpp"
 #include "bench_folder.hpp"
+#include "peak_memory.hpp"
 #include "ratio_recorder.hpp"
 #include "sim/machine.hpp"
 #include "sim/ooxml_writer.hpp"
@@ -25,9 +26,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -193,29 +191,16 @@ void Register(const std::string& name, const std::vector<Attachment>& attachment
     })->Unit(benchmark::kMillisecond);
 }
 
-long MaxRssKib()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The check's peak memory beyond what the mail already holds, measured in a child process of its own so that the
-// benchmarks' allocations do not hide it.
+// The check's peak memory beyond what the process held with the mail open.
 void PrintExtraPeak(const std::string& name, const std::vector<Attachment>& attachments)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    mkw::bench::InChildProcess([&] {
         Session session(attachments);
-        const long before = MaxRssKib();
+        const mkw::bench::PeakMeter meter;
         session.check();
         std::printf("PEAK %s extra %ld KiB beyond the %ld KiB the process held before the check\n", name.c_str(),
-                    MaxRssKib() - before, before);
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+                    meter.extraKib(), meter.beforeKib());
+    });
 }
 
 } // namespace
@@ -229,6 +214,9 @@ int main(int argc, char** argv)
     static const std::vector<Attachment> clean{{"a.pdf", Pdf(Folder(), 64u << 10, 201)},
                                                {"b.pdf", Pdf(Folder(), 64u << 10, 202)},
                                                {"c.pdf", Pdf(Folder(), 20u << 10, 203)}};
+    PrintExtraPeak("20MB", large);
+    PrintExtraPeak("mail40", mail40);
+    PrintExtraPeak("hostile_pdfs", hostile);
     Register("mail40", mail40);
     Register("20KB", small);
     Register("20MB", large);
@@ -239,9 +227,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
 
-    PrintExtraPeak("20MB", large);
-    PrintExtraPeak("mail40", mail40);
-    PrintExtraPeak("hostile_pdfs", hostile);
     recorder.printRatio("save_vs_check_mail40", "check/mail40", "save/mail40");
     recorder.printRatio("save_vs_check_20KB", "check/20KB", "save/20KB");
     recorder.printRatio("save_vs_check_20MB", "check/20MB", "save/20MB");

@@ -1,5 +1,6 @@
 // The simulated mail host's message reader: any bytes either read or are refused with a reason, never reading
-// outside the input; what reads stays within the bounds, and becomes a received item.
+// outside the input; what reads stays within the bounds (the parser met no more headers than were counted before it
+// ran), and becomes a received item.
 #include "sim/mail_reader.hpp"
 #include "sim/outlook_received_mail.hpp"
 
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto& mail = *read.mail;
-    if (mail.headers.empty() || mail.parts.size() > mkw::sim::mail::kMaxParts) std::abort();
+    if (mail.headers.empty() || mail.parts.size() > mkw::sim::mail::kMaxParts ||
+        mail.headers.size() > mkw::sim::mail::kMaxHeaderLines)
+        std::abort();
     std::size_t attachmentBytes = 0;
     for (const auto& attachment : mail.attachments) {
         if (attachment.fileName.empty()) std::abort();

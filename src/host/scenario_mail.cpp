@@ -108,12 +108,12 @@ void receive(ScenarioContext& context, const ScenarioCommand& command)
     sim::Machine& machine = context.machine;
     auto& outlook = context.outlook("receive");
     const std::string& source = command.words[1];
-    const auto read = sim::mail::readMail(messageBytes(machine, source));
+    auto read = sim::mail::readMail(messageBytes(machine, source));
     if (!read.mail) {
         machine.transcript().add("mail-refused", {{"file", source}, {"reason", read.problem}});
         return;
     }
-    auto item = sim::outlook::receivedItem(*read.mail);
+    auto item = sim::outlook::receivedItem(std::move(*read.mail));
     outlook.explorer().inbox.push_back(item);
     machine.transcript().add(
         "mail-received", {{"subject", item->Subject()}, {"attachments", std::to_string(item->attachments->Count())}});

@@ -31,7 +31,10 @@ MailAccount::MailAccount(Folders folders, const platform::Clock& clock, Transcri
 const MailAccount::SentMail& MailAccount::send(const outlook::Item& item)
 {
     const auto now = clock_.now();
+    // Only what the reader takes is sent; a message surely too large is not even rendered.
+    if (leastRenderedSize(item) > kMaxMailBytes) refuse("the message is larger than 32 MiB");
     RenderedMail rendered = renderMail(item, {sender_, now});
+    if (const std::string problem = limitProblem(rendered.bytes); !problem.empty()) refuse(problem);
     for (const SkippedHeader& skipped : rendered.skippedHeaders)
         transcript_.add("mail-header-skipped", {{"name", skipped.name}, {"reason", skipped.reason}});
     SentMail sent;
@@ -110,6 +113,13 @@ void MailAccount::deliver(SentMail& mail, const std::vector<std::string>& recipi
 void MailAccount::notify(const std::string& text)
 {
     user_.messageBox({"Outlook", text, platform::MessageIcon::Error, {platform::DialogButton::Ok}});
+}
+
+void MailAccount::refuse(const std::string& reason)
+{
+    transcript_.add("mail-not-sent", {{"reason", reason}});
+    notify("The message cannot be sent: " + reason + ".");
+    throw MailError("not sent: " + reason);
 }
 
 } // namespace mkw::sim::mail

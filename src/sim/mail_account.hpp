@@ -49,8 +49,9 @@ public:
     };
 
     // Sends the item as its host does once no handler cancelled the send. A delivery that fails is shown to the user
-    // and told by the result, never as delivered. When the message cannot be stored in the Outbox, the user is told
-    // and MailError is raised: nothing left.
+    // and told by the result, never as delivered. When the message is past a limit of the mail reader
+    // (mail_reader.hpp), which could not read it back, or cannot be stored in the Outbox, the user is told and
+    // MailError is raised: nothing is sent.
     const SentMail& send(const outlook::Item& item);
     // The host's Send/Receive: delivers every message waiting in the Outbox, in the order they were sent, and gives
     // what became of each. Raises MailError when no server is set.
@@ -61,6 +62,8 @@ public:
 private:
     void deliver(SentMail& mail, const std::vector<std::string>& recipients);
     void notify(const std::string& text);
+    // Tells the user why the message cannot be sent and raises MailError "not sent: REASON".
+    [[noreturn]] void refuse(const std::string& reason);
 
     Folders folders_;
     const platform::Clock& clock_;

@@ -2,13 +2,19 @@
 
 #include "sim/xml_text.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace mkw::sim::mail {
 
 namespace {
 
 const char* const kAlignments[] = {"left", "center", "right", "justify"};
+constexpr std::string_view kHead = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+constexpr std::string_view kTail = "</body></html>\n";
+constexpr std::string_view kParagraphOpen = "<p style=\"margin:0;text-align:";
+constexpr std::string_view kParagraphClose = "</p>\n";
 
 // A CSS string literal; what could end it or the declaration is escaped as a code point.
 std::string cssString(const std::string& text)
@@ -50,16 +56,42 @@ std::string style(const CharFormat& format)
 
 std::string htmlBody(const std::vector<RichParagraph>& paragraphs)
 {
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+    // Appended in place into room for the text and its usual markup: a long body is not copied again and again.
+    std::size_t room = kHead.size() + kTail.size();
+    for (const RichParagraph& paragraph : paragraphs) {
+        room += 48;
+        for (const RichRun& run : paragraph.runs)
+            room += run.text.size() + 96;
+    }
+    std::string html;
+    html.reserve(room);
+    html += kHead;
     for (const RichParagraph& paragraph : paragraphs) {
         const bool known = paragraph.alignment >= 0 && paragraph.alignment < 4;
-        html += std::string("<p style=\"margin:0;text-align:") + kAlignments[known ? paragraph.alignment : 0] + "\">";
-        for (const RichRun& run : paragraph.runs)
-            html += "<span style=\"" + xmlText(style(run.format)) + "\">" + xmlText(run.text) + "</span>";
+        html += kParagraphOpen;
+        html += kAlignments[known ? paragraph.alignment : 0];
+        html += "\">";
+        for (const RichRun& run : paragraph.runs) {
+            html += "<span style=\"";
+            html += xmlText(style(run.format));
+            html += "\">";
+            html += xmlText(run.text);
+            html += "</span>";
+        }
         if (paragraph.runs.empty()) html += "<br>";
-        html += "</p>\n";
+        html += kParagraphClose;
     }
-    return html + "</body></html>\n";
+    html += kTail;
+    return html;
+}
+
+std::size_t htmlBodyLeastSize(std::string_view body)
+{
+    const auto breaks = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
+    const std::size_t paragraphMarkup =
+        kParagraphOpen.size() + std::string_view("left\">").size() + kParagraphClose.size();
+    return kHead.size() + kTail.size() + (body.size() - std::min(body.size(), 2 * breaks)) +
+           (breaks + 1) * paragraphMarkup;
 }
 
 } // namespace mkw::sim::mail

@@ -5,10 +5,14 @@
 #include "sim/rich_text.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mkw::sim::mail {
 
 std::string htmlBody(const std::vector<RichParagraph>& paragraphs);
+// The fewest bytes htmlBody writes for a body of this plain text, its paragraphs ended by CR LF: every character
+// once, and each paragraph's markup.
+std::size_t htmlBodyLeastSize(std::string_view body);
 
 } // namespace mkw::sim::mail

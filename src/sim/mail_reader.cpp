@@ -5,23 +5,52 @@
 #include "text/ascii_case.hpp"
 #include "text/line_breaks.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mkw::sim::mail {
 
 namespace {
 
-std::size_t contentTypeLines(std::string_view bytes)
+// What the message's lines hold before it is parsed; see kMaxContentTypeLines and kMaxHeaderLines. The counts stop
+// just past a header limit.
+struct LineCounts {
+    std::size_t contentTypeLines = 0;
+    std::size_t headerLines = 0;
+    std::size_t headerBytes = 0;
+};
+
+LineCounts countLines(std::string_view bytes)
 {
-    constexpr std::string_view kName = "content-type";
-    std::size_t count = 0;
-    for (std::size_t start = 0; start < bytes.size();) {
-        if (text::startsWithIgnoringAsciiCase(bytes.substr(start), kName)) ++count;
-        const auto end = bytes.find('\n', start);
-        if (end == std::string_view::npos) break;
+    LineCounts counts;
+    bool inHeaders = true;
+    bool inContentType = false; // a Content-Type header and its continuation lines
+    bool namesMessage = false;
+    bool multipart = false; // only a multipart message has boundaries
+    for (std::size_t start = 0;
+         start < bytes.size() && counts.headerLines <= kMaxHeaderLines && counts.headerBytes <= kMaxHeaderBytes;) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
+        if (text::startsWithIgnoringAsciiCase(line, "content-type")) ++counts.contentTypeLines;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!inHeaders) {
+            inHeaders = multipart && line.starts_with("--");
+        } else if (line.empty()) {
+            inHeaders = namesMessage;
+            namesMessage = false;
+        } else {
+            ++counts.headerLines;
+            counts.headerBytes += line.size();
+            const bool continued = line.front() == ' ' || line.front() == '\t';
+            inContentType = continued ? inContentType : text::startsWithIgnoringAsciiCase(line, "content-type");
+            if (!inContentType) continue;
+            // The words alone, wherever they stand: the parser may read a type spelt with blanks around its slash.
+            namesMessage = namesMessage || text::containsIgnoringAsciiCase(line, "message");
+            multipart = multipart || text::containsIgnoringAsciiCase(line, "multipart");
+        }
     }
-    return count;
+    return counts;
 }
 
 std::string trimmed(const char* text)
@@ -152,10 +181,19 @@ std::optional<std::string> ReadMail::header(std::string_view name) const
     return std::nullopt;
 }
 
+std::string limitProblem(std::string_view bytes)
+{
+    if (bytes.size() > kMaxMailBytes) return "the message is larger than 32 MiB";
+    const LineCounts lines = countLines(bytes);
+    if (lines.contentTypeLines > kMaxContentTypeLines) return "the message has too many parts";
+    if (lines.headerLines > kMaxHeaderLines) return "the message has too many header lines";
+    if (lines.headerBytes > kMaxHeaderBytes) return "the message has more than 1 MiB of headers";
+    return {};
+}
+
 MailReadResult readMail(std::string_view bytes)
 {
-    if (bytes.size() > kMaxMailBytes) return {std::nullopt, "the message is larger than 32 MiB"};
-    if (contentTypeLines(bytes) > kMaxContentTypeLines) return {std::nullopt, "the message has too many parts"};
+    if (std::string problem = limitProblem(bytes); !problem.empty()) return {std::nullopt, std::move(problem)};
     auto stream = memoryStream(bytes);
     GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);

@@ -1,6 +1,8 @@
 #pragma once
 // Reads an Internet message (an .eml file) as the simulated mail host receives it. The input is outside data: its
-// size, its number of parts and their nesting are bounded, and file names are kept as text, never used as paths.
+// size, its number of parts, their nesting and its headers are bounded before the message is parsed, and file names
+// are kept as text, never used as paths. The host sends no message that these limits refuse, so that every mail it
+// sends can be read back.
 
 #include "sim/mail_address.hpp"
 
@@ -16,6 +18,13 @@ inline constexpr std::size_t kMaxMailBytes = 32u << 20;
 // Lines that start with "Content-Type" (each MIME container needs one), and leaf parts.
 inline constexpr std::size_t kMaxContentTypeLines = 256;
 inline constexpr std::size_t kMaxParts = 256;
+// The lines that may hold a header, and their bytes: those of the message's own header block, and of every block that
+// may follow a boundary (after any line that starts with "--", once a Content-Type has named a "multipart" type) or
+// open an attached message (after a header block whose Content-Type names a "message" type), each up to the empty line
+// that ends it. The parser spends far more memory than the text on every header line and word; real mail has far fewer
+// lines and bytes of headers (mail servers refuse headers past a few hundred KiB).
+inline constexpr std::size_t kMaxHeaderLines = 20000;
+inline constexpr std::size_t kMaxHeaderBytes = 1u << 20;
 
 struct MailHeader {
     std::string name;
@@ -52,6 +61,9 @@ struct MailReadResult {
     std::optional<ReadMail> mail;
     std::string problem; // why there is no mail
 };
+
+// Why the message is past a limit above, or empty when it is within them all. Reads the bytes once, parsing nothing.
+std::string limitProblem(std::string_view bytes);
 
 // Never raises for any input.
 MailReadResult readMail(std::string_view bytes);

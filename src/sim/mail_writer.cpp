@@ -187,6 +187,15 @@ std::string domainOf(const std::string& address)
 
 } // namespace
 
+std::size_t leastRenderedSize(const outlook::Item& item)
+{
+    const std::string body = item.Body();
+    std::size_t size = body.size() + (item.editor ? htmlBodyLeastSize(body) : 0);
+    for (const auto& attachment : item.attachments->items())
+        size += attachment->content().size() / 3 * 4;
+    return size;
+}
+
 RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope)
 {
     ensureGMime();

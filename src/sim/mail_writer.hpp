@@ -37,5 +37,8 @@ struct RenderedMail {
 };
 
 RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope);
+// The fewest bytes renderMail writes for the item: its body as plain text and, while a window edits it, as HTML, and
+// each attachment in base64. Known before rendering, so that a message surely too large costs no rendering.
+std::size_t leastRenderedSize(const outlook::Item& item);
 
 } // namespace mkw::sim::mail

@@ -1,5 +1,6 @@
 #include "platform/com.hpp"
 #include "sim/outlook_app.hpp"
+#include "text/line_breaks.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -191,14 +192,7 @@ std::string Item::Body() const
     if (!editor) return body_;
     std::string text = editor->text();
     if (text.ends_with('\r')) text.pop_back(); // the closing paragraph mark
-    std::string body;
-    for (char c : text) {
-        if (c == '\r')
-            body += "\r\n";
-        else
-            body += c;
-    }
-    return body;
+    return text::withLineEnds(text, "\r\n");
 }
 
 void Item::setBody(const std::string& body)
@@ -209,6 +203,7 @@ void Item::setBody(const std::string& body)
         return;
     }
     std::string text;
+    text.reserve(body.size());
     for (std::size_t i = 0; i < body.size(); ++i) {
         if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue; // CR LF is one paragraph end
         text += body[i];

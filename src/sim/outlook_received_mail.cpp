@@ -2,7 +2,7 @@
 
 namespace mkw::sim::outlook {
 
-std::shared_ptr<Item> receivedItem(const mail::ReadMail& message)
+std::shared_ptr<Item> receivedItem(mail::ReadMail message)
 {
     auto item = std::make_shared<Item>(ol::olMail);
     item->setSubject(message.subject);
@@ -14,8 +14,8 @@ std::shared_ptr<Item> receivedItem(const mail::ReadMail& message)
         const std::string name = MapiPropertyStore::headerName(header.name);
         if (!item->mapiProperties.has(name)) item->mapiProperties.set(name, platform::Variant::fromText(header.value));
     }
-    for (const mail::MailAttachment& attachment : message.attachments)
-        item->attachments->attach(attachment.fileName, attachment.content);
+    for (mail::MailAttachment& attachment : message.attachments)
+        item->attachments->attach(std::move(attachment.fileName), std::move(attachment.content));
     item->Save();
     return item;
 }

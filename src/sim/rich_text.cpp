@@ -5,29 +5,24 @@
 
 namespace mkw::sim {
 
+char32_t nextSequence(std::string_view text, std::size_t& pos)
+{
+    const char32_t cp = json::next_code_point(text, pos);
+    return cp >= 0xD800 && cp <= 0xDFFF ? json::replacement_character : cp;
+}
+
 std::u32string decodeUtf8(std::string_view text)
 {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t cp = json::next_code_point(text, pos);
-        out.push_back(cp >= 0xD800 && cp <= 0xDFFF ? json::replacement_character : cp);
-    }
+    for (std::size_t pos = 0; pos < text.size();)
+        out.push_back(nextCodePoint(text, pos));
     return out;
 }
 
 void appendUtf8(std::string& out, char32_t cp)
 {
     json::append_code_point(out, cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? json::replacement_character : cp);
-}
-
-std::string encodeUtf8(std::u32string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t cp : text)
-        appendUtf8(out, cp);
-    return out;
 }
 
 std::string describeFormat(const CharFormat& f)

@@ -34,8 +34,17 @@ struct RichParagraph {
 
 // UTF-8 to code points and back. Bytes that are not valid UTF-8 become U+FFFD, one per byte.
 std::u32string decodeUtf8(std::string_view text);
+// The code point at pos, as decodeUtf8 gives it; pos moves past it. ASCII, most of most texts, is read inline and
+// nextSequence reads the rest.
+char32_t nextSequence(std::string_view text, std::size_t& pos);
+inline char32_t nextCodePoint(std::string_view text, std::size_t& pos)
+{
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x80) return nextSequence(text, pos);
+    ++pos;
+    return byte;
+}
 void appendUtf8(std::string& out, char32_t cp);
-std::string encodeUtf8(std::u32string_view text);
 
 // One readable line per paragraph: "<align>: [font size colour flags]"text" ...", for tests and scenarios.
 std::string describeFormat(const CharFormat& format);

@@ -3,7 +3,6 @@
 #include "sim/word_find.hpp"
 #include "sim/word_objects.hpp"
 #include "text/ascii_case.hpp"
-#include "text/line_breaks.hpp"
 
 #include <algorithm>
 
@@ -219,12 +218,7 @@ std::shared_ptr<wd::Selection> Document::selection()
 
 void Document::setText(const std::string& text)
 {
-    std::vector<RichParagraph> paragraphs;
-    for (const std::string_view line : text::splitAtLineBreaks(text)) {
-        paragraphs.emplace_back();
-        if (!line.empty()) paragraphs.back().runs.push_back({std::string(line), CharFormat{}});
-    }
-    setRich(paragraphs);
+    main_->setText(text);
 }
 
 void Document::setRich(const std::vector<RichParagraph>& paragraphs)
@@ -362,8 +356,7 @@ bool SelectionImpl::execute(const wd::FindExecuteArgs& args)
     const int from = span_->start;
     // A collapsed selection searches on to the end of the story.
     auto window = story_->track(from, span_->start == span_->end ? story_->length() : span_->end);
-    const std::u32string text = story_->chars(0, story_->length());
-    auto found = findText(text, window->start, window->end, args);
+    auto found = findText(*story_, window->start, window->end, args);
     if (!found) return false;
     if (args.Replace == wd::wdReplaceNone) {
         span_->start = found->first;
@@ -375,8 +368,7 @@ bool SelectionImpl::execute(const wd::FindExecuteArgs& args)
     story_->replace(*match, story_->plainCells(match->start, replacement));
     if (args.Replace == wd::wdReplaceAll) {
         while (true) {
-            const std::u32string now = story_->chars(0, story_->length());
-            const auto next = findText(now, match->end, window->end, args);
+            const auto next = findText(*story_, match->end, window->end, args);
             if (!next) break;
             match = story_->track(next->first, next->second);
             story_->replace(*match, story_->plainCells(match->start, replacement));

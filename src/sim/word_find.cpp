@@ -195,12 +195,20 @@ std::vector<Item> compile(std::u32string_view p)
     return items;
 }
 
-class Matcher {
+// A story's characters read in place, as a text.
+struct StoryText {
+    const Story& story;
+    char32_t operator[](std::size_t i) const { return story.cell(static_cast<int>(i)).ch(); }
+    std::size_t size() const { return static_cast<std::size_t>(story.length()); }
+};
+
+// Matches lie in text[from, to). Where an item follows one of variable length, the same position can be reached
+// again from other starts: one bit per such item and position remembers where matching already failed. The other
+// items are reached from one place only and remember nothing, so the table does not grow with the pattern.
+template <class Text> class Matcher {
 public:
-    // Matches lie in text[from, to); one bit per item and position remembers where matching already failed.
-    Matcher(const std::vector<Item>& items, std::u32string_view text, int from, int to)
-        : items_(items), text_(text), from_(from), to_(to),
-          failed_((items.size() + 1) * static_cast<std::size_t>(to - from + 1), false)
+    Matcher(const std::vector<Item>& items, const Text& text, int from, int to)
+        : items_(items), text_(text), from_(from), to_(to), failed_(items.size())
     {
     }
 
@@ -208,8 +216,9 @@ public:
     int match(std::size_t k, int pos)
     {
         if (k == items_.size()) return pos;
-        const std::size_t slot = k * static_cast<std::size_t>(to_ - from_ + 1) + static_cast<std::size_t>(pos - from_);
-        if (failed_[slot]) return -1;
+        std::vector<bool>* failed = k > 0 && items_[k - 1].min != items_[k - 1].max ? &failed_[k] : nullptr;
+        const auto slot = static_cast<std::size_t>(pos - from_);
+        if (failed && !failed->empty() && (*failed)[slot]) return -1;
         const Item& item = items_[k];
         int end = -1;
         if (item.kind == Item::WordStart || item.kind == Item::WordEnd) {
@@ -217,34 +226,44 @@ public:
             const bool after = pos < static_cast<int>(text_.size()) && isWordChar(text_[static_cast<std::size_t>(pos)]);
             const bool ok = item.kind == Item::WordStart ? !before && after : before && !after;
             if (ok) end = match(k + 1, pos);
+        } else if (item.lazy) {
+            // The fewest characters first, reading only as far as it tries.
+            int n = 0;
+            while (n < item.min && accepts(item, pos + n))
+                ++n;
+            for (; n >= item.min && end < 0; ++n) {
+                end = match(k + 1, pos + n);
+                if (n == item.max || !accepts(item, pos + n)) break;
+            }
         } else {
             int available = 0;
-            while (pos + available < to_ && available < item.max &&
-                   item.accepts(text_[static_cast<std::size_t>(pos + available)]))
+            while (available < item.max && accepts(item, pos + available))
                 ++available;
-            if (available >= item.min) {
-                if (item.lazy) {
-                    for (int n = item.min; n <= available && end < 0; ++n)
-                        end = match(k + 1, pos + n);
-                } else {
-                    for (int n = available; n >= item.min && end < 0; --n)
-                        end = match(k + 1, pos + n);
-                }
-            }
+            for (int n = available; n >= item.min && end < 0; --n)
+                end = match(k + 1, pos + n);
         }
-        if (end < 0) failed_[slot] = true;
+        if (end < 0 && failed) {
+            if (failed->empty()) failed->assign(static_cast<std::size_t>(to_ - from_ + 1), false);
+            (*failed)[slot] = true;
+        }
         return end;
     }
 
 private:
+    bool accepts(const Item& item, int pos) const
+    {
+        return pos < to_ && item.accepts(text_[static_cast<std::size_t>(pos)]);
+    }
+
     const std::vector<Item>& items_;
-    std::u32string_view text_;
+    const Text& text_;
     int from_;
     int to_;
-    std::vector<bool> failed_;
+    std::vector<std::vector<bool>> failed_; // by item, made when first needed
 };
 
-std::optional<std::pair<int, int>> findLiteral(std::u32string_view text, int from, int to, std::u32string_view needle,
+template <class Text>
+std::optional<std::pair<int, int>> findLiteral(const Text& text, int from, int to, std::u32string_view needle,
                                                bool matchCase, bool wholeWord, bool forward)
 {
     const int n = static_cast<int>(needle.size());
@@ -269,10 +288,8 @@ std::optional<std::pair<int, int>> findLiteral(std::u32string_view text, int fro
     return found;
 }
 
-} // namespace
-
-std::optional<std::pair<int, int>> findText(std::u32string_view text, int from, int to,
-                                            const platform::word::FindExecuteArgs& args)
+template <class Text>
+std::optional<std::pair<int, int>> find(const Text& text, int from, int to, const platform::word::FindExecuteArgs& args)
 {
     to = std::min(to, static_cast<int>(text.size()));
     from = std::max(from, 0);
@@ -287,7 +304,7 @@ std::optional<std::pair<int, int>> findText(std::u32string_view text, int from, 
 
     // Wildcard searches match case and ignore whole-word matching, as the host does.
     const std::vector<Item> items = compile(needle);
-    Matcher matcher(items, text, from, to);
+    Matcher<Text> matcher(items, text, from, to);
     std::optional<std::pair<int, int>> found;
     for (int start = from; start <= to; ++start) {
         const int end = matcher.match(0, start);
@@ -296,6 +313,20 @@ std::optional<std::pair<int, int>> findText(std::u32string_view text, int from, 
         if (args.Forward) break;
     }
     return found;
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> findText(std::u32string_view text, int from, int to,
+                                            const platform::word::FindExecuteArgs& args)
+{
+    return find(text, from, to, args);
+}
+
+std::optional<std::pair<int, int>> findText(const Story& story, int from, int to,
+                                            const platform::word::FindExecuteArgs& args)
+{
+    return find(StoryText{story}, from, to, args);
 }
 
 } // namespace mkw::sim::word

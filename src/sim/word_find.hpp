@@ -10,9 +10,13 @@
 
 namespace mkw::sim::word {
 
-// The first (or, searching backwards, the last) match lying wholly inside text[from, to), as [start, end).
-// Raises ComError for a wildcard pattern that is not valid.
+class Story;
+
+// The first (or, searching backwards, the last) match lying wholly inside text[from, to), as [start, end), in a text
+// or in a story's characters read in place. Raises ComError for a wildcard pattern that is not valid.
 std::optional<std::pair<int, int>> findText(std::u32string_view text, int from, int to,
+                                            const platform::word::FindExecuteArgs& args);
+std::optional<std::pair<int, int>> findText(const Story& story, int from, int to,
                                             const platform::word::FindExecuteArgs& args);
 
 } // namespace mkw::sim::word

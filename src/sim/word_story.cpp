@@ -12,6 +12,8 @@ void refuse(const std::string& message)
     throw platform::ComError(platform::E_FAIL, message);
 }
 
+static_assert(sizeof(Cell) == 5);
+
 void collapse(const Story& story, Span& span, int direction)
 {
     if (direction == platform::word::wdCollapseStart) {
@@ -26,24 +28,24 @@ void collapse(const Story& story, Span& span, int direction)
 
 Story::Story(std::shared_ptr<DocumentState> document) : document_(std::move(document))
 {
-    formats_.emplace_back();
+    intern(CharFormat{});
     cells_.push_back(Cell{});
-}
-
-std::u32string Story::chars(int start, int end) const
-{
-    start = std::clamp(start, 0, length());
-    end = std::clamp(end, start, length());
-    std::u32string out;
-    out.reserve(static_cast<std::size_t>(end - start));
-    for (int i = start; i < end; ++i)
-        out.push_back(cells_[static_cast<std::size_t>(i)].ch);
-    return out;
 }
 
 std::string Story::text(int start, int end) const
 {
-    return encodeUtf8(chars(start, end));
+    start = std::clamp(start, 0, length());
+    end = std::clamp(end, start, length());
+    std::string out;
+    out.reserve(static_cast<std::size_t>(end - start));
+    for (int i = start; i < end; ++i) {
+        const char32_t ch = cells_[static_cast<std::size_t>(i)].ch();
+        if (ch < 0x80)
+            out += static_cast<char>(ch);
+        else
+            appendUtf8(out, ch);
+    }
+    return out;
 }
 
 std::shared_ptr<Span> Story::track(int start, int end, std::shared_ptr<ControlState> control)
@@ -57,13 +59,24 @@ std::shared_ptr<Span> Story::track(int start, int end, std::shared_ptr<ControlSt
     return span;
 }
 
+std::size_t Story::FormatHash::operator()(const CharFormat& f) const
+{
+    const std::size_t flags =
+        (f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.strike ? 8u : 0u);
+    std::size_t h = std::hash<std::string>()(f.font);
+    for (const std::size_t part : {static_cast<std::size_t>(f.halfPoints), static_cast<std::size_t>(f.color), flags})
+        h = h * 1000003u ^ part;
+    return h;
+}
+
 std::uint16_t Story::intern(const CharFormat& format)
 {
-    const auto it = std::find(formats_.begin(), formats_.end(), format);
-    if (it != formats_.end()) return static_cast<std::uint16_t>(it - formats_.begin());
+    if (const auto it = formatIndex_.find(format); it != formatIndex_.end()) return it->second;
     if (formats_.size() >= 0xFFFF) refuse("too many character formats in one story");
     formats_.push_back(format);
-    return static_cast<std::uint16_t>(formats_.size() - 1);
+    const auto index = static_cast<std::uint16_t>(formats_.size() - 1);
+    formatIndex_.emplace(format, index);
+    return index;
 }
 
 void Story::checkEditable() const
@@ -135,6 +148,8 @@ void Story::replace(Span& span, const std::vector<Cell>& cells)
     // Insert at s.
     const int m = static_cast<int>(cells.size());
     if (m > 0) {
+        if (cells_.size() + cells.size() > cells_.capacity())
+            cells_.reserve(withHeadroom(cells_.size() + cells.size()));
         cells_.insert(cells_.begin() + s, cells.begin(), cells.end());
         for (const auto& c : controls_) {
             const bool own = ownerish(*c);
@@ -167,12 +182,12 @@ void Story::erase(Span& span)
     // The range reaches the final paragraph mark, which stays. When it begins a paragraph, the paragraphs it covers
     // go with the mark before them, and the text before takes the final mark with its own paragraph's alignment.
     const int s = std::clamp(span.start, 0, len - 1);
-    if (s > 0 && cells_[static_cast<std::size_t>(s - 1)].ch == '\r') {
-        const std::uint8_t alignment = cells_[static_cast<std::size_t>(s - 1)].alignment;
+    if (s > 0 && cells_[static_cast<std::size_t>(s - 1)].ch() == '\r') {
+        const std::uint8_t alignment = cells_[static_cast<std::size_t>(s - 1)].alignment();
         span.start = s - 1;
         span.end = len - 1;
         replace(span, {});
-        cells_.back().alignment = alignment;
+        cells_.back().setAlignment(alignment);
     } else {
         span.end = len - 1;
         replace(span, {});
@@ -183,7 +198,7 @@ void Story::normaliseControls()
 {
     // A control's content never ends with a paragraph mark: the mark of its last paragraph stays outside.
     for (const auto& c : controls_) {
-        if (c->end > c->start && cells_[static_cast<std::size_t>(c->end - 1)].ch == '\r') --c->end;
+        if (c->end > c->start && cells_[static_cast<std::size_t>(c->end - 1)].ch() == '\r') --c->end;
     }
     sortControls();
 }
@@ -198,12 +213,12 @@ void Story::sortControls()
 std::vector<Cell> Story::plainCells(int position, std::u32string_view text)
 {
     position = std::clamp(position, 0, length() - 1);
-    std::uint16_t format = cells_[static_cast<std::size_t>(position)].format;
-    if (position > 0 && cells_[static_cast<std::size_t>(position - 1)].ch != '\r')
-        format = cells_[static_cast<std::size_t>(position - 1)].format;
+    std::uint16_t format = cells_[static_cast<std::size_t>(position)].format();
+    if (position > 0 && cells_[static_cast<std::size_t>(position - 1)].ch() != '\r')
+        format = cells_[static_cast<std::size_t>(position - 1)].format();
     const auto paragraph = paragraphs(position, position);
     const std::uint8_t alignment =
-        paragraph.empty() ? 0 : cells_[static_cast<std::size_t>(paragraph.front().end - 1)].alignment;
+        paragraph.empty() ? 0 : cells_[static_cast<std::size_t>(paragraph.front().end - 1)].alignment();
     std::vector<Cell> out;
     out.reserve(text.size());
     for (char32_t ch : text) {
@@ -213,27 +228,78 @@ std::vector<Cell> Story::plainCells(int position, std::u32string_view text)
     return out;
 }
 
+namespace {
+
+// The number of code points of the text, so that cells are allocated once.
+std::size_t codePoints(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count)
+        nextCodePoint(text, pos);
+    return count;
+}
+
+std::size_t richCellCount(const std::vector<RichParagraph>& paragraphs)
+{
+    std::size_t count = paragraphs.size();
+    for (const auto& paragraph : paragraphs)
+        for (const auto& run : paragraph.runs)
+            count += codePoints(run.text);
+    return count;
+}
+
+} // namespace
+
 std::vector<Cell> Story::richCells(const std::vector<RichParagraph>& paragraphs)
 {
     std::vector<Cell> out;
+    out.reserve(richCellCount(paragraphs));
+    appendRichCells(out, paragraphs);
+    return out;
+}
+
+void Story::appendRichCells(std::vector<Cell>& out, const std::vector<RichParagraph>& paragraphs)
+{
     for (const auto& paragraph : paragraphs) {
         std::uint16_t format = 0;
         for (const auto& run : paragraph.runs) {
             format = intern(run.format);
-            for (char32_t ch : decodeUtf8(run.text)) {
+            for (std::size_t pos = 0; pos < run.text.size();) {
+                const char32_t ch = nextCodePoint(run.text, pos);
                 if (ch == '\r' || ch == '\n') continue;
                 out.push_back(Cell{ch, format, 0});
             }
         }
         out.push_back(Cell{'\r', format, static_cast<std::uint8_t>(std::clamp(paragraph.alignment, 0, 3))});
     }
-    return out;
 }
 
 void Story::setRich(const std::vector<RichParagraph>& paragraphs)
 {
     checkEditable();
-    cells_ = richCells(paragraphs);
+    std::vector<Cell> cells;
+    cells.reserve(withHeadroom(richCellCount(paragraphs)));
+    appendRichCells(cells, paragraphs);
+    replaceAll(std::move(cells));
+}
+
+void Story::setText(std::string_view text)
+{
+    checkEditable();
+    std::vector<Cell> cells;
+    cells.reserve(withHeadroom(codePoints(text) + 1));
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t ch = nextCodePoint(text, pos);
+        if (ch == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+        cells.push_back(Cell{ch == '\n' ? U'\r' : ch, 0, 0});
+    }
+    cells.push_back(Cell{});
+    replaceAll(std::move(cells));
+}
+
+void Story::replaceAll(std::vector<Cell> cells)
+{
+    cells_ = std::move(cells);
     if (cells_.empty()) cells_.push_back(Cell{});
     controls_.clear();
     for (const auto& weak : spans_) {
@@ -243,17 +309,19 @@ void Story::setRich(const std::vector<RichParagraph>& paragraphs)
 
 std::vector<ParagraphSpan> Story::paragraphs(int start, int end) const
 {
+    // Only the paragraphs around the span are read: the story always ends with a paragraph mark, and a position
+    // past it stands in the last paragraph.
     const int len = length();
     start = std::clamp(start, 0, len);
     end = std::clamp(end, start, len);
+    const int from = std::min(start, len - 1);
+    int paragraphStart = from;
+    while (paragraphStart > 0 && cells_[static_cast<std::size_t>(paragraphStart - 1)].ch() != '\r')
+        --paragraphStart;
     std::vector<ParagraphSpan> out;
-    int paragraphStart = 0;
-    for (int i = 0; i < len; ++i) {
-        if (cells_[static_cast<std::size_t>(i)].ch != '\r') continue;
-        const ParagraphSpan p{paragraphStart, i + 1};
-        const bool touches = start == end ? (start >= p.start && start < p.end) || (start == len && p.end == len)
-                                          : (start < p.end && end > p.start);
-        if (touches) out.push_back(p);
+    for (int i = from; i < len && (out.empty() || paragraphStart < end); ++i) {
+        if (cells_[static_cast<std::size_t>(i)].ch() != '\r') continue;
+        out.push_back({paragraphStart, i + 1});
         paragraphStart = i + 1;
     }
     return out;
@@ -270,13 +338,14 @@ void Story::setAlignment(int start, int end, int alignment)
         }
     }
     for (const auto& p : touched)
-        cells_[static_cast<std::size_t>(p.end - 1)].alignment = static_cast<std::uint8_t>(std::clamp(alignment, 0, 3));
+        cells_[static_cast<std::size_t>(p.end - 1)].setAlignment(
+            static_cast<std::uint8_t>(std::clamp(alignment, 0, 3)));
 }
 
 int Story::alignment(int start, int end) const
 {
     const auto touched = paragraphs(start, end);
-    return touched.empty() ? 0 : cells_[static_cast<std::size_t>(touched.front().end - 1)].alignment;
+    return touched.empty() ? 0 : cells_[static_cast<std::size_t>(touched.front().end - 1)].alignment();
 }
 
 std::shared_ptr<ControlState> Story::addControl(int type, int start, int end)
@@ -302,15 +371,15 @@ std::vector<RichParagraph> Story::rich() const
     std::vector<RichParagraph> out;
     RichParagraph current;
     for (const Cell& cell : cells_) {
-        if (cell.ch == '\r') {
-            current.alignment = cell.alignment;
+        if (cell.ch() == '\r') {
+            current.alignment = cell.alignment();
             out.push_back(std::move(current));
             current = RichParagraph();
             continue;
         }
-        const CharFormat& format = formats_[cell.format];
+        const CharFormat& format = formats_[cell.format()];
         if (current.runs.empty() || !(current.runs.back().format == format)) current.runs.push_back({"", format});
-        appendUtf8(current.runs.back().text, cell.ch);
+        appendUtf8(current.runs.back().text, cell.ch());
     }
     return out;
 }
@@ -337,8 +406,8 @@ std::string Story::dump() const
     for (int i = 0; i < length(); ++i) {
         marks(i);
         const Cell& cell = cells_[static_cast<std::size_t>(i)];
-        if (cell.ch == '\r') {
-            out += alignmentName(cell.alignment);
+        if (cell.ch() == '\r') {
+            out += alignmentName(cell.alignment());
             out += ": ";
             out += line;
             out += "\n";
@@ -346,11 +415,11 @@ std::string Story::dump() const
             lastFormat = -1;
             continue;
         }
-        if (cell.format != lastFormat) {
-            line += "{" + describeFormat(formats_[cell.format]) + "}";
-            lastFormat = cell.format;
+        if (cell.format() != lastFormat) {
+            line += "{" + describeFormat(formats_[cell.format()]) + "}";
+            lastFormat = cell.format();
         }
-        appendUtf8(line, cell.ch);
+        appendUtf8(line, cell.ch());
     }
     return out;
 }

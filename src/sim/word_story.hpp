@@ -5,8 +5,11 @@
 
 #include "sim/rich_text.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mkw::sim::word {
@@ -16,10 +19,29 @@ struct DocumentState {
     int protection = -1;
 };
 
-struct Cell {
-    char32_t ch = '\r';
-    std::uint16_t format = 0;   // index into the story's format table
-    std::uint8_t alignment = 0; // of the paragraph a mark closes; unused on other characters
+// One character of a story, in five bytes: a story holds one per character of a mail body, which may be long.
+class Cell {
+public:
+    // A code point past U+10FFFF is stored as U+FFFD.
+    Cell(char32_t ch = '\r', std::uint16_t format = 0, std::uint8_t alignment = 0)
+    {
+        const std::uint32_t code = (ch > 0x10FFFF ? 0xFFFD : ch) | static_cast<std::uint32_t>(alignment & 3) << 21;
+        bytes_[0] = static_cast<std::uint8_t>(code);
+        bytes_[1] = static_cast<std::uint8_t>(code >> 8);
+        bytes_[2] = static_cast<std::uint8_t>(code >> 16);
+        bytes_[3] = static_cast<std::uint8_t>(format);
+        bytes_[4] = static_cast<std::uint8_t>(format >> 8);
+    }
+    char32_t ch() const { return code() & 0x1FFFFF; }
+    std::uint16_t format() const { return static_cast<std::uint16_t>(bytes_[3] | bytes_[4] << 8); }
+    // Of the paragraph a mark closes; unused on other characters.
+    std::uint8_t alignment() const { return static_cast<std::uint8_t>(code() >> 21); }
+    void setAlignment(std::uint8_t alignment) { *this = Cell(ch(), format(), alignment); }
+
+private:
+    std::uint32_t code() const { return bytes_[0] | bytes_[1] << 8 | static_cast<std::uint32_t>(bytes_[2]) << 16; }
+    // The code point in 21 bits and the alignment in the 2 above them, then the index into the story's format table.
+    std::uint8_t bytes_[5];
 };
 
 struct ControlState {
@@ -51,7 +73,6 @@ public:
 
     int length() const { return static_cast<int>(cells_.size()); }
     std::string text(int start, int end) const;
-    std::u32string chars(int start, int end) const;
     std::string text() const { return text(0, length()); }
 
     // A span over [start, end) that follows edits from now on.
@@ -66,8 +87,10 @@ public:
     // Cells for text typed at a position (the format of the character before it) and for a rich-text file.
     std::vector<Cell> plainCells(int position, std::u32string_view text);
     std::vector<Cell> richCells(const std::vector<RichParagraph>& paragraphs);
-    // Replaces the whole story by these paragraphs (for building documents in tests and scenarios).
+    // Replace the whole story: by these paragraphs, or by text in the default format whose line breaks (CR LF, CR,
+    // LF) each end a paragraph.
     void setRich(const std::vector<RichParagraph>& paragraphs);
+    void setText(std::string_view text);
 
     // The paragraphs that [start, end) touches; an empty span touches the paragraph it stands in.
     std::vector<ParagraphSpan> paragraphs(int start, int end) const;
@@ -87,14 +110,23 @@ public:
     const Cell& cell(int position) const { return cells_[static_cast<std::size_t>(position)]; }
 
 private:
+    struct FormatHash {
+        std::size_t operator()(const CharFormat& format) const;
+    };
+
+    // Room for edits beside n cells, so that a marking inserted into a long text does not copy the whole story.
+    static std::size_t withHeadroom(std::size_t n) { return n + n / 16 + 256; }
+    void appendRichCells(std::vector<Cell>& out, const std::vector<RichParagraph>& paragraphs);
     std::uint16_t intern(const CharFormat& format);
     void checkEditable() const;
+    void replaceAll(std::vector<Cell> cells);
     void normaliseControls();
     void sortControls();
 
     std::shared_ptr<DocumentState> document_;
     std::vector<Cell> cells_;
     std::vector<CharFormat> formats_;
+    std::unordered_map<CharFormat, std::uint16_t, FormatHash> formatIndex_; // the index of each format in formats_
     std::vector<std::shared_ptr<ControlState>> controls_;
     std::vector<std::weak_ptr<Span>> spans_;
 };

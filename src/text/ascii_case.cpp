@@ -44,4 +44,10 @@ bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && equalsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+bool containsIgnoringAsciiCase(std::string_view text, std::string_view part)
+{
+    const auto equal = [](char x, char y) { return asciiLower(x) == asciiLower(y); };
+    return part.empty() || std::search(text.begin(), text.end(), part.begin(), part.end(), equal) != text.end();
+}
+
 } // namespace mkw::text

@@ -16,5 +16,6 @@ std::string asciiUpperCase(std::string_view text);
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
 bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix);
+bool containsIgnoringAsciiCase(std::string_view text, std::string_view part);
 
 } // namespace mkw::text

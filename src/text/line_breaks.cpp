@@ -5,26 +5,23 @@ namespace mkw::text {
 std::vector<std::string_view> splitAtLineBreaks(std::string_view text)
 {
     std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        pieces.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    pieces.push_back(text.substr(start));
+    forEachLine(text, [&](std::string_view piece) { pieces.push_back(piece); });
     return pieces;
 }
 
 std::string withLineEnds(std::string_view text, std::string_view end)
 {
-    const auto pieces = splitAtLineBreaks(text);
+    // Measured first, so that a long text of many short lines is written into one allocation.
+    std::size_t size = 0;
+    forEachLine(text, [&](std::string_view piece) { size += end.size() + piece.size(); });
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) out += end;
-        out += pieces[i];
-    }
+    out.reserve(size - end.size());
+    bool first = true;
+    forEachLine(text, [&](std::string_view piece) {
+        if (!first) out += end;
+        first = false;
+        out += piece;
+    });
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include "host/scenario_runner.hpp"
 #include "host_fixture.hpp"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace mkw::host;
@@ -152,6 +154,32 @@ TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
         const auto errors = fresh.transcript().entries("scenario-error");
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].field("message"), c.message);
+    }
+}
+
+// What is received is read only from a regular file: a FIFO (which would wait for a writer for ever), a device
+// (which would never end) or a folder ends the command at once with a message.
+TEST_F(MailScenario, ReceiveReadsRegularFilesOnly)
+{
+    mkw::test::TempFolder folder;
+    const auto fifo = folder / "waiting.eml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {fifo.string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {folder.path().string(), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        mkw::sim::Machine fresh;
+        ScenarioRunner runner(fresh, library);
+        EXPECT_EQ(runner.run(parseScenario("start outlook\nreceive \"" + c.file + "\"")), 1);
+        const auto errors = fresh.transcript().entries("scenario-error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].field("message"), "cannot read " + c.file + ": " + c.reason);
     }
 }
 

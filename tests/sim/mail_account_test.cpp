@@ -3,6 +3,7 @@
 #include "mail_test_support.hpp"
 #include "sim/machine.hpp"
 #include "sim/mail_outbox.hpp"
+#include "sim/mail_reader.hpp"
 #include "sim/outlook_app.hpp"
 #include "sim/outlook_received_mail.hpp"
 #include "sim/tnef_listing.hpp"
@@ -213,6 +214,47 @@ TEST_F(MailAccountTest, AnOutboxThatCannotBeWrittenLeavesTheItemAsItWasInItsWind
     ASSERT_EQ(mail.parts.size(), 3u) << "the text, its formatted alternative and the one attachment";
     EXPECT_EQ(mail.parts[2].filename, "report.docx.mwx");
     EXPECT_EQ(mail.parts[2].content, "report bytes");
+}
+
+// Every mail the host sends can be read back: a message larger than the reader takes is not sent, and nothing of it
+// reaches the outbox. Base64 writes four bytes for three (and a line break every 76), so 22 MiB of attachment stay
+// under the limit and 25 MiB go past it; a body of a million empty paragraphs goes past it in its HTML alternative
+// alone, which is known before anything is rendered.
+TEST_F(MailAccountTest, NoMailIsSentThatCouldNotBeReadBack)
+{
+    const struct {
+        const char* what;
+        std::size_t attachmentBytes;
+        std::size_t emptyParagraphs; // of a body edited in a window
+        bool sent;
+    } cases[] = {
+        {"an attachment under the limit", 22u << 20, 0, true},
+        {"an attachment past the limit", 25u << 20, 0, false},
+        {"a body whose HTML goes past the limit", 0, 1000000, false},
+    };
+    const auto outbox = machine.profile().outboxFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto filesBefore = filesIn(outbox);
+        auto item = markedMail(c.what);
+        if (c.attachmentBytes > 0) item->attachments->attach("data.bin", std::string(c.attachmentBytes, 'a'));
+        if (c.emptyParagraphs > 0) {
+            std::string body;
+            for (std::size_t i = 0; i < c.emptyParagraphs; ++i)
+                body += "\r\n";
+            item->setBody(body);
+            outlook.openInspector(item);
+        }
+        if (c.sent) {
+            ASSERT_TRUE(outlook.send(item));
+            const auto read = mkw::sim::mail::readMail(machine.mail().lastSent()->bytes);
+            EXPECT_TRUE(read.mail) << read.problem;
+        } else {
+            EXPECT_THROW(outlook.send(item), mkw::sim::mail::MailError);
+            EXPECT_FALSE(item->sent);
+            EXPECT_EQ(filesIn(outbox), filesBefore);
+        }
+    }
 }
 
 TEST_F(MailAccountTest, AnSmtpServerReceivesTheMessageAsWritten)

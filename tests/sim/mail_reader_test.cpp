@@ -142,6 +142,65 @@ TEST(MailReader, ReadsWhatMailersSendAndRefusesWhatIsNoMail)
     }
 }
 
+// The parser spends memory and time on every header line and word, far more than their text, so a message holding
+// more lines or bytes of headers than real mail ever has is refused before it is parsed, wherever the headers stand;
+// lines that only look like headers in a body do not count.
+TEST(MailReader, RefusesMessagesOfTooManyHeaderLinesOrBytes)
+{
+    using mkw::sim::mail::kMaxHeaderBytes;
+    using mkw::sim::mail::kMaxHeaderLines;
+    std::string lines;
+    for (std::size_t i = 0; i < kMaxHeaderLines; ++i)
+        lines += "X-Filler: a\n";
+    const std::string words = "X-Words:" + std::string(kMaxHeaderBytes - 8, ' ') + "\n";
+    std::string separatedWords = "X-Words:";
+    while (separatedWords.size() <= kMaxHeaderBytes)
+        separatedWords += " a";
+    separatedWords += "\n";
+    const auto inPart = [](const std::string& headers) {
+        return message("Subject: part\nContent-Type: multipart/mixed; boundary=b\n\n--b\n" + headers +
+                       "\nbody\n--b--\n");
+    };
+    const std::string tooManyLines = "the message has too many header lines";
+    const std::string tooManyBytes = "the message has more than 1 MiB of headers";
+    const struct {
+        const char* what;
+        std::string bytes;
+        const std::string* problem; // nullptr: read
+    } cases[] = {
+        {"lines in the message's own block", message("Subject: many\n" + lines + "\nbody\n"), &tooManyLines},
+        {"lines in a block without an end", message("Subject: open\n" + lines), &tooManyLines},
+        {"lines in a part's block", inPart(lines + "X: one more\n"), &tooManyLines},
+        {"lines in a part's block, the type spelt with blanks and folded",
+         message("Subject: part\nContent-Type:\n Multipart /mixed; boundary=b\n\n--b\n" + lines + "\nbody\n--b--\n"),
+         &tooManyLines},
+        {"lines in an attached message's block",
+         message("Subject: inner\nContent-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: message/rfc822\n\n" +
+                 lines + "\ninner body\n--b--\n"),
+         &tooManyLines},
+        {"words of one header", message("Subject: s\n" + separatedWords + "\nbody\n"), &tooManyBytes},
+        {"words of a part's header", inPart(separatedWords), &tooManyBytes},
+        {"as many lines as allowed", message(lines + "\nbody\n"), nullptr},
+        {"as many bytes as allowed", message(words + "\nbody\n"), nullptr},
+        {"header-like lines in the parts' bodies",
+         message("Subject: body\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\n" + lines + "--b\n\n" + lines +
+                 "--b--\n"),
+         nullptr},
+        {"header-like lines after a separator of a plain body", message("Subject: plain\n\n--\n" + lines + lines),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = readMail(c.bytes);
+        if (c.problem) {
+            EXPECT_FALSE(read.mail);
+            EXPECT_EQ(read.problem, *c.problem);
+        } else {
+            EXPECT_TRUE(read.mail) << read.problem;
+        }
+    }
+}
+
 TEST(MailReader, NamelessAttachmentsGetNumberedNames)
 {
     const auto read = readMail(message("Subject: n\nContent-Type: multipart/mixed; boundary=o\n\n--o\n\nbody\n--o\n"

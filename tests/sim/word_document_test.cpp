@@ -4,8 +4,11 @@
 #include "platform/com.hpp"
 #include "sim/word_app.hpp"
 #include "sim/word_find.hpp"
+#include "text/line_breaks.hpp"
 #include "word_fixture.hpp"
 
+#include <algorithm>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace mkw::sim::word {
@@ -198,6 +201,70 @@ TEST_F(WordDocumentTest, SelectionMovesSearchesAndInsertsAtTheTop)
     EXPECT_THROW(selection->InsertFile(folder.write("bad.rtf", "{\\rtf1 broken"), "", false, false, false), ComError);
     EXPECT_THROW(selection->InsertFile("/nonexistent/file.rtf", "", false, false, false), ComError);
     EXPECT_THROW(selection->MoveDown(wdc::wdStory, 1, wdc::wdMove), ComError);
+}
+
+// A search reads only the selection and the character on either side of it, which the word boundaries look at.
+TEST_F(WordDocumentTest, ASearchSeesTheCharactersBesideTheSelection)
+{
+    doc->setText("xcat cat");
+    auto selection = doc->Windows()->Item(1)->Selection();
+    wdc::FindExecuteArgs whole;
+    whole.FindText = "cat";
+    whole.MatchCase = whole.MatchWholeWord = true;
+    wdc::FindExecuteArgs wordStart;
+    wordStart.FindText = "<cat";
+    wordStart.MatchWildcards = true;
+    for (const auto& args : {whole, wordStart}) {
+        SCOPED_TRACE(args.FindText);
+        selection->Move(wdc::wdStory, -1);
+        selection->Move(wdc::wdCharacter, 1);
+        selection->MoveDown(wdc::wdParagraph, 1, wdc::wdExtend); // "cat cat" after the x
+        ASSERT_EQ(selection->Start(), 1);
+        EXPECT_TRUE(selection->Find()->Execute(args));
+        EXPECT_EQ(selection->Start(), 5) << "the first cat follows a letter outside the selection";
+    }
+}
+
+// Plain text takes the paragraphs its line breaks make, as the same lines set as rich text do, whatever stands
+// beside a break.
+TEST(WordStory, PlainTextBreaksIntoTheParagraphsOfItsLines)
+{
+    for (const std::string text : {"", "one", "a\r\nb\rc\nd", "\r\r\n\n", "bad\xE2\r\x82utf-8\xC3", "end\r\n"}) {
+        std::vector<RichParagraph> lines;
+        for (const std::string_view line : mkw::text::splitAtLineBreaks(text))
+            lines.push_back({0, line.empty() ? std::vector<RichRun>{} : std::vector<RichRun>{{std::string(line), {}}}});
+        Story plain(nullptr);
+        plain.setText(text);
+        Story rich(nullptr);
+        rich.setRich(lines);
+        EXPECT_EQ(plain.dump(), rich.dump()) << text;
+    }
+}
+
+// A story keeps a table of its characters' formats: a text of many formats costs about what a text of one format
+// costs, not a search of the table for each run.
+TEST(WordStory, ManyFormatsCostAboutWhatOneFormatCosts)
+{
+    const auto paragraphs = [](bool distinct) {
+        std::vector<RichParagraph> out(20000);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            CharFormat format;
+            if (distinct) format.color = static_cast<std::uint32_t>(i);
+            out[i].runs.push_back({"a run of text", format});
+        }
+        return out;
+    };
+    const auto cpuSeconds = [](const std::vector<RichParagraph>& text) {
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            Story story(nullptr);
+            const std::clock_t start = std::clock();
+            story.setRich(text);
+            best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+        }
+        return best;
+    };
+    EXPECT_LT(cpuSeconds(paragraphs(true)), 10 * cpuSeconds(paragraphs(false)) + 0.01);
 }
 
 TEST(WordFind, WildcardAndLiteralSearches)

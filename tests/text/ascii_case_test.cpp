@@ -27,6 +27,9 @@ TEST(AsciiCase, ComparesAndMatchesPrefixesAndSuffixes)
     EXPECT_TRUE(endsWithIgnoringAsciiCase("report.docx.MWX", ".mwx"));
     EXPECT_FALSE(endsWithIgnoringAsciiCase("wx", ".mwx"));
     EXPECT_FALSE(endsWithIgnoringAsciiCase("report.mwx.docx", ".mwx"));
+    EXPECT_TRUE(containsIgnoringAsciiCase("Content-Type: Message/RFC822", "message/"));
+    EXPECT_TRUE(containsIgnoringAsciiCase("any", ""));
+    EXPECT_FALSE(containsIgnoringAsciiCase("message", "message/"));
 }
 
 } // namespace

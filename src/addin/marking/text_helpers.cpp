@@ -43,12 +43,25 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
     // ICU counts in 32 bits; codes and labels are far shorter, and a longer text equals nothing.
     constexpr std::size_t kMaxUnits = std::numeric_limits<std::int32_t>::max();
     if (a.size() > kMaxUnits || b.size() > kMaxUnits) return false;
-    const std::u16string ua = toUtf16(a);
-    const std::u16string ub = toUtf16(b);
-    UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t order = u_strCaseCompare(ua.data(), static_cast<std::int32_t>(ua.size()), ub.data(),
-                                                static_cast<std::int32_t>(ub.size()), U_FOLD_CASE_DEFAULT, &status);
-    return U_SUCCESS(status) && order == 0;
+    return foldCase(a) == foldCase(b);
+}
+
+std::u16string foldCase(std::string_view text)
+{
+    const std::u16string units = toUtf16(text);
+    std::u16string folded(units.size(), u'\0');
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::int32_t length =
+            u_strFoldCase(folded.data(), static_cast<std::int32_t>(folded.size()), units.data(),
+                          static_cast<std::int32_t>(units.size()), U_FOLD_CASE_DEFAULT, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            folded.resize(static_cast<std::size_t>(length));
+            continue;
+        }
+        folded.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+        return folded;
+    }
 }
 
 std::u16string caseFolded(std::string_view text)

@@ -3,6 +3,11 @@
 #include "addin/marking/rel_form.hpp"
 #include "addin/marking/text_helpers.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
 namespace mkw::addin {
 
 namespace {
@@ -21,6 +26,52 @@ std::string_view after(std::string_view s, std::string_view marker)
 {
     const std::size_t at = s.find(marker);
     return at == std::string_view::npos ? std::string_view() : s.substr(at + marker.size());
+}
+
+// Configured labels by their case folding: the first entry equal to a text ignoring case, in one lookup.
+class LabelIndex {
+public:
+    template <class Entry> LabelIndex(const std::vector<Entry>& entries, std::string Entry::*label)
+    {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            std::u16string folded = foldCase(entries[i].*label);
+            longest_ = std::max(longest_, folded.size());
+            byFolding_.emplace(std::move(folded), i);
+        }
+    }
+
+    std::optional<std::size_t> find(std::string_view text) const
+    {
+        // Every code point (four bytes at most) folds to one UTF-16 unit or more, so a text far longer than the
+        // longest label equals none and is not folded.
+        if (text.size() / 4 > longest_) return std::nullopt;
+        const auto it = byFolding_.find(foldCase(text));
+        return it == byFolding_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    }
+
+private:
+    std::unordered_map<std::u16string, std::size_t> byFolding_;
+    std::size_t longest_ = 0;
+};
+
+// The entries the release list names, each once however often it is named. An empty label names nothing.
+std::vector<bool> namedReleases(const std::vector<TReleaseMarking>& releases, std::string_view list)
+{
+    const LabelIndex index(releases, &TReleaseMarking::transRelStr);
+    std::vector<bool> named(releases.size(), false);
+    std::optional<std::string_view> previous;
+    std::optional<std::size_t> entry;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view label = trimControls(list.substr(0, comma));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        if (label.empty()) continue;
+        // A label repeated at once is looked up once.
+        if (previous != label) entry = index.find(label);
+        previous = label;
+        if (entry) named[*entry] = true;
+    }
+    return named;
 }
 
 } // namespace
@@ -43,16 +94,9 @@ TTextMarking parseTextMarking(std::string_view text)
     const std::size_t slashes = line.find("//");
     const std::string_view head = slashes == std::string_view::npos ? std::string_view() : line.substr(0, slashes);
     const std::size_t blank = head.find(' ');
-    result.classLabel = std::string(blank == std::string_view::npos ? head : head.substr(blank + 1));
+    result.classLabel = blank == std::string_view::npos ? head : head.substr(blank + 1);
+    result.releaseList = after(line, "REL TO ");
     result.found = true;
-
-    std::string_view rest = after(line, "REL TO ");
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view piece = comma == std::string_view::npos ? rest : rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        result.releaseLabels.emplace_back(trimControls(piece));
-    }
     return result;
 }
 
@@ -62,23 +106,16 @@ std::string getXJSONFromIISMC(TRelForm& form, std::string_view text)
     // An empty label names nothing, whatever the configuration holds.
     if (!marking.found || marking.classLabel.empty()) return {};
     const auto& classes = form.classifications();
-    std::size_t k = 0;
-    while (k < classes.size() && !equalsIgnoreCase(classes[k].transClasStr, marking.classLabel))
-        ++k;
-    if (k == classes.size()) return {};
+    const auto k = LabelIndex(classes, &TClassification::transClasStr).find(marking.classLabel);
+    if (!k) return {};
 
-    std::vector<std::string> codes;
+    // The form checks entries by their codes, whatever their order.
     const auto& releases = form.releaseMarkings();
-    for (const auto& label : marking.releaseLabels) {
-        if (label.empty()) continue;
-        for (const auto& r : releases) {
-            if (equalsIgnoreCase(r.transRelStr, label)) {
-                codes.push_back(r.xHeaderRelStr);
-                break;
-            }
-        }
-    }
-    form.setRelForm(classes[k].xHeaderClassStr, codes);
+    const std::vector<bool> named = namedReleases(releases, marking.releaseList);
+    std::vector<std::string> codes;
+    for (std::size_t i = 0; i < releases.size(); ++i)
+        if (named[i]) codes.push_back(releases[i].xHeaderRelStr);
+    form.setRelForm(classes[*k].xHeaderClassStr, codes);
     return form.getXJSONStrFromRelForm();
 }
 

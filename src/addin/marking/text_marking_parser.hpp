@@ -1,20 +1,21 @@
 #pragma once
 // Plain-text markings of the IISMC form found in mail bodies ("IISMC: // originator LABEL// REL TO A, B").
+// A body may be long and hostile: it is read once, and a release list of any length costs time in proportion to it
+// and no memory beyond the configured entries.
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mkw::addin {
 
 class TRelForm;
 
-// The class label and release labels of the first IISMC marking line in the text; found is false when the text
-// holds no complete marking line.
+// The class label and the release list ("A, B") of the first IISMC marking line in the text, as views into it; found
+// is false when the text holds no complete marking line.
 struct TTextMarking {
     bool found = false;
-    std::string classLabel;
-    std::vector<std::string> releaseLabels;
+    std::string_view classLabel;
+    std::string_view releaseList;
 };
 TTextMarking parseTextMarking(std::string_view text);
 

@@ -121,8 +121,9 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
         setEmailUserProp(item, kEmailHandledProp, "yes");
         setEmailUserProp(item, kNextMarkProp, defaultMarking);
         // A mail with content already (a reply, a forward, a signature) carries a marking over: the header of the
-        // item selected in the explorer, else a text marking quoted in the body.
-        if (json::utf16_length(item->Body()) >= 2 || !item->Subject().empty()) {
+        // item selected in the explorer, else a text marking quoted in the body. The body is read once (it may be
+        // long) and let go before a marking is applied.
+        if (const std::string body = item->Body(); json::utf16_length(body) >= 2 || !item->Subject().empty()) {
             std::string carried;
             if (getClassLevel(*g.RelForm, g.selectedItemMarking) != -1) {
                 carried = adoptedHeaderMarking(*g.RelForm, g.selectedItemMarking);
@@ -130,7 +131,7 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
                 if (!g.selectedItemMarking.empty())
                     writeLogLine("Event:NewInspector: the marking header of the selected mail names no configured "
                                  "classification and is not carried over");
-                carried = getXJSONFromIISMC(*g.RelForm, item->Body());
+                carried = getXJSONFromIISMC(*g.RelForm, body);
             }
             if (!carried.empty()) {
                 setEmailUserProp(item, kLastMarkProp, carried);

@@ -32,6 +32,8 @@ TEST(TextMarking, ParsesTheFirstMarkingLine)
         {"controls trimmed", "IISMC: //X SECRET// REL TO \tCANADA\t ,ETATS-UNIS \r", marking("S", R"("XCAN", "XUSA")")},
         {"list order follows the entries", "IISMC: //X SECRET// REL TO ETATS-UNIS, CANADA\r",
          marking("S", R"("XCAN", "XUSA")")},
+        {"labels named again, in any case", "IISMC: //X SECRET// REL TO canada, CANADA,Canada, australie, CANADA\r",
+         marking("S", R"("XAUS", "XCAN")")},
         {"no carriage return", "IISMC: //X SECRET// REL TO CANADA", ""},
         {"unknown class label", "IISMC: //X TOP// REL TO CANADA\r", ""},
         {"marker at the start then CR", "IISMC://\r\nIISMC: text", ""},
