@@ -1,5 +1,6 @@
 #include "sim/mail_reader.hpp"
 
+#include "sim/encoded_words.hpp"
 #include "sim/gmime_support.hpp"
 #include "sim/mail_sensitivity.hpp"
 #include "text/ascii_case.hpp"
@@ -69,18 +70,51 @@ std::string withoutControlCharacters(std::string text)
     return text;
 }
 
-std::vector<MailAddress> mailboxes(GMimeMessage* message, GMimeAddressType field)
+// A header's raw value, unfolded, with its encoded words joined (encoded_words.hpp), for the library to decode.
+std::string joinedValue(const char* raw)
+{
+    GText unfolded(g_mime_utils_header_unfold(raw ? raw : ""));
+    return joinEncodedWords(unfolded ? unfolded.get() : "");
+}
+
+// The raw values of an object's headers of that name, in order.
+std::vector<const char*> rawValues(GMimeObject* object, std::string_view name)
+{
+    std::vector<const char*> values;
+    GMimeHeaderList* list = g_mime_object_get_header_list(object);
+    for (int i = 0; list && i < g_mime_header_list_get_count(list); ++i) {
+        GMimeHeader* header = g_mime_header_list_get_header_at(list, i);
+        const char* headerName = g_mime_header_get_name(header);
+        if (headerName && text::equalsIgnoringAsciiCase(headerName, name))
+            values.push_back(g_mime_header_get_raw_value(header));
+    }
+    return values;
+}
+
+std::vector<MailAddress> mailboxes(GMimeObject* message, std::string_view field)
 {
     std::vector<MailAddress> found;
-    InternetAddressList* list = g_mime_message_get_addresses(message, field);
-    for (int i = 0; list && i < internet_address_list_length(list); ++i) {
-        InternetAddress* address = internet_address_list_get_address(list, i);
-        if (!INTERNET_ADDRESS_IS_MAILBOX(address)) continue;
-        const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
-        const char* name = internet_address_get_name(address);
-        if (addr && isPlainAddress(addr)) found.push_back({withoutControlCharacters(name ? name : ""), addr});
+    for (const char* raw : rawValues(message, field)) {
+        GPtr<InternetAddressList> list(internet_address_list_parse(nullptr, joinedValue(raw).c_str()));
+        for (int i = 0; list && i < internet_address_list_length(list.get()); ++i) {
+            InternetAddress* address = internet_address_list_get_address(list.get(), i);
+            if (!INTERNET_ADDRESS_IS_MAILBOX(address)) continue;
+            const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+            const char* name = internet_address_get_name(address);
+            if (addr && isPlainAddress(addr)) found.push_back({withoutControlCharacters(name ? name : ""), addr});
+        }
     }
     return found;
+}
+
+// A header's value as text: decoded by the library, its encoded words joined first where it has any.
+std::string headerText(GMimeHeader* header)
+{
+    const char* raw = g_mime_header_get_raw_value(header);
+    if (!raw || std::string_view(raw).find("=?") == std::string_view::npos)
+        return trimmed(g_mime_header_get_value(header));
+    GText decoded(g_mime_utils_header_decode_text(nullptr, joinedValue(raw).c_str()));
+    return trimmed(decoded.get());
 }
 
 std::vector<MailHeader> headersOf(GMimeObject* object)
@@ -90,9 +124,27 @@ std::vector<MailHeader> headersOf(GMimeObject* object)
     for (int i = 0; list && i < g_mime_header_list_get_count(list); ++i) {
         GMimeHeader* header = g_mime_header_list_get_header_at(list, i);
         const char* name = g_mime_header_get_name(header);
-        headers.push_back({name ? name : "", trimmed(g_mime_header_get_value(header))});
+        headers.push_back({name ? name : "", headerText(header)});
     }
     return headers;
+}
+
+// The name a part gives its file: the disposition's "filename", else the type's "name", read as the library reads
+// them once their encoded words are joined. Empty when it gives none.
+std::string fileNameOf(GMimeObject* object)
+{
+    for (const char* raw : rawValues(object, "Content-Disposition")) {
+        GPtr<GMimeContentDisposition> disposition(g_mime_content_disposition_parse(nullptr, joinedValue(raw).c_str()));
+        const char* name =
+            disposition ? g_mime_content_disposition_get_parameter(disposition.get(), "filename") : nullptr;
+        if (name) return name;
+    }
+    for (const char* raw : rawValues(object, "Content-Type")) {
+        GPtr<GMimeContentType> type(g_mime_content_type_parse(nullptr, joinedValue(raw).c_str()));
+        const char* name = type ? g_mime_content_type_get_parameter(type.get(), "name") : nullptr;
+        if (name) return name;
+    }
+    return {};
 }
 
 std::string contentTypeText(GMimeObject* object)
@@ -157,14 +209,14 @@ private:
 
     void attach(GMimeObject* object, std::string content, const char* defaultExtension)
     {
-        const char* given = GMIME_IS_PART(object) ? g_mime_part_get_filename(GMIME_PART(object)) : nullptr;
-        std::string fileName = given ? given : "";
+        const std::string given = GMIME_IS_PART(object) ? fileNameOf(object) : "";
+        std::string fileName = given;
         if (fileName.empty()) {
             char made[32];
             std::snprintf(made, sizeof made, "ATT%05zu%s", mail_.attachments.size() + 1, defaultExtension);
             fileName = made;
         }
-        mail_.parts.push_back({contentTypeText(object), given ? given : "", content.size(), true});
+        mail_.parts.push_back({contentTypeText(object), given, content.size(), true});
         mail_.attachments.push_back({std::move(fileName), std::move(content)});
     }
 
@@ -203,9 +255,9 @@ MailReadResult readMail(std::string_view bytes)
     ReadMail mail;
     mail.headers = headersOf(GMIME_OBJECT(message.get()));
     if (mail.headers.empty()) return {std::nullopt, "not a mail message"};
-    mail.subject = trimmed(g_mime_message_get_subject(message.get()));
-    mail.to = mailboxes(message.get(), GMIME_ADDRESS_TYPE_TO);
-    mail.cc = mailboxes(message.get(), GMIME_ADDRESS_TYPE_CC);
+    mail.subject = mail.header("Subject").value_or("");
+    mail.to = mailboxes(GMIME_OBJECT(message.get()), "To");
+    mail.cc = mailboxes(GMIME_OBJECT(message.get()), "Cc");
     if (auto sensitivity = mail.header("Sensitivity")) mail.sensitivity = sensitivityOfHeaderValue(*sensitivity);
     GMimeObject* content = g_mime_message_get_mime_part(message.get());
     if (content && !PartWalk(mail).walk(content, 0)) return {std::nullopt, "the message has too many parts"};

@@ -1,4 +1,5 @@
 // Reading received messages: what the reader takes from a message, and what it refuses.
+#include "mail_test_support.hpp"
 #include "sim/mail_reader.hpp"
 #include "sim/mail_writer.hpp"
 #include "sim/outlook_received_mail.hpp"
@@ -215,3 +216,53 @@ TEST(MailReader, NamelessAttachmentsGetNumberedNames)
 }
 
 } // namespace
+
+// Values that other mail programs split into several encoded words, each complete on its own (a base64 word ends in
+// its padding, a character may be split between two words, charsets may change), come back whole in the subject, a
+// header, a display name and an attachment name; python3 reads the subject, the header and the name alike. Its email
+// package puts a blank between adjacent words of a display name, so the name is held to what the words encode.
+TEST(MailReader, ValuesSplitIntoEncodedWordsOfTheirOwnComeBackWhole)
+{
+    const struct {
+        const char* what;
+        std::string encoded;
+        std::string value;
+    } cases[] = {
+        {"padded base64 words", "=?UTF-8?B?eHjDhA==?= =?UTF-8?B?IGVuZA==?=", "xx\xC3\x84 end"},
+        {"words on folded lines", "=?UTF-8?B?eHjDhA==?=\n =?utf-8?b?IGVuZA==?=", "xx\xC3\x84 end"},
+        {"a character split between words", "=?UTF-8?B?eHjD?= =?UTF-8?B?hCBlbmQ=?=", "xx\xC3\x84 end"},
+        {"quoted-printable words", "=?UTF-8?Q?GEHEIM_=E2=80=93?= =?UTF-8?Q?_=C3=84?=", "GEHEIM \xE2\x80\x93 \xC3\x84"},
+        {"charsets changing", "=?ISO-8859-1?Q?K=F6ln?= =?UTF-8?B?IOKAkyDDhA==?=", "K\xC3\xB6ln \xE2\x80\x93 \xC3\x84"},
+        {"a single word", "=?UTF-8?B?eHjDhCBlbmQ=?=", "xx\xC3\x84 end"},
+    };
+    mkw::test::TempFolder folder;
+    std::vector<std::filesystem::path> files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes =
+            message("Subject: " + c.encoded + "\nX-Markwarden-Marking: " + c.encoded + "\nTo: " + c.encoded +
+                    " <bob@example.org>\nMIME-Version: 1.0\n"
+                    "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\n"
+                    "hi\n--b\nContent-Type: application/octet-stream\n"
+                    "Content-Disposition: attachment; filename=\"" +
+                    c.encoded + "\"\n\nabc\n--b--\n");
+        const auto read = readMail(bytes);
+        ASSERT_TRUE(read.mail) << read.problem;
+        EXPECT_EQ(read.mail->subject, c.value);
+        EXPECT_EQ(read.mail->header("X-Markwarden-Marking"), c.value);
+        ASSERT_EQ(read.mail->to.size(), 1u);
+        EXPECT_EQ(read.mail->to[0].name, c.value);
+        ASSERT_EQ(read.mail->attachments.size(), 1u);
+        EXPECT_EQ(read.mail->attachments[0].fileName, c.value);
+        files.push_back(folder.write("mail" + std::to_string(files.size()) + ".eml", bytes));
+    }
+    const auto peer = mkw::test::pythonReads(files);
+    ASSERT_EQ(peer.size(), std::size(cases));
+    for (std::size_t i = 0; i < peer.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(peer[i].value("Subject"), cases[i].value);
+        EXPECT_EQ(peer[i].value("X-Markwarden-Marking"), cases[i].value);
+        ASSERT_EQ(peer[i].parts.size(), 2u);
+        EXPECT_EQ(peer[i].parts[1].filename, cases[i].value);
+    }
+}
