@@ -2,6 +2,7 @@
 
 #include "crypto/secret_bytes.hpp"
 
+#include "json/file_writer.hpp"
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -117,6 +118,8 @@ bool AtomicOutputFile::Commit(bool durable)
         buffer_->Fail(errno);
         ok = false;
     }
+    // The new content is complete either way; this makes the rename itself durable.
+    if (ok && durable) json::sync_folder(target_.parent_path());
     committed_ = ok;
     return ok;
 }

@@ -32,21 +32,9 @@ bool isLinearSpace(char c)
 
 std::optional<std::string> decodedQ(std::string_view text)
 {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '_') {
-            bytes += ' ';
-        } else if (text[i] != '=') {
-            bytes += text[i];
-        } else if (i + 2 < text.size() && text::hexDigitValue(text[i + 1]) >= 0 &&
-                   text::hexDigitValue(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(text::hexDigitValue(text[i + 1]) * 16 + text::hexDigitValue(text[i + 2]));
-            i += 2;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return bytes;
+    std::string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    return text::decodeHexEscapes(spaced, '=');
 }
 
 std::optional<std::string> decodedB(std::string_view text)

@@ -15,13 +15,25 @@ bool continuesSequence(char c)
 
 } // namespace
 
+std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes)
+{
+    if (maxBytes >= text.size()) return text;
+    while (maxBytes > 0 && continuesSequence(text[maxBytes]))
+        --maxBytes;
+    return text.substr(0, maxBytes);
+}
+
+std::size_t characterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !continuesSequence(c); }));
+}
+
 std::string shortened(std::string_view text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes) return std::string(text);
-    std::size_t keep = maxBytes > kEllipsis.size() ? maxBytes - kEllipsis.size() : 0;
-    while (keep > 0 && continuesSequence(text[keep]))
-        --keep;
-    return std::string(text.substr(0, keep)) + std::string(kEllipsis);
+    const std::size_t keep = maxBytes > kEllipsis.size() ? maxBytes - kEllipsis.size() : 0;
+    return std::string(cutAtCharacter(text, keep)) + std::string(kEllipsis);
 }
 
 std::string joinedFirst(std::span<const std::string> entries, std::string_view separator, ListLimits limits)

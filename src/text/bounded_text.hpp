@@ -1,6 +1,7 @@
 #pragma once
-// Texts and lists cut to a size a reader can take in, for messages that quote outside input (the codes of a received
-// mail, the members of a configuration): each event of the log stays readable and bounded, whatever the input holds.
+// Texts and lists cut to a size, never inside a UTF-8 character: file names cut to what a file system takes, and
+// messages that quote outside input (the codes of a received mail, the members of a configuration), so that each
+// event of the log stays readable and bounded, whatever the input holds.
 
 #include <cstddef>
 #include <span>
@@ -8,6 +9,12 @@
 #include <string_view>
 
 namespace mkw::text {
+
+// The first maxBytes bytes of a UTF-8 text, fewer where a character would be split.
+std::string_view cutAtCharacter(std::string_view text, std::size_t maxBytes);
+
+// The characters of a UTF-8 text: its bytes that do not continue a sequence.
+std::size_t characterCount(std::string_view text);
 
 // The text itself when it has at most maxBytes bytes (maxBytes at least 3); otherwise its beginning, cut before a
 // UTF-8 sequence so no character is split, followed by "...", in at most maxBytes bytes.

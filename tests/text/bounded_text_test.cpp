@@ -6,6 +6,28 @@
 namespace mkw::text {
 namespace {
 
+// A cut keeps whole characters of one to four bytes; a count counts characters, not bytes.
+TEST(BoundedText, CutsAndCountsWholeCharacters)
+{
+    const std::string_view text = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"; // a, a-umlaut, euro sign, an emoji
+    const std::string_view cuts[] = {"",
+                                     "a",
+                                     "a",
+                                     "a\xC3\xA4",
+                                     "a\xC3\xA4",
+                                     "a\xC3\xA4",
+                                     "a\xC3\xA4\xE2\x82\xAC",
+                                     "a\xC3\xA4\xE2\x82\xAC",
+                                     "a\xC3\xA4\xE2\x82\xAC",
+                                     "a\xC3\xA4\xE2\x82\xAC",
+                                     text};
+    for (std::size_t maxBytes = 0; maxBytes < std::size(cuts); ++maxBytes)
+        EXPECT_EQ(cutAtCharacter(text, maxBytes), cuts[maxBytes]) << maxBytes;
+    EXPECT_EQ(cutAtCharacter(text, 100), text);
+    EXPECT_EQ(characterCount(text), 4u);
+    EXPECT_EQ(characterCount(""), 0u);
+}
+
 TEST(BoundedText, ShortensAtACharacterBoundary)
 {
     const struct {

@@ -4,7 +4,7 @@
 
 #include "json/errors.hpp"
 #include "json/file_writer.hpp"
-#include <fstream>
+#include "json/text_decoding.hpp"
 #include <system_error>
 
 namespace mkw::addin {
@@ -34,17 +34,14 @@ Reached readCapped(const std::filesystem::path& file, std::size_t maxBytes)
     const auto status = std::filesystem::status(file, error);
     if (!std::filesystem::exists(status)) return {std::nullopt, "no such file"};
     if (!std::filesystem::is_regular_file(status)) return {std::nullopt, "not a regular file"};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, "cannot be opened"};
-    std::string bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        const auto count = static_cast<std::size_t>(in.gcount());
-        if (count > maxBytes - bytes.size()) return {std::nullopt, tooLarge(maxBytes)};
-        bytes.append(buffer, count);
+    try {
+        // The one file reader stops past the cap, and refuses a FIFO put in the file's place meanwhile.
+        std::string bytes = json::read_file_bytes(file, maxBytes);
+        if (bytes.size() > maxBytes) return {std::nullopt, tooLarge(maxBytes)};
+        return {std::move(bytes), {}};
+    } catch (const json::FileError&) {
+        return {std::nullopt, "cannot be read"};
     }
-    if (in.bad()) return {std::nullopt, "cannot be read"};
-    return {std::move(bytes), {}};
 }
 
 // The source's bytes, or why it cannot be reached.

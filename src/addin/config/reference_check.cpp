@@ -65,7 +65,7 @@ std::unordered_set<std::u16string> foldedSet(const std::vector<std::string>& tex
     std::unordered_set<std::u16string> set;
     set.reserve(texts.size());
     for (const auto& text : texts)
-        set.insert(caseFolded(text));
+        set.insert(foldCase(text));
     return set;
 }
 
@@ -95,9 +95,9 @@ private:
         if (document_.get_array("classifications") != nullptr && classifications_.empty())
             problems_.error("classifications", "empty: there is no classification to choose");
         duplicates(memberTexts(classifications_, "real"), "classifications", "real",
-                   "the dialog and the text markings tell classifications by their names", caseFolded, problems_);
+                   "the dialog and the text markings tell classifications by their names", foldCase, problems_);
         duplicates(classCodes_, "classifications", "x-class", "a marking with this code always reads as the first",
-                   caseFolded, problems_);
+                   foldCase, problems_);
     }
 
     void releaseMarkingsDefinedOnce()
@@ -105,7 +105,7 @@ private:
         duplicates(releaseNames_, "release_markings", "real", "a release group naming it checks only the first",
                    exactly, problems_);
         duplicates(releaseCodes_, "release_markings", "x-rel", "a marking with this code checks only the first",
-                   caseFolded, problems_);
+                   foldCase, problems_);
     }
 
     // In release-as mode every entry needs one "as" text for each classification; a marking of a classification
@@ -137,7 +137,7 @@ private:
         const std::unordered_set<std::string> names(releaseNames_.begin(), releaseNames_.end());
         std::unordered_map<std::u16string, std::string> nameIgnoringCase; // the first name of each folded form
         for (const auto& name : releaseNames_)
-            nameIgnoringCase.try_emplace(caseFolded(name), name);
+            nameIgnoringCase.try_emplace(foldCase(name), name);
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const Value* entries = groups[g].get_array("group");
             if (entries == nullptr) continue; // reported by the format check
@@ -145,7 +145,7 @@ private:
                 const std::string name = entries->string_at(j);
                 if (names.contains(name)) continue;
                 std::string text = "names no release marking: " + inQuotes(name) + " is no entry's \"real\"";
-                if (const auto near = nameIgnoringCase.find(caseFolded(name)); near != nameIgnoringCase.end())
+                if (const auto near = nameIgnoringCase.find(foldCase(name)); near != nameIgnoringCase.end())
                     text += " (names are compared exactly: " + inQuotes(near->second) + "?)";
                 problems_.error(elementPath(memberPath(elementPath("release_groups", g), "group"), j), text);
             }
@@ -185,12 +185,12 @@ private:
         }
         if (read.xClass.empty()) {
             problems_.warning(at, "no \"x-class\": the first classification is selected");
-        } else if (!foldedClassCodes_.contains(caseFolded(read.xClass))) {
+        } else if (!foldedClassCodes_.contains(foldCase(read.xClass))) {
             problems_.error(at,
                             "names the classification code " + inQuotes(read.xClass) + ", which no classification has");
         }
         for (const auto& code : read.xRel.value_or(std::vector<std::string>{}))
-            if (!foldedReleaseCodes_.contains(caseFolded(code)))
+            if (!foldedReleaseCodes_.contains(foldCase(code)))
                 problems_.error(at, "names the release code " + inQuotes(code) + ", which no release marking has");
     }
 

@@ -49,24 +49,6 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
 std::u16string foldCase(std::string_view text)
 {
     const std::u16string units = toUtf16(text);
-    std::u16string folded(units.size(), u'\0');
-    for (;;) {
-        UErrorCode status = U_ZERO_ERROR;
-        const std::int32_t length =
-            u_strFoldCase(folded.data(), static_cast<std::int32_t>(folded.size()), units.data(),
-                          static_cast<std::int32_t>(units.size()), U_FOLD_CASE_DEFAULT, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            folded.resize(static_cast<std::size_t>(length));
-            continue;
-        }
-        folded.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-        return folded;
-    }
-}
-
-std::u16string caseFolded(std::string_view text)
-{
-    const std::u16string units = toUtf16(text);
     if (units.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return units;
     const auto length = static_cast<std::int32_t>(units.size());
     // Full folding may lengthen a text ("ß" becomes "ss"): the first call says how long.

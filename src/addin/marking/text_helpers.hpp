@@ -16,11 +16,8 @@ std::string replaceLineBreakTags(std::string_view piece);
 // combining dot above. A byte that starts no well-formed UTF-8 sequence compares as U+FFFD.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 // The text under that folding, in UTF-16: two texts are equal ignoring case exactly when their foldings are equal,
-// so a folding can key a lookup. The text must be shorter than 2^31 bytes.
+// so a folding keys the hash sets and maps that find repeated or unknown codes and labels in one pass. A text of
+// 2^31 UTF-16 units or more is given back unfolded.
 std::u16string foldCase(std::string_view text);
-
-// The text under that same folding, as UTF-16: two texts are equal ignoring case exactly when their folded forms are
-// equal, so the folded form keys the hash sets and maps that find repeated or unknown codes in one pass.
-std::u16string caseFolded(std::string_view text);
 
 } // namespace mkw::addin

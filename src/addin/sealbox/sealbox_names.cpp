@@ -1,6 +1,7 @@
 #include "addin/sealbox/sealbox_names.hpp"
 
 #include "text/ascii_case.hpp"
+#include "text/bounded_text.hpp"
 
 namespace mkw::addin {
 
@@ -8,20 +9,6 @@ namespace {
 
 // An extension longer than this is part of the name rather than a file type, and may be cut like the rest.
 constexpr std::size_t kLongestKeptExtension = 16;
-
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The first `size` bytes of text, fewer when a UTF-8 sequence would be cut.
-std::string_view cutAtCharacter(std::string_view text, std::size_t size)
-{
-    if (size >= text.size()) return text;
-    while (size > 0 && isContinuationByte(text[size]))
-        --size;
-    return text.substr(0, size);
-}
 
 } // namespace
 
@@ -47,7 +34,7 @@ std::string fittedFileName(std::string_view fileName, std::size_t maxBytes)
         extension = fileName.substr(dot);
     }
     const std::string_view stem = fileName.substr(0, fileName.size() - extension.size());
-    return std::string(cutAtCharacter(stem, maxBytes - extension.size())) + std::string(extension);
+    return std::string(text::cutAtCharacter(stem, maxBytes - extension.size())) + std::string(extension);
 }
 
 std::string protectedCopyName(std::string_view fileName)

@@ -1,6 +1,7 @@
 #include "addin/sealbox/session_pins.hpp"
 
 #include "crypto/secret_bytes.hpp"
+#include "text/bounded_text.hpp"
 
 #include <algorithm>
 
@@ -50,8 +51,7 @@ std::optional<std::size_t> SessionPins::heldLength(const std::shared_ptr<platfor
 {
     const Held* entry = find(mail);
     if (entry == nullptr) return std::nullopt;
-    return static_cast<std::size_t>(std::count_if(
-        entry->pin.begin(), entry->pin.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return text::characterCount(entry->pin);
 }
 
 bool SessionPins::copyHeld(const std::shared_ptr<platform::outlook::Item>& mail, std::string& pin)

@@ -54,10 +54,10 @@ TEST(EqualsIgnoreCase, FoldsTheCaseOfEveryScript)
         EXPECT_EQ(equalsIgnoreCase(pair.a, pair.b), pair.equal);
         EXPECT_EQ(equalsIgnoreCase(pair.b, pair.a), pair.equal);
         // The folded form is the key of the hash sets that find repeated codes: equal exactly when the texts are.
-        EXPECT_EQ(caseFolded(pair.a) == caseFolded(pair.b), pair.equal);
+        EXPECT_EQ(foldCase(pair.a) == foldCase(pair.b), pair.equal);
     }
     EXPECT_TRUE(equalsIgnoreCase("", ""));
-    EXPECT_EQ(caseFolded("A\xC3"), caseFolded("a\xFF"));
+    EXPECT_EQ(foldCase("A\xC3"), foldCase("a\xFF"));
 }
 
 TEST(EqualsIgnoreCase, AgreesWithPythonsCaseFolding)
