@@ -8,7 +8,6 @@
 #include <exception>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <system_error>
 
 namespace mkw::addin {
 
@@ -29,8 +28,8 @@ bool hasLineBreak(std::string_view text)
 std::string getPDFMetadataValue(const std::string& name, const std::string& fileName)
 {
     try {
-        std::error_code error;
-        if (fileName.empty() || !std::filesystem::is_regular_file(fileName, error)) return {};
+        // What is no regular file is refused by the limited PDF before the library opens it.
+        if (fileName.empty()) return {};
         pdf::LimitedPdf document{std::filesystem::path(fileName)};
         return valueFrom(document, name);
     } catch (...) {
