@@ -19,19 +19,6 @@ void DeriveOne(const uint8_t* contentKey, const char* label, SecretArray<kSealbo
     std::memcpy(out.data(), derived.data(), out.size());
 }
 
-// UTF-16 code units that are wiped when they go.
-class SecretUnits {
-public:
-    explicit SecretUnits(size_t capacity) { units_.reserve(capacity); }
-    ~SecretUnits() { WipeMemory(units_.data(), units_.capacity() * sizeof(char16_t)); }
-    SecretUnits(const SecretUnits&) = delete;
-    SecretUnits& operator=(const SecretUnits&) = delete;
-    std::u16string& units() { return units_; }
-
-private:
-    std::u16string units_;
-};
-
 // The bytes the derivation takes for a PIN: its UTF-8 in Unicode normal form C, so that a PIN typed as composed or
 // as decomposed characters is the same PIN. False for a PIN that is not well-formed UTF-8.
 bool PinBytes(const std::string& pin, std::string& bytes)
@@ -40,24 +27,27 @@ bool PinBytes(const std::string& pin, std::string& bytes)
     if (!json::is_valid_utf8(pin) || pin.size() > INT32_MAX / 4) return false;
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-    SecretUnits typed(pin.size());
-    json::for_each_utf16_unit(pin, [&](char16_t unit) { typed.units().push_back(unit); });
-    const auto length = static_cast<int32_t>(typed.units().size());
+    std::u16string typed;
+    WipeOnExit wipeTyped(typed);
+    // A PIN has no more UTF-16 units than UTF-8 bytes: the units never move while they are added.
+    typed.reserve(pin.size());
+    json::for_each_utf16_unit(pin, [&](char16_t unit) { typed.push_back(unit); });
+    const auto length = static_cast<int32_t>(typed.size());
     if (U_FAILURE(status)) return false;
-    if (unorm2_isNormalized(nfc, typed.units().data(), length, &status) && U_SUCCESS(status)) {
+    if (unorm2_isNormalized(nfc, typed.data(), length, &status) && U_SUCCESS(status)) {
         bytes.assign(pin);
         return true;
     }
     // Composition never lengthens a text by more than a factor of three.
-    SecretUnits normal(3 * typed.units().size());
-    normal.units().resize(normal.units().capacity());
+    std::u16string normal(3 * typed.size(), u'\0');
+    WipeOnExit wipeNormal(normal);
     status = U_ZERO_ERROR;
-    const int32_t size = unorm2_normalize(nfc, typed.units().data(), length, normal.units().data(),
-                                          static_cast<int32_t>(normal.units().size()), &status);
+    const int32_t size =
+        unorm2_normalize(nfc, typed.data(), length, normal.data(), static_cast<int32_t>(normal.size()), &status);
     if (U_FAILURE(status)) return false;
     bytes.reserve(3 * static_cast<size_t>(size));
     for (int32_t i = 0; i < size; ++i)
-        json::append_utf16_unit(bytes, normal.units()[static_cast<size_t>(i)]);
+        json::append_utf16_unit(bytes, normal[static_cast<size_t>(i)]);
     return true;
 }
 

@@ -56,8 +56,8 @@ private:
     std::array<uint8_t, N> bytes_;
 };
 
-// Wiping, for each kind of secret a guard may hold: byte strings and texts are zero-filled and emptied, fixed-size
-// keys are zero-filled.
+// Wiping, for each kind of secret a guard may hold: byte strings and texts (UTF-8 or UTF-16) are zero-filled and
+// emptied, fixed-size keys are zero-filled.
 inline void WipeSecret(Bytes& bytes)
 {
     WipeBytes(bytes);
@@ -65,6 +65,14 @@ inline void WipeSecret(Bytes& bytes)
 inline void WipeSecret(std::string& text)
 {
     WipeText(text);
+}
+// UTF-16 units of a secret text (a PIN on its way to normalisation): zero-filled over their whole capacity, then
+// emptied.
+inline void WipeSecret(std::u16string& units)
+{
+    units.resize(units.capacity());
+    WipeMemory(units.data(), units.size() * sizeof(char16_t));
+    units.clear();
 }
 template <size_t N> void WipeSecret(std::array<uint8_t, N>& key)
 {

@@ -4,10 +4,10 @@
 // it ends.
 //
 // An operation that never ends (a killed host, a crash, a power loss) cannot remove its folder, so every folder also
-// holds the file ".lock", locked for as long as its operation lives; a folder takes its name only once it is locked. A sweep removes the folders of a parent that no
-// live operation holds; each new folder sweeps its parent first, and the add-in sweeps at start-up
-// (working_folders.hpp). Two hosts on one profile (the word processor and the mail host) never remove each other's
-// live folders, and a sweep never follows a symbolic link.
+// holds the file ".lock", locked for as long as its operation lives; a folder takes its name only once it is locked.
+// A sweep removes the folders of a parent that no live operation holds; each new folder sweeps its parent first, and
+// the add-in sweeps at start-up (working_folders.hpp). Two hosts on one profile (the word processor and the mail
+// host) never remove each other's live folders, and a sweep never follows a symbolic link.
 
 #include <filesystem>
 #include <string>

@@ -5,13 +5,12 @@
 #include "addin/core/progress_form.hpp"
 #include "addin/core/user_messages.hpp"
 #include "addin/sealbox/commands.hpp"
+#include "addin/sealbox/saved_attachment.hpp"
 #include "addin/sealbox/sealbox_error.hpp"
 #include "addin/sealbox/sealbox_names.hpp"
 #include "addin/sealbox/temp_folder.hpp"
 #include "crypto/cert_wrapper.hpp"
-#include "crypto/sealbox_open.hpp"
 #include "crypto/secret_bytes.hpp"
-#include "platform/com.hpp"
 #include "platform/system.hpp"
 
 #include <algorithm>
@@ -20,7 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <sys/statvfs.h>
 
 namespace mkw::addin {
 
@@ -50,29 +48,6 @@ std::string savedPlainName(const std::string& attachmentName)
     const bool simple = std::all_of(extension.begin() + 1, extension.end(),
                                     [](unsigned char c) { return c < 0x80 && std::isalnum(c) != 0; });
     return simple ? kSavedPlain + extension : kSavedPlain;
-}
-
-// True when the file system of the folder has no block left for the user.
-bool diskIsFull(const fs::path& folder)
-{
-    struct statvfs st {};
-    return ::statvfs(folder.c_str(), &st) == 0 && st.f_bavail == 0;
-}
-
-// Saves an attachment to a working file. A failure names the attachment as the user knows it, and a full disk as such.
-void saveAttachment(ol::Attachment& attachment, const std::string& name, const fs::path& file)
-{
-    try {
-        attachment.SaveAsFile(file.string());
-    } catch (const platform::ComError&) {
-        // Asked before the part written goes, which gives its blocks back.
-        const bool full = diskIsFull(file.parent_path());
-        SealboxTempFolder::remove(file);
-        if (full)
-            throw SealboxError("The disk is full: the attachment " + name +
-                               " cannot be saved to be worked on (free some disk space and try again).");
-        throw;
-    }
 }
 
 // A name an attachment's protected copy can be made from: the copy's file carries it, and an envelope records it.
@@ -217,10 +192,11 @@ void replaceAttachments(const OutlookItemPtr& item, const ReplacementFor& replac
     }
 }
 
-// Calls visit with the name and a saved copy of each attachment of the mail whose name carries ".mwx", until visit
-// answers false. Each copy is gone before the next is saved.
-void forEachProtectedCopy(const OutlookItemPtr& mail,
-                          const std::function<bool(const std::string& name, const fs::path& copy)>& visit)
+// Calls visit with the name of each attachment of the mail whose name carries ".mwx" and the header of the envelope
+// it is (none for a Generic copy or a damaged envelope), until visit answers false.
+void forEachProtectedAttachment(
+    const OutlookItemPtr& mail,
+    const std::function<bool(const std::string& name, std::optional<SealboxHeader> header)>& visit)
 {
     const SealboxTempFolder folder;
     auto attachments = mail->Attachments();
@@ -229,11 +205,7 @@ void forEachProtectedCopy(const OutlookItemPtr& mail,
         auto attachment = attachments->Item(i);
         const std::string name = attachment->FileName();
         if (!hasSealboxExtension(name)) continue;
-        const fs::path copy = folder.path() / kSavedCopy;
-        saveAttachment(*attachment, name, copy);
-        const bool goOn = visit(name, copy);
-        SealboxTempFolder::remove(copy);
-        if (!goOn) return;
+        if (!visit(name, attachmentEnvelopeHeader(*attachment, name, folder.path() / kSavedCopy))) return;
     }
 }
 
@@ -286,10 +258,8 @@ bool SealboxCommands::decryptEmailAttachments(const OutlookItemPtr& item)
 std::optional<SealboxHeader> SealboxCommands::pinEnvelopeHeader(const OutlookItemPtr& mail)
 {
     std::optional<SealboxHeader> found;
-    forEachProtectedCopy(mail, [&](const std::string&, const fs::path& copy) {
-        SealboxHeader header;
-        if (SealboxReadHeader(copy, header) == SealboxResult::Ok && header.Mode == SealboxMode::Pin)
-            found = std::move(header);
+    forEachProtectedAttachment(mail, [&](const std::string&, std::optional<SealboxHeader> header) {
+        if (header && header->Mode == SealboxMode::Pin) found = std::move(header);
         return !found;
     });
     return found;
@@ -303,9 +273,8 @@ std::vector<std::string> SealboxCommands::attachmentsNotEnvelopes(const OutlookI
         const std::string name = attachments->Item(i)->FileName();
         if (!hasSealboxExtension(name)) names.push_back(name);
     }
-    forEachProtectedCopy(mail, [&](const std::string& name, const fs::path& copy) {
-        SealboxHeader header;
-        if (SealboxReadHeader(copy, header) != SealboxResult::Ok) names.push_back(name);
+    forEachProtectedAttachment(mail, [&](const std::string& name, std::optional<SealboxHeader> header) {
+        if (!header) names.push_back(name);
         return true;
     });
     return names;

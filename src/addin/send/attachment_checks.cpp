@@ -7,6 +7,7 @@
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/sealbox/saved_attachment.hpp"
 #include "addin/sealbox/sealbox_names.hpp"
 #include "addin/send/attachment_kind.hpp"
 #include "addin/send/attachment_levels.hpp"
@@ -105,8 +106,8 @@ bool AttachmentChecks::verifyEmailAttachments()
                     bool isBanned = isBannedExtension(attachmentExtension(fileName), banned);
                     if (!isBanned && hasSealboxExtension(fileName)) {
                         if (!folder) folder.emplace();
-                        const auto recorded = recordedFileName(*attachment, folder->copyPath(i, ""));
-                        isBanned = recorded && isBannedExtension(attachmentExtension(*recorded), banned);
+                        const auto header = attachmentEnvelopeHeader(*attachment, fileName, folder->copyPath(i, ""));
+                        isBanned = header && isBannedExtension(attachmentExtension(header->FileName), banned);
                     }
                     if (isBanned) names += "\r" + fileName;
                 } catch (const std::exception&) {

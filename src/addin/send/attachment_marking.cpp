@@ -1,9 +1,7 @@
 #include "addin/send/attachment_marking.hpp"
 
 #include "addin/core/add_in_globals.hpp"
-#include "addin/core/private_temp_folder.hpp"
 #include "addin/pdf/pdf_metadata.hpp"
-#include "addin/sealbox/sealbox_names.hpp"
 #include "addin/send/attachment_names.hpp"
 #include "addin/send/office_readers.hpp"
 #include "crypto/sealbox_open.hpp"
@@ -48,18 +46,6 @@ SavedCopy readSavedCopy(const std::filesystem::path& file, const std::string& fi
         break;
     }
     return read;
-}
-
-std::optional<std::string> recordedFileName(platform::outlook::Attachment& attachment,
-                                            const std::filesystem::path& copy)
-{
-    if (!hasSealboxExtension(attachment.FileName())) return std::nullopt;
-    attachment.SaveAsFile(copy.string());
-    SealboxHeader header;
-    const SealboxResult read = SealboxReadHeader(copy, header);
-    PrivateTempFolder::remove(copy);
-    if (read != SealboxResult::Ok) return std::nullopt;
-    return header.FileName;
 }
 
 } // namespace mkw::addin

@@ -4,7 +4,6 @@
 // without a key, whatever the attachment is called.
 
 #include "addin/send/attachment_kind.hpp"
-#include "platform/office/outlook.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -35,10 +34,5 @@ struct SavedCopy {
 // Reads the copy saved as file of the attachment named fileName: an envelope (its header reads), a damaged envelope
 // (it begins with the envelope's magic or close to it, but its header does not read), or any other file.
 SavedCopy readSavedCopy(const std::filesystem::path& file, const std::string& fileName);
-
-// The file name the envelope an attachment is records, for an attachment whose name carries ".mwx"; none for any
-// other attachment and for a Generic copy. The attachment is saved as copy to be read, and the copy is removed.
-std::optional<std::string> recordedFileName(platform::outlook::Attachment& attachment,
-                                            const std::filesystem::path& copy);
 
 } // namespace mkw::addin
