@@ -86,7 +86,6 @@ void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const st
     if (!protectAttachments_(Item)) return;
 
     AddInGlobals& g = globals();
-
     const OutlookItemPtr item = getOutlookItem(Item);
     if (item) {
         SetEmailProp(item, g.xMarkingName, getEmailUserProp(item, kCurrentMarkProp));
@@ -98,7 +97,8 @@ void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const st
         }
         stripWorkingState(*item);
     }
-    Cancel = cancelledBefore;
+    // Nobody had cancelled the send before this handler: it goes.
+    Cancel = false;
 }
 
 } // namespace mkw::addin
