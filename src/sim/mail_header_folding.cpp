@@ -81,6 +81,12 @@ std::size_t roomAfter(std::size_t column)
 
 } // namespace
 
+bool isPlainHeaderText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }) &&
+           text.find("=?") == std::string_view::npos;
+}
+
 void FoldedValue::token(std::string_view token)
 {
     if (token.size() > roomAfter(column_) && column_ > 0) {
