@@ -1,6 +1,6 @@
 #include "sim/mail_header_folding.hpp"
 
-#include "sim/gmime_support.hpp"
+#include "sim/encoded_words.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -136,8 +136,7 @@ void FoldedValue::extendedParameter(std::string_view name, std::string_view valu
 
 std::string singleEncodedWord(std::string_view text)
 {
-    GText base64(g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size()));
-    return "=?UTF-8?B?" + std::string(base64.get()) + "?=";
+    return base64Word("UTF-8", text);
 }
 
 void appendRawHeader(GMimeObject* object, const std::string& name, const std::string& raw)
