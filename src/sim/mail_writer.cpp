@@ -197,9 +197,7 @@ RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope)
     appendMailboxes(top, "From", {envelope.from});
     appendMailboxes(top, "To", item.to);
     appendMailboxes(top, "Cc", item.cc);
-    for (const auto* field : {&item.to, &item.cc})
-        for (const MailAddress& recipient : *field)
-            rendered.recipients.push_back(recipient.address);
+    rendered.recipients = envelopeRecipients(item.to, item.cc);
     appendUnstructuredHeader(top, "Subject", item.Subject());
 
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(envelope.date.time_since_epoch()).count();
