@@ -77,13 +77,13 @@ std::optional<EncodedWord> encodedWordAt(std::string_view text, std::size_t at)
     return EncodedWord{i + 2, std::string(charset.substr(0, charset.find('*'))), std::move(*bytes)};
 }
 
-std::string base64Word(const std::string& charset, const std::string& bytes)
+} // namespace
+
+std::string base64Word(std::string_view charset, std::string_view bytes)
 {
     GText encoded(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
-    return "=?" + charset + "?B?" + encoded.get() + "?=";
+    return "=?" + std::string(charset) + "?B?" + encoded.get() + "?=";
 }
-
-} // namespace
 
 std::string joinEncodedWords(std::string_view text)
 {

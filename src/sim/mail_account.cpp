@@ -9,20 +9,6 @@
 
 namespace mkw::sim::mail {
 
-namespace {
-
-// The envelope recipients of a stored message: its To and Cc addresses.
-std::vector<std::string> recipientsOf(const ReadMail& mail)
-{
-    std::vector<std::string> recipients;
-    for (const auto* field : {&mail.to, &mail.cc})
-        for (const MailAddress& mailbox : *field)
-            recipients.push_back(mailbox.address);
-    return recipients;
-}
-
-} // namespace
-
 MailAccount::MailAccount(Folders folders, const platform::Clock& clock, Transcript& transcript, platform::Ui& user)
     : folders_(std::move(folders)), clock_(clock), transcript_(transcript), user_(user)
 {
@@ -70,7 +56,7 @@ std::vector<MailAccount::SentMail> MailAccount::sendOutbox()
             mail.error = error.what();
         }
         if (read) {
-            deliver(mail, recipientsOf(*read));
+            deliver(mail, envelopeRecipients(read->to, read->cc));
         } else {
             transcript_.add("mail-delivery",
                             {{"file", file.filename().string()}, {"result", "failed"}, {"error", mail.error}});

@@ -81,4 +81,14 @@ std::string addressText(const MailAddress& mailbox)
     return mailbox.name.empty() ? mailbox.address : mailbox.name + " <" + mailbox.address + ">";
 }
 
+std::vector<std::string> envelopeRecipients(const std::vector<MailAddress>& to, const std::vector<MailAddress>& cc)
+{
+    std::vector<std::string> recipients;
+    recipients.reserve(to.size() + cc.size());
+    for (const auto* field : {&to, &cc})
+        for (const MailAddress& mailbox : *field)
+            recipients.push_back(mailbox.address);
+    return recipients;
+}
+
 } // namespace mkw::sim::mail

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mkw::sim::mail {
 
@@ -27,5 +28,8 @@ std::optional<MailAddress> parseMailAddress(std::string_view text);
 
 // "Ann Example <ann@example.org>", or the address alone when there is no name.
 std::string addressText(const MailAddress& mailbox);
+
+// The addresses a message is delivered to (the SMTP envelope): its To addresses, then its Cc addresses.
+std::vector<std::string> envelopeRecipients(const std::vector<MailAddress>& to, const std::vector<MailAddress>& cc);
 
 } // namespace mkw::sim::mail

@@ -1,6 +1,6 @@
 #include "sim/mail_header_folding.hpp"
 
-#include "sim/gmime_support.hpp"
+#include "sim/encoded_words.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -81,6 +81,12 @@ std::size_t roomAfter(std::size_t column)
 
 } // namespace
 
+bool isPlainHeaderText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }) &&
+           text.find("=?") == std::string_view::npos;
+}
+
 void FoldedValue::token(std::string_view token)
 {
     if (token.size() > roomAfter(column_) && column_ > 0) {
@@ -130,8 +136,7 @@ void FoldedValue::extendedParameter(std::string_view name, std::string_view valu
 
 std::string singleEncodedWord(std::string_view text)
 {
-    GText base64(g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size()));
-    return "=?UTF-8?B?" + std::string(base64.get()) + "?=";
+    return base64Word("UTF-8", text);
 }
 
 void appendRawHeader(GMimeObject* object, const std::string& name, const std::string& raw)

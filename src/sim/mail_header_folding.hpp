@@ -16,6 +16,9 @@ namespace mkw::sim::mail {
 // RFC 5322 limits every line of a message to 998 characters.
 inline constexpr std::size_t kMaxLineLength = 998;
 
+// Text that can go on the wire as it is: printable ASCII that holds nothing a reader takes for an encoded word.
+bool isPlainHeaderText(std::string_view text);
+
 class FoldedValue {
 public:
     // The value of a header whose name has this many characters: its first line begins with "Name:".

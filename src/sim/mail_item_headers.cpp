@@ -21,8 +21,7 @@ bool isFieldNameChar(char c)
 
 bool fitsAsItIs(const std::string& name, const std::string& value)
 {
-    const bool printable = std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-    return printable && value.find("=?") == std::string::npos && name.size() + 2 + value.size() <= kMaxLineLength;
+    return isPlainHeaderText(value) && name.size() + 2 + value.size() <= kMaxLineLength;
 }
 
 } // namespace

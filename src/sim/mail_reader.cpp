@@ -33,7 +33,8 @@ LineCounts countLines(std::string_view bytes)
         const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
         std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
-        if (text::startsWithIgnoringAsciiCase(line, "content-type")) ++counts.contentTypeLines;
+        const bool contentType = text::startsWithIgnoringAsciiCase(line, "content-type");
+        if (contentType) ++counts.contentTypeLines;
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (!inHeaders) {
             inHeaders = multipart && line.starts_with("--");
@@ -44,7 +45,7 @@ LineCounts countLines(std::string_view bytes)
             ++counts.headerLines;
             counts.headerBytes += line.size();
             const bool continued = line.front() == ' ' || line.front() == '\t';
-            inContentType = continued ? inContentType : text::startsWithIgnoringAsciiCase(line, "content-type");
+            inContentType = continued ? inContentType : contentType;
             if (!inContentType) continue;
             // The words alone, wherever they stand: the parser may read a type spelt with blanks around its slash.
             namesMessage = namesMessage || text::containsIgnoringAsciiCase(line, "message");

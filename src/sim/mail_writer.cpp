@@ -9,7 +9,6 @@
 #include "text/ascii_case.hpp"
 #include "text/line_breaks.hpp"
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -69,13 +68,6 @@ GPtr<GMimeObject> textPart(const char* subtype, const std::string& text)
     return GPtr<GMimeObject>(GMIME_OBJECT(part));
 }
 
-// A file name that goes as GMime writes it: printable ASCII that holds nothing a reader takes for an encoded word.
-bool isPlainFileName(const std::string& name)
-{
-    return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }) &&
-           name.find("=?") == std::string::npos;
-}
-
 // Replaces the raw value of the object's header by "VALUE;" and the name as an RFC 2231 parameter.
 void setNamedHeader(GMimeObject* object, const char* header, const std::string& value, const char* parameter,
                     const std::string& name)
@@ -94,7 +86,8 @@ GPtr<GMimeObject> filePart(const ContentType& type, const std::string& fileName,
     g_mime_object_set_disposition(GMIME_OBJECT(part), "attachment");
     const std::string name = fileNameOnWire(fileName);
     if (!name.empty()) g_mime_part_set_filename(part, name.c_str());
-    if (!name.empty() && !isPlainFileName(name)) {
+    // A plain name goes as GMime writes it.
+    if (!name.empty() && !isPlainHeaderText(name)) {
         // In UTF-8 and by RFC 2231 whatever it holds: GMime would quote an ASCII name that readers then decode.
         const std::string mimeType = std::string(type.type) + "/" + type.subtype;
         setNamedHeader(GMIME_OBJECT(part), "Content-Type", mimeType, "name", name);
@@ -144,8 +137,7 @@ bool isAtomPhrase(const std::string& name)
 std::optional<std::string> plainName(const std::string& name)
 {
     constexpr std::size_t kMaxPlain = 70;
-    const bool printable = std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-    if (!printable || name.find("=?") != std::string::npos || name.size() > kMaxPlain) return std::nullopt;
+    if (!isPlainHeaderText(name) || name.size() > kMaxPlain) return std::nullopt;
     if (isAtomPhrase(name)) return name;
     std::string quoted = "\"";
     for (char c : name) {
@@ -205,9 +197,7 @@ RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope)
     appendMailboxes(top, "From", {envelope.from});
     appendMailboxes(top, "To", item.to);
     appendMailboxes(top, "Cc", item.cc);
-    for (const auto* field : {&item.to, &item.cc})
-        for (const MailAddress& recipient : *field)
-            rendered.recipients.push_back(recipient.address);
+    rendered.recipients = envelopeRecipients(item.to, item.cc);
     appendUnstructuredHeader(top, "Subject", item.Subject());
 
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(envelope.date.time_since_epoch()).count();

@@ -113,13 +113,14 @@ void Application::activate(const std::shared_ptr<Inspector>& inspector)
 
 void Application::closeInspector(const std::shared_ptr<Inspector>& inspector)
 {
-    // The item's own Close event, as the host raises it when the item's window closes.
-    if (auto* simItem = dynamic_cast<Item*>(inspector->CurrentItem().get()))
+    if (auto* simItem = dynamic_cast<Item*>(inspector->CurrentItem().get())) {
+        // The item's own Close event, as the host raises it when the item's window closes.
         simItem->attachments->sinks.raise([](ol::ItemEvents& sink) { sink.Close(); });
-    if (auto* simItem = dynamic_cast<Item*>(inspector->CurrentItem().get()); simItem && simItem->editor) {
-        const std::string body = simItem->Body();
-        simItem->editor.reset();
-        simItem->setBody(body);
+        if (simItem->editor) {
+            const std::string body = simItem->Body();
+            simItem->editor.reset();
+            simItem->setBody(body);
+        }
     }
     std::erase(inspectors_, inspector);
     if (active_ == inspector) active_ = inspectors_.empty() ? nullptr : inspectors_.back();

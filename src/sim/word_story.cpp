@@ -2,6 +2,7 @@
 
 #include "platform/com.hpp"
 #include "platform/office/word.hpp"
+#include "text/bounded_text.hpp"
 
 #include <algorithm>
 
@@ -230,21 +231,14 @@ std::vector<Cell> Story::plainCells(int position, std::u32string_view text)
 
 namespace {
 
-// The number of code points of the text, so that cells are allocated once.
-std::size_t codePoints(std::string_view text)
-{
-    std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++count)
-        nextCodePoint(text, pos);
-    return count;
-}
-
+// The cells of the paragraphs, so that they are allocated once: one per character and one per paragraph mark (a byte
+// that is not UTF-8 may take a cell more).
 std::size_t richCellCount(const std::vector<RichParagraph>& paragraphs)
 {
     std::size_t count = paragraphs.size();
     for (const auto& paragraph : paragraphs)
         for (const auto& run : paragraph.runs)
-            count += codePoints(run.text);
+            count += text::characterCount(run.text);
     return count;
 }
 
@@ -287,7 +281,7 @@ void Story::setText(std::string_view text)
 {
     checkEditable();
     std::vector<Cell> cells;
-    cells.reserve(withHeadroom(codePoints(text) + 1));
+    cells.reserve(withHeadroom(text::characterCount(text) + 1));
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t ch = nextCodePoint(text, pos);
         if (ch == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
