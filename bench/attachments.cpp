@@ -18,6 +18,7 @@
 #include "sim/machine.hpp"
 #include "sim/ooxml_writer.hpp"
 #include "sim/outlook_app.hpp"
+#include "word_package.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -62,18 +63,10 @@ std::string CustomProperties()
 
 std::string Package(const std::string& extension, std::size_t size, unsigned seed)
 {
-    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
     std::vector<mkw::sim::PackagePart> parts;
     if (extension == ".docx") {
-        parts = {mkw::sim::packageRelationships("word/document.xml", false),
-                 {"word/_rels/document.xml.rels", "", mkw::sim::relationshipsXml({{"settings", "settings.xml"}})},
-                 {"word/document.xml",
-                  "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
-                  std::string(mkw::sim::kXmlDeclaration) + "<w:document " + w + "><w:body/></w:document>"},
-                 {"word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml",
-                  std::string(mkw::sim::kXmlDeclaration) + "<w:settings " + w +
-                      "><w:docVars><w:docVar w:name=\"X-Markwarden-Marking\" w:val=\"" + mkw::sim::xmlText(kMarking) +
-                      "\"/></w:docVars></w:settings>"}};
+        parts = mkw::bench::WordParts("<w:body/>", "<w:docVars><w:docVar w:name=\"X-Markwarden-Marking\" w:val=\"" +
+                                                       mkw::sim::xmlText(kMarking) + "\"/></w:docVars>");
     } else {
         const bool sheet = extension == ".xlsx";
         parts = {mkw::sim::packageRelationships(sheet ? "xl/workbook.xml" : "ppt/presentation.xml", true),

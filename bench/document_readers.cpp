@@ -10,6 +10,7 @@
 #include "ratio_recorder.hpp"
 #include "sim/document_file_reader.hpp"
 #include "sim/ooxml_writer.hpp"
+#include "word_package.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -50,21 +51,13 @@ std::string RandomBytes(std::size_t count)
 
 void MakeSamples()
 {
-    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
     for (Sample& sample : Samples()) {
-        const std::vector<mkw::sim::PackagePart> parts{
-            mkw::sim::packageRelationships("word/document.xml", false),
-            {"word/_rels/document.xml.rels", "", mkw::sim::relationshipsXml({{"settings", "settings.xml"}})},
-            {"word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
-             std::string(mkw::sim::kXmlDeclaration) + "<w:document " + w +
-                 "><w:body><w:p><w:r><w:t>Report</w:t></w:r></w:p></w:body></w:document>"},
-            {"word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml",
-             std::string(mkw::sim::kXmlDeclaration) + "<w:settings " + w +
-                 "><w:docVars><w:docVar w:name=\"xMarkingName\" w:val=\"{&quot;type&quot;:&quot;Normal&quot;,"
-                 "&quot;x-class&quot;:&quot;SECRET&quot;,&quot;x-rel&quot;:[],&quot;app&quot;:&quot;Word&quot;}\"/>"
-                 "</w:docVars></w:settings>"},
-            {"word/media/image1.bin", "", RandomBytes(sample.mediaBytes)},
-        };
+        auto parts = mkw::bench::WordParts(
+            "<w:body><w:p><w:r><w:t>Report</w:t></w:r></w:p></w:body>",
+            "<w:docVars><w:docVar w:name=\"xMarkingName\" w:val=\"{&quot;type&quot;:&quot;Normal&quot;,"
+            "&quot;x-class&quot;:&quot;SECRET&quot;,&quot;x-rel&quot;:[],&quot;app&quot;:&quot;Word&quot;}\"/>"
+            "</w:docVars>");
+        parts.push_back({"word/media/image1.bin", "", RandomBytes(sample.mediaBytes)});
         sample.file = Folder() / (std::string(sample.name) + ".docx");
         mkw::sim::writePackageFile(sample.file, parts);
         std::ifstream in(sample.file, std::ios::binary);
@@ -119,7 +112,6 @@ std::vector<Hostile>& HostileFiles()
 
 void MakeHostileFiles()
 {
-    const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
     for (Hostile& hostile : HostileFiles()) {
         hostile.file = Folder() / (std::string(hostile.name) + ".docx");
         if (std::string(hostile.name) == "entries_2M") {
@@ -131,14 +123,7 @@ void MakeHostileFiles()
         for (int i = 0; i < 100'000; ++i)
             tag += attributes ? " a" + std::to_string(i) + "=\"x\""
                               : " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
-        mkw::sim::writePackageFile(
-            hostile.file,
-            {mkw::sim::packageRelationships("word/document.xml", false),
-             {"word/_rels/document.xml.rels", "", mkw::sim::relationshipsXml({{"settings", "settings.xml"}})},
-             {"word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
-              std::string(mkw::sim::kXmlDeclaration) + "<w:document " + w + "><w:body/></w:document>"},
-             {"word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml",
-              std::string(mkw::sim::kXmlDeclaration) + "<w:settings " + w + tag + "/>"}});
+        mkw::sim::writePackageFile(hostile.file, mkw::bench::WordParts("<w:body/>", "", tag));
     }
 }
 

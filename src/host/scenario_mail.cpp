@@ -164,10 +164,9 @@ void showFolder(ScenarioContext& context, const ScenarioCommand& command)
 void expectFolder(ScenarioContext& context, const ScenarioCommand& command)
 {
     requireWords(command, 4, 4, "expect folder Outbox|Sent N");
-    const auto messages = sim::mail::messagesIn(mailFolder(context.machine, command.words[2]));
-    const std::string wanted = std::to_string(parseNumber(command.words[3], "number"));
-    const std::string actual = std::to_string(messages.size());
-    context.expectation(command, actual == wanted, wanted, actual);
+    const std::uint64_t actual = sim::mail::messagesIn(mailFolder(context.machine, command.words[2])).size();
+    const std::uint64_t wanted = parseNumber(command.words[3], "number");
+    context.expectation(command, actual == wanted, std::to_string(wanted), std::to_string(actual));
 }
 
 // The host's Send/Receive: the result is "undelivered" when a message stays in the Outbox, else "sent".

@@ -1,6 +1,28 @@
 #include "text/line_breaks.hpp"
 
+#include <algorithm>
+
 namespace mkw::text {
+
+namespace {
+
+// Calls f with each piece of splitAtLineBreaks, in order.
+template <class F> void forEachLine(std::string_view text, F&& f)
+{
+    // The next CR and the next LF are each found by a fast search, not character by character.
+    std::size_t start = 0;
+    std::size_t cr = text.find('\r');
+    std::size_t lf = text.find('\n');
+    for (std::size_t at = std::min(cr, lf); at != std::string_view::npos; at = std::min(cr, lf)) {
+        f(text.substr(start, at - start));
+        start = at + (text.substr(at, 2) == "\r\n" ? 2 : 1);
+        if (cr < start) cr = text.find('\r', start);
+        if (lf < start) lf = text.find('\n', start);
+    }
+    f(text.substr(start));
+}
+
+} // namespace
 
 std::vector<std::string_view> splitAtLineBreaks(std::string_view text)
 {

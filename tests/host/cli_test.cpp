@@ -13,13 +13,7 @@ namespace {
 using mkw::host::runHostCommand;
 using mkw::sim::TemporaryFolder;
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(std::vector<std::string> arguments)
+ProgramOutcome run(std::vector<std::string> arguments)
 {
     std::ostringstream out, err;
     int code = runHostCommand(arguments, out, err);
@@ -37,7 +31,7 @@ TEST(HostCommandLine, RegisterThenUnregisterLeavesTheRegistryFileAsItWas)
     const auto file = folder.path() / "profile" / "registry.txt";
     const std::string before = mkw::sim::readFileBytes(file);
 
-    Outcome registered = run({"register", MKW_ADDIN_LIBRARY, "--profile", profile});
+    ProgramOutcome registered = run({"register", MKW_ADDIN_LIBRARY, "--profile", profile});
     ASSERT_EQ(registered.code, 0) << registered.err;
     const std::string after = mkw::sim::readFileBytes(file);
     EXPECT_NE(after.find("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Office\\PowerPoint\\Addins\\Markwarden."
@@ -45,7 +39,7 @@ TEST(HostCommandLine, RegisterThenUnregisterLeavesTheRegistryFileAsItWas)
               std::string::npos);
     EXPECT_NE(after.find("\"ThreadingModel\"=\"Apartment\""), std::string::npos);
 
-    Outcome unregistered = run({"unregister", MKW_ADDIN_LIBRARY, "--profile", profile});
+    ProgramOutcome unregistered = run({"unregister", MKW_ADDIN_LIBRARY, "--profile", profile});
     ASSERT_EQ(unregistered.code, 0) << unregistered.err;
     EXPECT_EQ(mkw::sim::readFileBytes(file), before);
 
@@ -69,13 +63,14 @@ TEST(HostCommandLine, RefusesWrongUse)
                                                {"demo", "--profile", "x"},
                                                {"--profile", "a", "run", "x", "--profile", "b"},
                                                {"register", "--json", MKW_ADDIN_LIBRARY, "--profile", "x"}}) {
-        Outcome result = run(arguments);
+        ProgramOutcome result = run(arguments);
         EXPECT_EQ(result.code, 2);
         EXPECT_TRUE(result.out.empty()) << result.out;
         EXPECT_NE(result.err.find("Run with --help for more information."), std::string::npos) << result.err;
     }
     TemporaryFolder folder;
-    Outcome missing = run({"register", (folder.path() / "none.so").string(), "--profile", folder.path().string()});
+    ProgramOutcome missing =
+        run({"register", (folder.path() / "none.so").string(), "--profile", folder.path().string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("cannot load"), std::string::npos);
 }
@@ -108,14 +103,6 @@ TEST(HostCommandLine, JsonTranscriptLinesAreJsonObjects)
     EXPECT_GT(std::stoi(report), 10);
 }
 
-// The program itself, so that an abort shows as an exit without a status.
-Outcome runProgram(const std::string& arguments, const std::filesystem::path& folder, const std::string& wrapper = "")
-{
-    const auto errors = folder / "stderr.txt";
-    auto [code, out] = shell(wrapper + "'" MKW_HOST_PROGRAM "' " + arguments + " 2>'" + errors.string() + "'");
-    return {code, out, mkw::sim::readFileBytes(errors)};
-}
-
 TEST(HostCommandLine, ADamagedProfileEndsInAMessageAndStatusTwo)
 {
     TemporaryFolder folder;
@@ -133,20 +120,21 @@ TEST(HostCommandLine, ADamagedProfileEndsInAMessageAndStatusTwo)
         const auto profile = folder.path() / what;
         std::filesystem::create_directory(profile);
         mkw::sim::writeFileAtomically(profile / "registry.txt", registry);
-        Outcome result =
-            runProgram("run '" + scenario.string() + "' --profile '" + profile.string() + "'", folder.path());
+        ProgramOutcome result =
+            runHostProgram("run '" + scenario.string() + "' --profile '" + profile.string() + "'", folder.path());
         EXPECT_EQ(result.code, 2) << result.err;
         EXPECT_NE(result.err.find("cannot open the profile " + profile.string() + ": "), std::string::npos)
             << result.err;
         EXPECT_NE(result.err.find("registry file, line "), std::string::npos) << result.err;
     }
     // A profile that is a file.
-    Outcome file = runProgram("run '" + scenario.string() + "' --profile '" + scenario.string() + "'", folder.path());
+    ProgramOutcome file =
+        runHostProgram("run '" + scenario.string() + "' --profile '" + scenario.string() + "'", folder.path());
     EXPECT_EQ(file.code, 2) << file.err;
     EXPECT_NE(file.err.find("cannot open the profile " + scenario.string() + ": "), std::string::npos) << file.err;
     // register and unregister open the profile too.
-    Outcome registered =
-        runProgram("register '" MKW_ADDIN_LIBRARY "' --profile '" + scenario.string() + "'", folder.path());
+    ProgramOutcome registered =
+        runHostProgram("register '" MKW_ADDIN_LIBRARY "' --profile '" + scenario.string() + "'", folder.path());
     EXPECT_EQ(registered.code, 2) << registered.err;
     EXPECT_NE(registered.err.find("cannot open the profile "), std::string::npos) << registered.err;
 }
@@ -170,19 +158,19 @@ TEST(HostCommandLine, InputsThatAreNoFileOrTooLargeEndTheRunAtOnceWithStatusTwo)
         {sparse, "too large: more than " + std::to_string(mkw::sim::kMaxReadFileBytes) + " bytes"},
     };
     const auto runCapped = [&](const std::string& arguments) {
-        return runProgram("run " + arguments, folder.path(), "timeout -s KILL 60 ");
+        return runHostProgram("run " + arguments, folder.path(), true);
     };
     for (const auto& [input, reason] : inputs) {
         SCOPED_TRACE(input.string());
         const std::string cannotRead = "cannot read " + input.string() + ": " + reason;
-        Outcome scenario = runCapped("'" + input.string() + "'");
+        ProgramOutcome scenario = runCapped("'" + input.string() + "'");
         EXPECT_EQ(scenario.code, 2);
         EXPECT_NE(scenario.err.find(cannotRead), std::string::npos) << scenario.err;
 
         for (const char* command : {"show pdf", "start outlook\nnew-mail\nattach"}) {
             const auto commands = folder.path() / "reads.scenario";
             mkw::sim::writeFileAtomically(commands, std::string(command) + " \"" + input.string() + "\"\n");
-            Outcome read = runCapped("'" + commands.string() + "'");
+            ProgramOutcome read = runCapped("'" + commands.string() + "'");
             EXPECT_EQ(read.code, 2) << command;
             EXPECT_NE(read.err.find(commands.string() + ": line "), std::string::npos) << read.err;
             EXPECT_NE(read.err.find(cannotRead), std::string::npos) << read.err;
@@ -192,16 +180,16 @@ TEST(HostCommandLine, InputsThatAreNoFileOrTooLargeEndTheRunAtOnceWithStatusTwo)
         std::filesystem::remove_all(profile);
         std::filesystem::create_directory(profile);
         std::filesystem::create_symlink(input, profile / "registry.txt");
-        Outcome opened = runCapped("'" + echo.string() + "' --profile '" + profile.string() + "'");
+        ProgramOutcome opened = runCapped("'" + echo.string() + "' --profile '" + profile.string() + "'");
         EXPECT_EQ(opened.code, 2);
         EXPECT_NE(opened.err.find("cannot open the profile " + profile.string() + ": "), std::string::npos)
             << opened.err;
         EXPECT_NE(opened.err.find(reason), std::string::npos) << opened.err;
 
         // No library either: the library could not be registered.
-        Outcome library =
-            runProgram("register '" + input.string() + "' --profile '" + (folder.path() / "other").string() + "'",
-                       folder.path(), "timeout -s KILL 60 ");
+        ProgramOutcome library =
+            runHostProgram("register '" + input.string() + "' --profile '" + (folder.path() / "other").string() + "'",
+                           folder.path(), true);
         EXPECT_EQ(library.code, 1);
         EXPECT_NE(library.err.find("cannot load " + input.string() + ": "), std::string::npos) << library.err;
     }
@@ -210,14 +198,14 @@ TEST(HostCommandLine, InputsThatAreNoFileOrTooLargeEndTheRunAtOnceWithStatusTwo)
 TEST(HostCommandLine, AScenarioThatCannotBeReadIsNamedWithTheReason)
 {
     TemporaryFolder folder;
-    Outcome directory = runProgram("run '" + folder.path().string() + "'", folder.path());
+    ProgramOutcome directory = runHostProgram("run '" + folder.path().string() + "'", folder.path());
     EXPECT_EQ(directory.code, 2) << directory.out;
     EXPECT_NE(directory.err.find("cannot read " + folder.path().string() + ": Is a directory"), std::string::npos)
         << directory.err;
     EXPECT_EQ(directory.out.find("command"), std::string::npos) << directory.out;
 
     const auto missing = folder.path() / "none.scenario";
-    Outcome absent = runProgram("run '" + missing.string() + "'", folder.path());
+    ProgramOutcome absent = runHostProgram("run '" + missing.string() + "'", folder.path());
     EXPECT_EQ(absent.code, 2);
     EXPECT_NE(absent.err.find(missing.string() + ": No such file or directory"), std::string::npos) << absent.err;
 }
@@ -278,7 +266,7 @@ TEST(HostCommandLine, ARunWhoseReaderIsGoneRemovesItsTemporaryProfile)
 TEST(HostCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero)
 {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}}) {
-        Outcome help = run(arguments);
+        ProgramOutcome help = run(arguments);
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(help.err.empty());
         for (const char* text : {"Usage: markwarden-host [OPTIONS] SUBCOMMAND", "register", "unregister", "run", "demo",
@@ -293,11 +281,11 @@ TEST(HostCommandLine, HelpAndVersionGoToStandardOutputWithStatusZero)
         {{"demo", "--help"}, "--json"},
     };
     for (const auto& [arguments, text] : perCommand) {
-        Outcome help = run(arguments);
+        ProgramOutcome help = run(arguments);
         EXPECT_EQ(help.code, 0);
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
     }
-    Outcome version = run({"--version"});
+    ProgramOutcome version = run({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "markwarden-host " MKW_VERSION_TEXT "\n");
 }
@@ -312,13 +300,13 @@ TEST(HostCommandLine, OptionsStandBeforeOrAfterTheCommandAndItsArguments)
          std::vector<std::vector<std::string>>{{"--json", "--profile", profile, "run", scenario.string()},
                                                {"run", "--json", scenario.string(), "--profile", profile},
                                                {"run", scenario.string(), "--profile", profile, "--json"}}) {
-        Outcome result = run(arguments);
+        ProgramOutcome result = run(arguments);
         EXPECT_EQ(result.code, 0) << result.err;
         EXPECT_EQ(result.out, "{\"t\":0,\"kind\":\"command\",\"line\":\"1\",\"text\":\"echo hello\"}\n"
                               "{\"t\":0,\"kind\":\"note\",\"text\":\"hello\"}\n");
     }
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "profile" / "registry.txt"));
-    Outcome registered = run({"--profile", profile, "register", MKW_ADDIN_LIBRARY});
+    ProgramOutcome registered = run({"--profile", profile, "register", MKW_ADDIN_LIBRARY});
     EXPECT_EQ(registered.code, 0) << registered.err;
 }
 
@@ -333,7 +321,7 @@ TEST(HostCommandLine, FailedExpectationsAndUnansweredScriptedDialogsEndWithStatu
     for (const auto& [text, report] : failing) {
         const auto scenario = folder.path() / "failing.scenario";
         mkw::sim::writeFileAtomically(scenario, text);
-        Outcome result = run({"run", scenario.string()});
+        ProgramOutcome result = run({"run", scenario.string()});
         EXPECT_EQ(result.code, 1) << text;
         EXPECT_NE(result.err.find(report), std::string::npos) << result.err;
     }

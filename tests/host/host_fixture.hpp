@@ -6,8 +6,37 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using mkw::test::shell;
+
+// What the host program gave: its exit code (-1 when it did not exit, as after an abort), its standard output and its
+// standard error.
+struct ProgramOutcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs the host program itself with these arguments (as the shell takes them), its standard error through a file in
+// `folder`. A capped run is killed should it take a minute, which a correct build never comes near.
+inline ProgramOutcome runHostProgram(const std::string& arguments, const std::filesystem::path& folder,
+                                     bool capped = false)
+{
+    const auto errors = folder / "stderr.txt";
+    auto [code, out] = shell(std::string(capped ? "timeout -s KILL 60 " : "") + "'" MKW_HOST_PROGRAM "' " + arguments +
+                             " 2>" + mkw::test::quoted(errors));
+    return {code, out, mkw::sim::readFileBytes(errors)};
+}
+
+// The field `key` of the last entry named `name` (an "item-property" or "item-header" entry), or "(absent)".
+inline std::string lastField(const std::vector<mkw::sim::Transcript::Entry>& entries, const std::string& name,
+                             const std::string& key)
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->field("name") == name) return it->field(key);
+    return "(absent)";
+}
 
 // A fresh machine installed for the test, and the add-in library as the build made it.
 class HostTest : public ::testing::Test {

@@ -88,13 +88,9 @@ TEST(ScenarioCertsProgram, ADialogWithoutAScriptedAnswerEndsTheRunAndIsNamed)
         SCOPED_TRACE(c.what);
         const auto scenario = folder / "unanswered.scenario";
         mkw::test::writeFile(scenario, std::string("register\nstart outlook\n") + c.commands + "\necho never\n");
-        const auto errors = folder / "stderr.txt";
-        const auto [status, output] = shell("timeout -s KILL 60 '" MKW_HOST_PROGRAM "' run " +
-                                            mkw::test::quoted(scenario) + " 2>" + mkw::test::quoted(errors));
+        const auto [status, output, errors] = runHostProgram("run " + mkw::test::quoted(scenario), folder.path(), true);
         EXPECT_EQ(status, 1);
-        EXPECT_NE(mkw::test::readFile(errors).find(scenario.string() + ": line " + c.line + ": " + c.problem),
-                  std::string::npos)
-            << mkw::test::readFile(errors);
+        EXPECT_NE(errors.find(scenario.string() + ": line " + c.line + ": " + c.problem), std::string::npos) << errors;
         EXPECT_NE(output.find("scenario-stopped line=" + std::string(c.line)), std::string::npos) << output;
         EXPECT_EQ(output.find("never"), std::string::npos);
     }

@@ -8,14 +8,6 @@ using namespace mkw::host;
 
 using OutlookScenario = HostTest;
 
-std::string field(const std::vector<mkw::sim::Transcript::Entry>& entries, const std::string& name,
-                  const std::string& key)
-{
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (it->field("name") == name) return it->field(key);
-    return "(absent)";
-}
-
 TEST_F(OutlookScenario, MarksNewMailsAndCarriesTheAnsweredMailsMarkingOver)
 {
     ScenarioRunner runner(machine, library);
@@ -49,12 +41,12 @@ expect messages 0
         << items[0].field("body");
     EXPECT_EQ(items[1].field("subject"), "[CONFIDENTIAL] RE: Budget");
     auto properties = machine.transcript().entries("item-property");
-    EXPECT_EQ(field(properties, "X-MarkwardenLastMark", "value"), composed);
-    EXPECT_EQ(field(properties, "X-MarkwardenCurrentMark", "value"), composed);
-    EXPECT_EQ(field(properties, "markwardenEmailHandled", "value"), "yes");
-    EXPECT_EQ(field(properties, "markwardenEmailHandled", "printed"), "no");
+    EXPECT_EQ(lastField(properties, "X-MarkwardenLastMark", "value"), composed);
+    EXPECT_EQ(lastField(properties, "X-MarkwardenCurrentMark", "value"), composed);
+    EXPECT_EQ(lastField(properties, "markwardenEmailHandled", "value"), "yes");
+    EXPECT_EQ(lastField(properties, "markwardenEmailHandled", "printed"), "no");
     auto headers = machine.transcript().entries("item-header");
-    EXPECT_EQ(field(headers, "X-Markwarden-Marking", "value"), confidential);
+    EXPECT_EQ(lastField(headers, "X-Markwarden-Marking", "value"), confidential);
 }
 
 TEST_F(OutlookScenario, TheExampleScenarioPlays)

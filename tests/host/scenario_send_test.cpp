@@ -173,10 +173,8 @@ expect messages 0
     EXPECT_EQ(failures, 0);
     const auto& transcript = machine.transcript();
     EXPECT_EQ(transcript.entries("scenario-error").size(), 0u);
-    std::string lastMark;
-    for (const auto& property : transcript.entries("item-property"))
-        if (property.field("name") == "X-MarkwardenLastMark") lastMark = property.field("value");
-    EXPECT_EQ(lastMark, marking) << "the reply carries the answered mail's marking over";
+    EXPECT_EQ(lastField(transcript.entries("item-property"), "X-MarkwardenLastMark", "value"), marking)
+        << "the reply carries the answered mail's marking over";
 
     // What the server took, as python3 and our reader read it.
     for (int n : {1, 2}) {
@@ -231,10 +229,8 @@ send
     EXPECT_EQ(failures, 1) << "the last send: its window closed";
     const auto& transcript = machine.transcript();
     EXPECT_EQ(transcript.entries("expect-failed").size(), 0u);
-    std::string currentMark;
-    for (const auto& property : transcript.entries("item-property"))
-        if (property.field("name") == "X-MarkwardenCurrentMark") currentMark = property.field("value");
-    EXPECT_EQ(currentMark, R"({"type": "Normal",   "x-class": "SECRET",   "x-rel":   [],  "app": "email"})")
+    EXPECT_EQ(lastField(transcript.entries("item-property"), "X-MarkwardenCurrentMark", "value"),
+              R"({"type": "Normal",   "x-class": "SECRET",   "x-rel":   [],  "app": "email"})")
         << "the working state is back on the item";
     const auto errors = transcript.entries("scenario-error");
     ASSERT_EQ(errors.size(), 1u);
