@@ -161,8 +161,8 @@ TEST(Values, ExactKindAccessorsRefuseOtherKinds)
     EXPECT_THROW(Value("1").integer(), TypeError);
     EXPECT_THROW(Value(true).number(), TypeError);
     EXPECT_EQ(Value(Fixed{25000}).number(), 2.5);
-    EXPECT_THROW(Value(std::numeric_limits<double>::infinity()), std::invalid_argument);
-    EXPECT_THROW(Value(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    EXPECT_THROW(Value{std::numeric_limits<double>::infinity()}, std::invalid_argument);
+    EXPECT_THROW(Value{std::numeric_limits<double>::quiet_NaN()}, std::invalid_argument);
     EXPECT_EQ(Value(Fixed{-5000}).AsString(), "-0.5");
     EXPECT_EQ(Value(0.1).AsString(), "0.1");
 }

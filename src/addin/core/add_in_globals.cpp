@@ -28,7 +28,10 @@ AddInGlobals& globals()
 
 void resetGlobals()
 {
-    slot() = std::make_unique<AddInGlobals>();
+    // In place: a caller may still hold the reference globals() gave it, and it reads the fresh state, not freed memory.
+    AddInGlobals& state = *slot();
+    std::destroy_at(&state);
+    std::construct_at(&state);
 }
 
 } // namespace mkw::addin

@@ -230,7 +230,7 @@ TEST_F(ConfigLoaderTest, FontReadingIsExact)
 
     for (const auto& [object, member] :
          {std::pair{"formatReleaseMarking", "fontStyle"}, std::pair{"formatTranslation", "fontColor"}}) {
-        const auto broken = exampleWith([&](json::Value& d) {
+        const auto broken = exampleWith([&, object = object, member = member](json::Value& d) {
             json::Value* font = d.get_object(std::string("classification_formatting.") + object);
             if (std::string(member) == "fontColor")
                 font->put(member, "no colour");

@@ -271,7 +271,9 @@ TEST_F(ConfigToolTest, SignChangesNothingButTheSignature)
         for (const bool windowsLineEnds : {false, true}) {
             for (const auto& [encodingName, encode] : encodings) {
                 SCOPED_TRACE(encodingName + (windowsLineEnds ? ", CRLF: " : ", LF: ") + before);
-                const auto form = [&](const std::string& text) { return encode(windowsLineEnds ? crlf(text) : text); };
+                const auto form = [&, &encode = encode](const std::string& text) {
+                    return encode(windowsLineEnds ? crlf(text) : text);
+                };
                 test::writeFile(folder / "expected.json", form(after));
                 const std::string digest =
                     test::run(kCanonical + " digest " + test::quoted(folder / "expected.json") + " '" +
