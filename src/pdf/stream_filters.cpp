@@ -9,6 +9,7 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_RunLength.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFStreamFilter.hh>
 #include <stdexcept>
@@ -158,6 +159,25 @@ private:
 };
 
 } // namespace
+
+std::optional<std::string> decodeFlate(std::string_view data, const PredictorParams& predictor)
+{
+    std::string decoded;
+    Pl_String collected("decoded", nullptr, decoded);
+    std::optional<PredictorStage> rows;
+    if (predictor.predictor != 1) rows.emplace(predictor, &collected);
+    BudgetedBytes budget(rows ? static_cast<Pipeline*>(&*rows) : &collected);
+    Pl_Flate inflate("inflate", &budget, Pl_Flate::a_inflate);
+    try {
+        inflate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        inflate.finish();
+    } catch (const PdfLimitError&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return decoded;
+}
 
 void installBoundedFilters()
 {

@@ -9,8 +9,19 @@
 // PDFs in the process, and each reading installs them again before it starts, so that the filters in place are
 // always those of the code that reads (a program and a library it loads may both carry this code).
 
+#include "pdf/predictor.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace mkw::pdf {
 
 void installBoundedFilters();
+
+// Data compressed with Flate, inflated and its predictor undone by the same bounded decoders, for the streams this
+// layer reads itself before the library does. Raises PdfLimitError beyond the budget in force; none when the data
+// cannot be inflated.
+std::optional<std::string> decodeFlate(std::string_view data, const PredictorParams& predictor);
 
 } // namespace mkw::pdf
