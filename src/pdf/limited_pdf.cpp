@@ -96,8 +96,7 @@ public:
 };
 
 // Counts the tokens of the objects a value refers to, as the library reads them while it loads the file.
-void countReferred(const PdfValue& value, std::string_view bytes, XrefSurvey& survey, TokenAllowance& tokens,
-                   int depth)
+void countReferred(const PdfValue& value, std::string_view bytes, XrefSurvey& survey, TokenAllowance& tokens, int depth)
 {
     for (const PdfValue& item : value.items)
         countReferred(item, bytes, survey, tokens, depth);
@@ -204,6 +203,11 @@ std::string LimitedPdf::metadataText()
     if (text.tooLarge) throw PdfLimitError(kMetadataText.refusal);
     if (!decoded) throw std::runtime_error("its metadata stream cannot be decoded");
     return std::move(text.text);
+}
+
+std::uint64_t LimitedPdf::listedObjects() const
+{
+    return survey_->listedObjects();
 }
 
 void LimitedPdf::checkLimits() const

@@ -56,6 +56,11 @@ public:
     // stream cannot be decoded.
     std::string metadataText();
 
+    // What the reading has let the library build: the tokens of the objects and dictionaries it parsed, and the
+    // distinct object numbers its cross-reference sections list.
+    std::uint64_t parsedTokens() const { return kMaxParsedTokens - tokens_.left(); }
+    std::uint64_t listedObjects() const;
+
     // Raises PdfLimitError when the budget refused a byte since the PDF was opened: the library turns some failures
     // of its own reading into warnings, so a caller that worked on document() asks here before it trusts the result.
     void checkLimits() const;

@@ -51,8 +51,8 @@ void ObjectGate::admit(const QPDFObjGen& object)
 {
     if (!admitted_.insert(object).second) return;
     if (++nesting_ > kMaxWaiting) throw PdfLimitError("its objects wait on one another too deeply");
-    const auto entry = survey_.find(static_cast<std::uint64_t>(object.getObj()),
-                                    static_cast<std::uint64_t>(object.getGen()));
+    const auto entry =
+        survey_.find(static_cast<std::uint64_t>(object.getObj()), static_cast<std::uint64_t>(object.getGen()));
     // An object no section lists is null to the library, which reads nothing for it.
     if (entry && entry->type == XrefEntry::Type::inFile) fromFile(object, entry->offsetOrStream);
     if (entry && entry->type == XrefEntry::Type::inStream) fromStream(object, entry->offsetOrStream);

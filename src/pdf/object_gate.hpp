@@ -14,13 +14,12 @@
 
 #include <cstdint>
 #include <map>
+#include <qpdf/QPDF.hh>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <qpdf/QPDF.hh>
 
 namespace mkw::pdf {
 

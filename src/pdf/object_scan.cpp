@@ -283,8 +283,7 @@ bool ObjectScanner::objectHeader(std::int64_t number)
     const std::size_t at = at_;
     const std::uint64_t tokens = tokens_;
     const auto found = count();
-    if (found && (number < 0 || *found == static_cast<std::uint64_t>(number)) && count() && keyword("obj"))
-        return true;
+    if (found && (number < 0 || *found == static_cast<std::uint64_t>(number)) && count() && keyword("obj")) return true;
     at_ = at;
     tokens_ = tokens;
     return false;

@@ -108,7 +108,7 @@ bool XrefSurvey::follow(std::size_t offset, TokenAllowance& tokens)
         next.reset();
         if (at >= file_.size()) return false;
         const bool read = ObjectScanner(file_, at, kUnlimited).keyword("xref") ? readTable(at, tokens, next)
-                                                                                : readStream(at, tokens, next);
+                                                                               : readStream(at, tokens, next);
         if (!read) return false;
     }
     return true;
@@ -320,10 +320,9 @@ std::optional<XrefEntry> XrefSurvey::entryIn(Section& section, const Subsection&
         PredictorParams predictor;
         if (const PdfValue* parms = section.dictionary.find("DecodeParms");
             parms != nullptr && parms->kind == PdfValue::Kind::dictionary) {
-            const auto params = predictorParams(parms->integer("Predictor").value_or(1),
-                                                parms->integer("Colors").value_or(1),
-                                                parms->integer("BitsPerComponent").value_or(8),
-                                                parms->integer("Columns").value_or(1));
+            const auto params =
+                predictorParams(parms->integer("Predictor").value_or(1), parms->integer("Colors").value_or(1),
+                                parms->integer("BitsPerComponent").value_or(8), parms->integer("Columns").value_or(1));
             if (!params) throw PdfLimitError("a cross-reference stream cannot be read ahead");
             predictor = *params;
         }
