@@ -1,5 +1,6 @@
 #include "pdf/stream_filters.hpp"
 
+#include "pdf/ascii_decoders.hpp"
 #include "pdf/decode_budget.hpp"
 #include "pdf/lzw_decoder.hpp"
 #include "pdf/predictor.hpp"
@@ -142,6 +143,42 @@ private:
     std::vector<std::unique_ptr<Pipeline>> stages_;
 };
 
+class AsciiStage final : public Pipeline {
+public:
+    AsciiStage(AsciiDecoder::Kind kind, Pipeline* next) : Pipeline("ASCII", next), decoder_(kind) {}
+    void write(const unsigned char* data, size_t length) override
+    {
+        if (!decoder_.feed(bytesOf(data, length), [this](std::string_view bytes) { writeTo(getNext(), bytes); }))
+            throw std::runtime_error("the ASCII-encoded data holds a character it cannot have");
+    }
+    void finish() override
+    {
+        if (!decoder_.finish([this](std::string_view bytes) { writeTo(getNext(), bytes); }))
+            throw std::runtime_error("the ASCII-encoded data ends within a group");
+        getNext()->finish();
+    }
+
+private:
+    AsciiDecoder decoder_;
+};
+
+// ASCIIHex and ASCII85, whose bytes are counted too: ASCII85 gives four bytes for each "z".
+class BoundedAscii final : public QPDFStreamFilter {
+public:
+    explicit BoundedAscii(AsciiDecoder::Kind kind) : kind_(kind) {}
+    Pipeline* getDecodePipeline(Pipeline* next) override
+    {
+        budget_ = std::make_unique<BudgetedBytes>(next);
+        decoder_ = std::make_unique<AsciiStage>(kind_, budget_.get());
+        return decoder_.get();
+    }
+
+private:
+    AsciiDecoder::Kind kind_;
+    std::unique_ptr<BudgetedBytes> budget_;
+    std::unique_ptr<AsciiStage> decoder_;
+};
+
 // Run length, which the library counts among the specialised filters, as before.
 class BoundedRunLength final : public QPDFStreamFilter {
 public:
@@ -184,6 +221,10 @@ void installBoundedFilters()
     QPDF::registerStreamFilter("/FlateDecode", [] { return std::make_shared<BoundedFlateOrLzw>(false); });
     QPDF::registerStreamFilter("/LZWDecode", [] { return std::make_shared<BoundedFlateOrLzw>(true); });
     QPDF::registerStreamFilter("/RunLengthDecode", [] { return std::make_shared<BoundedRunLength>(); });
+    QPDF::registerStreamFilter("/ASCIIHexDecode",
+                               [] { return std::make_shared<BoundedAscii>(AsciiDecoder::Kind::hex); });
+    QPDF::registerStreamFilter("/ASCII85Decode",
+                               [] { return std::make_shared<BoundedAscii>(AsciiDecoder::Kind::base85); });
 }
 
 } // namespace mkw::pdf

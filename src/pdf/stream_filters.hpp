@@ -1,9 +1,8 @@
 #pragma once
-// The PDF library's decoders of the filters that expand their data (Flate, LZW, run length), replaced by decoders
-// that take every decoded byte from the decode budget in force (decode_budget.hpp), so that a stream stops as soon as
-// it decodes to more than it may, before its bytes are held. Flate and LZW undo their predictors (predictor.hpp)
-// after the budget has counted the bytes; the ASCII filters, which at most quadruple what they are given, stay the
-// library's own.
+// The PDF library's decoders of the filters that expand or transcribe their data (Flate, LZW, run length, ASCIIHex,
+// ASCII85), replaced by decoders that take every decoded byte from the decode budget in force (decode_budget.hpp),
+// each stage of a stream's filters counted, so that a stream stops as soon as it decodes to more than it may, before
+// its bytes are held. Flate and LZW undo their predictors (predictor.hpp) after the budget has counted the bytes.
 //
 // The library keeps its filters for the whole process: installing the bounded ones replaces them for every reader of
 // PDFs in the process, and each reading installs them again before it starts, so that the filters in place are

@@ -45,6 +45,7 @@ TEST(CostlyPdfs, AreRefusedBeforeTheLibraryBuildsWhatTheyHold)
     } cases[] = {
         {kFixtures / "objstm_repeats.pdf", "an object stream lists its objects at offsets that do not rise"},
         {kFixtures / "encrypt_objstm.pdf", "its encryption dictionary is in an object stream"},
+        {kFixtures / "ascii85_zeros.pdf", "an object stream decodes to more than 8 MiB"},
         {made(dir, "catalog_integers.pdf"), "it holds more objects than can be read"},
         {made(dir, "chained_sections.pdf"), "it has more than 4096 cross-reference sections"},
     };

@@ -246,8 +246,8 @@ TEST_F(AttachmentCheck, AFileTheReaderRefusesKeepsTheSendStoppedAndCleansUp)
 // without marking; an Office file that its application refuses to open keeps the send stopped.
 TEST_F(AttachmentCheck, HostileAttachmentsAreUnreadableNeverAPass)
 {
-    for (const char* name :
-         {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf", "objstm_repeats.pdf", "encrypt_objstm.pdf"}) {
+    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf", "objstm_repeats.pdf",
+                             "encrypt_objstm.pdf", "ascii85_zeros.pdf"}) {
         SCOPED_TRACE(name);
         auto mail = markedMail("INTERNAL");
         mail->attachments->attach(name, fixture(name));

@@ -7,6 +7,7 @@ Run with no argument (make.sh does, in this folder), it writes the small costly 
 objstm_repeats.pdf    one object stream lists 200 objects all at offset 0, where the catalog with a 100 KB array stands
 objstm_many.pdf       the metadata's /Filter names 30 objects, each in its own object stream of about 1 MiB
 encrypt_objstm.pdf    /Encrypt names an object kept in an object stream that also holds a 3 MB array
+ascii85_zeros.pdf     the catalog's object stream is ASCII85 after Flate: 2 MB of "z" that decode to 9 MB of zeros
 
 Run as `make_costly_pdfs.py FOLDER NAME...`, it writes the large ones named into FOLDER (tests and benchmarks make them
 when they run, to keep the repository small):
@@ -17,6 +18,7 @@ updates_707k.pdf      707,000 objects in object streams and 2 incremental update
 linearized.pdf        20,000 pages, linearised by the qpdf command, SECRET
 The last three are clean to `qpdf --check`.
 """
+import base64
 import os
 import subprocess
 import sys
@@ -128,6 +130,16 @@ def encrypt_objstm():
                             trailer=b"/Root 1 0 R /Encrypt 5 0 R /ID [<00112233> <00112233>]")
 
 
+def ascii85_zeros():
+    catalog = b"<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>"
+    first = b"1 0\n"
+    text = base64.a85encode(first + catalog + b"\0" * (9 << 20), adobe=True)[2:]
+    objects = {2: PAGES, 3: PAGE, 4: metadata(PUBLIC),
+               5: stream(b"/Type /ObjStm /N 1 /First %d /Filter [/FlateDecode /ASCII85Decode]" % len(first),
+                         zlib.compress(text, 9))}
+    return with_xref_stream(objects, {1: (5, 0)})
+
+
 def catalog_integers():
     return classic({1: b"<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R /Filler [" + b"0 " * 10_000_000 + b"] >>",
                     2: PAGES, 3: PAGE, 4: metadata(PUBLIC)})
@@ -202,7 +214,8 @@ def updates_707k():
     return pdf
 
 
-SMALL = {"objstm_repeats.pdf": objstm_repeats, "objstm_many.pdf": objstm_many, "encrypt_objstm.pdf": encrypt_objstm}
+SMALL = {"objstm_repeats.pdf": objstm_repeats, "objstm_many.pdf": objstm_many, "encrypt_objstm.pdf": encrypt_objstm,
+         "ascii85_zeros.pdf": ascii85_zeros}
 LARGE = {
     "catalog_integers.pdf": lambda folder, name: write(os.path.join(folder, name), catalog_integers()),
     "chained_sections.pdf": lambda folder, name: write(os.path.join(folder, name), chained_sections()),
