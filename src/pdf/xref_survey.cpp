@@ -72,7 +72,13 @@ void TokenAllowance::take(std::uint64_t tokens)
     left_ -= tokens;
 }
 
-XrefSurvey::XrefSurvey(std::string_view file, TokenAllowance& tokens) : file_(file)
+std::uint64_t listedEntriesAllowed(std::uint64_t size)
+{
+    return std::min(kMaxListedEntries, kListedEntriesFloor + size / kFileBytesPerEntry);
+}
+
+XrefSurvey::XrefSurvey(std::string_view file, TokenAllowance& tokens)
+    : file_(file), entriesAllowed_(listedEntriesAllowed(file.size()))
 {
     const std::size_t tail = file.size() > kTailSearched ? file.size() - kTailSearched : 0;
     const std::size_t mark = file.rfind("startxref");
@@ -126,10 +132,7 @@ bool XrefSurvey::readTable(std::size_t offset, TokenAllowance& tokens, std::opti
         if (!first) break;
         const auto count = header.count();
         if (!count) return false;
-        if (*count > kMaxListedEntries - std::min(listedEntries_, kMaxListedEntries))
-            throw PdfLimitError("its cross-reference sections list more than " + std::to_string(kMaxListedEntries) +
-                                " entries");
-        listedEntries_ += *count;
+        listMore(*count);
         header.skipWhite();
         at = header.position();
         section.subsections.push_back({*first, *count, at});
@@ -205,10 +208,7 @@ bool XrefSurvey::readStream(std::size_t offset, TokenAllowance& tokens, std::opt
     std::uint64_t row = 0;
     for (std::size_t i = 0; i < index.size(); i += 2) {
         const auto count = static_cast<std::uint64_t>(index[i + 1]);
-        if (count > kMaxListedEntries - std::min(listedEntries_, kMaxListedEntries))
-            throw PdfLimitError("its cross-reference sections list more than " + std::to_string(kMaxListedEntries) +
-                                " entries");
-        listedEntries_ += count;
+        listMore(count);
         section.subsections.push_back({static_cast<std::uint64_t>(index[i]), count, row});
         row += count;
     }
@@ -219,6 +219,14 @@ bool XrefSurvey::readStream(std::size_t offset, TokenAllowance& tokens, std::opt
     sections_.push_back(std::move(section));
     if (previous && *previous >= 0) prev = static_cast<std::uint64_t>(*previous);
     return !previous || *previous >= 0;
+}
+
+void XrefSurvey::listMore(std::uint64_t count)
+{
+    if (count > entriesAllowed_ - listedEntries_)
+        throw PdfLimitError("its cross-reference sections list more than the " + std::to_string(entriesAllowed_) +
+                            " entries a file of its size may");
+    listedEntries_ += count;
 }
 
 void XrefSurvey::list(const Section& section)

@@ -3,8 +3,10 @@
 // back along each section's /Prev: how many sections there are, which object numbers they list (each counted once,
 // however many sections list it again), and where each object stands. The library reads every section and every
 // entry it lists and builds a table entry for each object number, so a file is refused by these counts before it is
-// loaded: beyond kMaxSections sections, kMaxListedEntries entries listed in all, or kMaxListedObjects distinct
-// object numbers.
+// loaded: beyond kMaxSections sections, kMaxListedObjects distinct object numbers, or more entries listed in all than
+// listedEntriesAllowed() lets a file of its size list. The library reads an entry in a fraction of a microsecond, but
+// a compressed section lists millions in a few kilobytes; a file earns entries beyond a floor by its size, as a real
+// document's objects take room in it.
 //
 // A chain that cannot be followed (no "startxref", an offset that holds no section, a count given by reference) is
 // what the library repairs by rebuilding its table from the objects it finds in the file; the survey then does the
@@ -21,6 +23,8 @@
 namespace mkw::pdf {
 
 inline constexpr std::uint64_t kMaxSections = 4096;
+inline constexpr std::uint64_t kListedEntriesFloor = 1'000'000;
+inline constexpr std::uint64_t kFileBytesPerEntry = 4;
 inline constexpr std::uint64_t kMaxListedEntries = 4'000'000;
 inline constexpr std::uint64_t kMaxListedObjects = 2'000'000;
 
@@ -44,6 +48,9 @@ public:
 private:
     std::uint64_t left_;
 };
+
+// The entries the sections of a file of `size` bytes may list in all.
+std::uint64_t listedEntriesAllowed(std::uint64_t size);
 
 class XrefSurvey {
 public:
@@ -91,8 +98,11 @@ private:
 
     std::string_view file_;
     std::vector<Section> sections_;
+    void listMore(std::uint64_t count);
+
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges_; // (first, count) of every subsection
     std::uint64_t listedEntries_ = 0;
+    std::uint64_t entriesAllowed_;
     std::uint64_t listedObjects_ = 0;
     PdfValue trailer_;
     bool rebuilt_ = false;

@@ -36,7 +36,7 @@ TEST(LimitedPdf, TheHostileFixturesAreRefusedAtTheirLimit)
     } cases[] = {
         {"objstm_bomb.pdf", "an object stream decodes to more than 8 MiB"},
         {"metadata_bomb.pdf", "its metadata text is larger than 8 MiB"},
-        {"xref_claims.pdf", "its cross-reference sections list more than 2000000 objects"},
+        {"xref_claims.pdf", "its cross-reference sections list more than the 1005235 entries a file of its size may"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
