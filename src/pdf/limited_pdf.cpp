@@ -100,8 +100,8 @@ void countReferred(const PdfValue& value, std::string_view bytes, XrefSurvey& su
 {
     for (const PdfValue& item : value.items)
         countReferred(item, bytes, survey, tokens, depth);
-    for (const auto& entry : value.entries)
-        countReferred(entry.second, bytes, survey, tokens, depth);
+    for (const PdfEntry& entry : value.entries)
+        countReferred(entry.value, bytes, survey, tokens, depth);
     if (value.kind != PdfValue::Kind::reference) return;
     const auto where =
         survey.find(static_cast<std::uint64_t>(value.number), static_cast<std::uint64_t>(value.generation));

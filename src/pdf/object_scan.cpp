@@ -62,8 +62,8 @@ NumberKind numberKind(std::string_view run, std::int64_t& value)
 
 const PdfValue* PdfValue::find(std::string_view key) const
 {
-    for (const auto& [name, value] : entries)
-        if (name == key) return &value;
+    for (const PdfEntry& entry : entries)
+        if (entry.key == key) return &entry.value;
     return nullptr;
 }
 
@@ -252,7 +252,7 @@ bool ObjectScanner::collect(PdfValue& container, Token close, std::size_t depth)
         std::string key = text::decodeHexEscapes(bytes_.substr(lexeme.begin + 1, lexeme.end - lexeme.begin - 1), '#');
         auto item = valueFrom(lex(), depth + 1);
         if (!item) return false;
-        container.entries.emplace_back(std::move(key), std::move(*item));
+        container.entries.push_back({std::move(key), std::move(*item)});
     }
 }
 

@@ -10,27 +10,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace mkw::pdf {
 
 inline constexpr std::size_t kMaxNesting = 100;
 
+struct PdfEntry;
+
 struct PdfValue {
     enum class Kind { null, boolean, integer, real, name, string, array, dictionary, reference };
 
     Kind kind = Kind::null;
-    std::int64_t number = 0;     // an integer, a Boolean (0 or 1), a reference's object number
-    std::int64_t generation = 0; // a reference's generation
-    std::string text;            // a name (its #xx escapes read) or a string (as written, delimiters off)
-    std::vector<PdfValue> items; // an array's items
-    std::vector<std::pair<std::string, PdfValue>> entries; // a dictionary's entries, as written
+    std::int64_t number = 0;       // an integer, a Boolean (0 or 1), a reference's object number
+    std::int64_t generation = 0;   // a reference's generation
+    std::string text;              // a name (its #xx escapes read) or a string (as written, delimiters off)
+    std::vector<PdfValue> items;   // an array's items
+    std::vector<PdfEntry> entries; // a dictionary's entries, as written
 
     // The value of the first entry named `key` (without its slash), or none.
     const PdfValue* find(std::string_view key) const;
     // The entry's integer, or none when it is absent or no integer.
     std::optional<std::int64_t> integer(std::string_view key) const;
+};
+
+struct PdfEntry {
+    std::string key; // without its slash, its #xx escapes read
+    PdfValue value;
 };
 
 // Reads tokens and values from a position in the bytes.
