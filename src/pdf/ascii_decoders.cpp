@@ -23,12 +23,12 @@ void appendGroup(std::uint32_t group, int count, std::string& out)
 bool AsciiDecoder::feed(std::string_view bytes, const Sink& sink)
 {
     std::string out;
-    for (char c : bytes) {
-        if (ended_) break;
-        if (!(kind_ == Kind::hex ? hexDigit(c, out) : base85Digit(c, out))) return false;
-    }
+    bool sound = true;
+    for (std::size_t at = 0; at < bytes.size() && sound && !ended_; ++at)
+        sound = kind_ == Kind::hex ? hexDigit(bytes[at], out) : base85Digit(bytes[at], out);
+    // What was decoded before any damage goes on, however the data was cut into chunks.
     if (!out.empty()) sink(out);
-    return true;
+    return sound;
 }
 
 bool AsciiDecoder::hexDigit(char c, std::string& out)

@@ -19,7 +19,7 @@ public:
 
     explicit AsciiDecoder(Kind kind) : kind_(kind) {}
 
-    // Decodes the next bytes; what they give goes to `sink`. False once the data is damaged.
+    // Decodes the next bytes; what they give goes to `sink`, up to any damage. False once the data is damaged.
     bool feed(std::string_view bytes, const Sink& sink);
     // After the last bytes: the group cut short, as far as it goes. False when it cannot end there.
     bool finish(const Sink& sink);
