@@ -1,15 +1,11 @@
 #include "pdf/ascii_decoders.hpp"
 
+#include "pdf/char_classes.hpp"
 #include "text/hex_escapes.hpp"
 
 namespace mkw::pdf {
 
 namespace {
-
-bool isWhite(char c)
-{
-    return c == '\0' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
 
 // The first `count` bytes of a group, most significant first.
 void appendGroup(std::uint32_t group, int count, std::string& out)

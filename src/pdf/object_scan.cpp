@@ -1,36 +1,13 @@
 #include "pdf/object_scan.hpp"
 
+#include "pdf/char_classes.hpp"
 #include "text/hex_escapes.hpp"
 
-#include <array>
 #include <limits>
 
 namespace mkw::pdf {
 
 namespace {
-
-// The PDF character classes, by byte: white space, delimiters, and the regular characters that make up names,
-// numbers and keywords.
-enum CharClass : unsigned char { regular, white, delimiter };
-
-constexpr std::array<CharClass, 256> kClasses = [] {
-    std::array<CharClass, 256> classes{};
-    for (unsigned char c : std::string_view("\0\t\n\f\r ", 6))
-        classes[c] = white;
-    for (unsigned char c : std::string_view("()<>[]{}/%"))
-        classes[c] = delimiter;
-    return classes;
-}();
-
-CharClass classOf(char c)
-{
-    return kClasses[static_cast<unsigned char>(c)];
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // A run of regular characters read as a number: an integer (saturated, so that a huge one still reads as a number),
 // a real, or none when it is no number at all.
@@ -83,7 +60,7 @@ bool ObjectScanner::skipWhite()
 {
     while (at_ < bytes_.size()) {
         const char c = bytes_[at_];
-        if (classOf(c) == white) {
+        if (isWhite(c)) {
             ++at_;
         } else if (c == '%') {
             while (at_ < bytes_.size() && bytes_[at_] != '\r' && bytes_[at_] != '\n')
@@ -136,7 +113,7 @@ ObjectScanner::Lexeme ObjectScanner::lex()
         token = Token::dictClose;
         end = at_ + 2;
     } else if (c == '<') {
-        while (end < bytes_.size() && (text::hexDigitValue(bytes_[end]) >= 0 || classOf(bytes_[end]) == white))
+        while (end < bytes_.size() && (text::hexDigitValue(bytes_[end]) >= 0 || isWhite(bytes_[end])))
             ++end;
         if (end < bytes_.size() && bytes_[end] == '>') {
             token = Token::string;
@@ -145,11 +122,11 @@ ObjectScanner::Lexeme ObjectScanner::lex()
     } else if (c == '(') {
         if (literalString(end)) token = Token::string;
     } else if (c == '/') {
-        while (end < bytes_.size() && classOf(bytes_[end]) == regular)
+        while (end < bytes_.size() && isRegular(bytes_[end]))
             ++end;
         token = Token::name;
-    } else if (classOf(c) == regular) {
-        while (end < bytes_.size() && classOf(bytes_[end]) == regular)
+    } else if (isRegular(c)) {
+        while (end < bytes_.size() && isRegular(bytes_[end]))
             ++end;
         switch (numberKind(bytes_.substr(at_, end - at_), lexeme.integer)) {
         case NumberKind::integer:

@@ -1,5 +1,6 @@
 #include "pdf/xref_survey.hpp"
 
+#include "pdf/char_classes.hpp"
 #include "pdf/decode_budget.hpp"
 #include "pdf/predictor.hpp"
 #include "pdf/stream_filters.hpp"
@@ -19,7 +20,7 @@ constexpr std::size_t kTableEntry = 20;
 
 bool isDigitAt(std::string_view bytes, std::size_t at)
 {
-    return at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
+    return at < bytes.size() && isDigit(bytes[at]);
 }
 
 // A table entry written as its 20 bytes should be: ten digits, a blank, five digits, a blank, "n" or "f", and two
