@@ -155,7 +155,7 @@ void LimitedPdf::load(const std::string& description)
         }
         survey_->adopt(std::move(table));
     }
-    gate_ = std::make_unique<ObjectGate>(*document_, bytes_, *survey_, tokens_);
+    gate_ = std::make_unique<ObjectGate>(*document_, bytes_, *survey_, tokens_, kMaxObjectStreamTotal);
 }
 
 void LimitedPdf::admitEncryption()

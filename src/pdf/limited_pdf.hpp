@@ -10,7 +10,8 @@
 //   tokens counted from the same allowance before the library builds it;
 // - every stream the library decodes takes its bytes from the PDF's decode budget (decode_budget.hpp): a
 //   cross-reference stream, read while the file loads, up to kMaxLoadStreamBytes; an object stream up to
-//   kMaxObjectStreamBytes; the metadata text up to kMaxMetadataText; and all of them together up to kMaxDecodedBytes.
+//   kMaxObjectStreamBytes, and all the object streams a reading decodes up to kMaxObjectStreamTotal; the metadata
+//   text up to kMaxMetadataText; and all of them together up to kMaxDecodedBytes.
 //
 // Use the PDF on the thread that opened it, one open PDF at a time, and only while its LimitedPdf lives.
 
@@ -31,7 +32,8 @@ namespace mkw::pdf {
 inline constexpr std::uint64_t kMaxClaimedObjects = kMaxListedObjects;
 inline constexpr std::uint64_t kMaxParsedTokens = 100'000;
 inline constexpr std::uint64_t kMaxLoadStreamBytes = 16u << 20;
-inline constexpr std::uint64_t kMaxObjectStreamBytes = 8u << 20;
+inline constexpr std::uint64_t kMaxObjectStreamBytes = 4u << 20;
+inline constexpr std::uint64_t kMaxObjectStreamTotal = 8u << 20;
 inline constexpr std::uint64_t kMaxMetadataText = 8u << 20;
 inline constexpr std::uint64_t kMaxDecodedBytes = 64u << 20;
 

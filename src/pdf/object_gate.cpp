@@ -21,8 +21,9 @@ void charge(TokenAllowance& tokens, const ObjectScanner& scan)
 
 } // namespace
 
-ObjectGate::ObjectGate(QPDF& pdf, std::string_view file, XrefSurvey& survey, TokenAllowance& tokens)
-    : pdf_(pdf), file_(file), survey_(survey), tokens_(tokens)
+ObjectGate::ObjectGate(QPDF& pdf, std::string_view file, XrefSurvey& survey, TokenAllowance& tokens,
+                       std::uint64_t streamBytes)
+    : pdf_(pdf), file_(file), survey_(survey), tokens_(tokens), streamBytesAllowed_(streamBytes)
 {
 }
 
@@ -113,6 +114,11 @@ const ObjectGate::ObjectStream& ObjectGate::objectStream(std::uint64_t number)
     Pl_String collected("object stream", nullptr, objects.data);
     const bool decoded = stream.pipeStreamData(&collected, 0, qpdf_dl_generalized, true);
     if (!decoded) throw std::runtime_error("an object stream cannot be decoded");
+    // Each stream costs its decoding, however little of it is parsed.
+    streamBytes_ += objects.data.size();
+    if (streamBytes_ > streamBytesAllowed_)
+        throw PdfLimitError("its object streams decode to more than " + std::to_string(streamBytesAllowed_ >> 20) +
+                            " MiB in all");
 
     // The header: a number and an offset for each object, the offsets rising, so that no byte is parsed twice, and
     // each number once.

@@ -25,7 +25,8 @@ namespace mkw::pdf {
 
 class ObjectGate {
 public:
-    ObjectGate(QPDF& pdf, std::string_view file, XrefSurvey& survey, TokenAllowance& tokens);
+    // `streamBytes` is what the object streams the gate decodes may hold in all.
+    ObjectGate(QPDF& pdf, std::string_view file, XrefSurvey& survey, TokenAllowance& tokens, std::uint64_t streamBytes);
 
     // Makes `object` safe to look at: when it refers to an object the library has not read, that object comes
     // through the gate; with `depth` above 0, so do the items and values it holds, that far down.
@@ -49,8 +50,10 @@ private:
     std::string_view file_;
     XrefSurvey& survey_;
     TokenAllowance& tokens_;
+    std::uint64_t streamBytesAllowed_;
     std::set<QPDFObjGen> admitted_;
     std::map<std::uint64_t, ObjectStream> streams_;
+    std::uint64_t streamBytes_ = 0; // decoded from object streams in all
     int nesting_ = 0;
 };
 

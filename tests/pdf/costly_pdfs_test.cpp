@@ -45,7 +45,8 @@ TEST(CostlyPdfs, AreRefusedBeforeTheLibraryBuildsWhatTheyHold)
     } cases[] = {
         {kFixtures / "objstm_repeats.pdf", "an object stream lists its objects at offsets that do not rise"},
         {kFixtures / "encrypt_objstm.pdf", "its encryption dictionary is in an object stream"},
-        {kFixtures / "ascii85_zeros.pdf", "an object stream decodes to more than 8 MiB"},
+        {kFixtures / "ascii85_zeros.pdf", "an object stream decodes to more than 4 MiB"},
+        {kFixtures / "objstm_many.pdf", "its object streams decode to more than 8 MiB in all"},
         {made(dir, "catalog_integers.pdf"), "it holds more objects than can be read"},
         {made(dir, "chained_sections.pdf"), "it has more than 4096 cross-reference sections"},
     };
@@ -53,15 +54,6 @@ TEST(CostlyPdfs, AreRefusedBeforeTheLibraryBuildsWhatTheyHold)
         SCOPED_TRACE(c.file.filename().string());
         EXPECT_EQ(refusal(c.file), c.reason);
     }
-}
-
-// Thirty filters, each kept in an object stream of its own beside a 1 MB array: each stream is decoded, and only the
-// filter's name is parsed.
-TEST(CostlyPdfs, ObjectsFromManyObjectStreamsAreParsedAloneFromEach)
-{
-    LimitedPdf document(kFixtures / "objstm_many.pdf");
-    EXPECT_TRUE(marked(document.metadataText(), "PUBLIC"));
-    EXPECT_LT(document.parsedTokens(), 1000u);
 }
 
 TEST(CostlyPdfs, LargeRealDocumentsReadWithTheirMarking)

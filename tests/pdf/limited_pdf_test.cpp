@@ -34,7 +34,7 @@ TEST(LimitedPdf, TheHostileFixturesAreRefusedAtTheirLimit)
         const char* file;
         std::string reason;
     } cases[] = {
-        {"objstm_bomb.pdf", "an object stream decodes to more than 8 MiB"},
+        {"objstm_bomb.pdf", "an object stream decodes to more than 4 MiB"},
         {"metadata_bomb.pdf", "its metadata text is larger than 8 MiB"},
         {"xref_claims.pdf", "its cross-reference sections list more than the 1005235 entries a file of its size may"},
     };

@@ -158,7 +158,7 @@ TEST_F(PdfMetadataFile, HostileFilesAreUnreadable)
 {
     const std::filesystem::path fixtures = MKW_SOURCE_DIR "/tests/data/attachments";
     for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf", "objstm_repeats.pdf",
-                             "encrypt_objstm.pdf", "ascii85_zeros.pdf"}) {
+                             "encrypt_objstm.pdf", "ascii85_zeros.pdf", "objstm_many.pdf"}) {
         SCOPED_TRACE(name);
         EXPECT_LT(std::filesystem::file_size(fixtures / name), 70u << 10);
         EXPECT_EQ(getPDFMetadataValue("xMarkingName", (fixtures / name).string()), "");

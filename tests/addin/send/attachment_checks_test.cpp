@@ -247,7 +247,7 @@ TEST_F(AttachmentCheck, AFileTheReaderRefusesKeepsTheSendStoppedAndCleansUp)
 TEST_F(AttachmentCheck, HostileAttachmentsAreUnreadableNeverAPass)
 {
     for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf", "objstm_repeats.pdf",
-                             "encrypt_objstm.pdf", "ascii85_zeros.pdf"}) {
+                             "encrypt_objstm.pdf", "ascii85_zeros.pdf", "objstm_many.pdf"}) {
         SCOPED_TRACE(name);
         auto mail = markedMail("INTERNAL");
         mail->attachments->attach(name, fixture(name));
