@@ -1,6 +1,8 @@
-// The PDF decoders that undo compression and predictors, and the count of claimed objects, take bytes from outside
-// (a stream of an attachment). Any bytes, with any parameters: never reading outside them, never holding more than a
-// row or 64 KiB of decoded bytes at a time, and the same result whether the bytes come at once or byte by byte.
+// The PDF decoders that undo compression, predictors and ASCII encodings, and the count of claimed objects, take bytes
+// from outside (a stream of an attachment). Any bytes, with any parameters: never reading outside them, never holding
+// more than a row or 64 KiB of decoded bytes at a time, and the same result whether the bytes come at once or byte by
+// byte.
+#include "pdf/ascii_decoders.hpp"
 #include "pdf/claimed_objects.hpp"
 #include "pdf/lzw_decoder.hpp"
 #include "pdf/predictor.hpp"
@@ -38,6 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto sink = [&](std::string_view row) { decoded += row.size(); };
         if (rows.feed(bytes, sink)) rows.finish(sink);
         if (decoded > bytes.size()) __builtin_trap();
+    }
+
+    // ASCIIHex and ASCII85: the same bytes whether fed at once or byte by byte, never more than four per character.
+    for (const auto kind : {AsciiDecoder::Kind::hex, AsciiDecoder::Kind::base85}) {
+        const auto decodeAscii = [&](std::size_t chunk) {
+            AsciiDecoder ascii(kind);
+            std::string out;
+            const auto sink = [&](std::string_view part) { out += part; };
+            bool sound = true;
+            for (std::size_t at = 0; at < bytes.size() && sound; at += chunk)
+                sound = ascii.feed(bytes.substr(at, chunk), sink);
+            sound = sound && ascii.finish(sink);
+            return std::make_pair(sound, out);
+        };
+        const auto whole = decodeAscii(bytes.size() + 1);
+        if (whole != decodeAscii(1) || whole.second.size() > 4 * bytes.size()) __builtin_trap();
     }
 
     ClaimedObjects whole;

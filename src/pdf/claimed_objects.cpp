@@ -1,9 +1,9 @@
 #include "pdf/claimed_objects.hpp"
 
+#include "pdf/char_classes.hpp"
 #include "text/hex_escapes.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace mkw::pdf {
@@ -13,39 +13,6 @@ namespace {
 constexpr std::uint64_t kSaturation = std::uint64_t{1} << 62;
 // "/Size" and "/Index" with every character escaped as #xx take 15 characters.
 constexpr std::size_t kLongestCountedName = 15;
-
-// The PDF character classes, by byte: white space, delimiters, and the regular characters that make up names,
-// numbers and keywords.
-enum CharClass : unsigned char { regular, white, delimiter };
-
-constexpr std::array<CharClass, 256> kClasses = [] {
-    std::array<CharClass, 256> classes{};
-    for (unsigned char c : std::string_view("\0\t\n\f\r ", 6))
-        classes[c] = white;
-    for (unsigned char c : std::string_view("()<>[]{}/%"))
-        classes[c] = delimiter;
-    return classes;
-}();
-
-bool isWhite(char c)
-{
-    return kClasses[static_cast<unsigned char>(c)] == white;
-}
-
-bool isDelimiter(char c)
-{
-    return kClasses[static_cast<unsigned char>(c)] == delimiter;
-}
-
-bool isRegular(char c)
-{
-    return kClasses[static_cast<unsigned char>(c)] == regular;
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 } // namespace
 

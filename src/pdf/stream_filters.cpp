@@ -1,5 +1,6 @@
 #include "pdf/stream_filters.hpp"
 
+#include "pdf/ascii_decoders.hpp"
 #include "pdf/decode_budget.hpp"
 #include "pdf/lzw_decoder.hpp"
 #include "pdf/predictor.hpp"
@@ -9,6 +10,7 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_RunLength.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFStreamFilter.hh>
 #include <stdexcept>
@@ -141,6 +143,42 @@ private:
     std::vector<std::unique_ptr<Pipeline>> stages_;
 };
 
+class AsciiStage final : public Pipeline {
+public:
+    AsciiStage(AsciiDecoder::Kind kind, Pipeline* next) : Pipeline("ASCII", next), decoder_(kind) {}
+    void write(const unsigned char* data, size_t length) override
+    {
+        if (!decoder_.feed(bytesOf(data, length), [this](std::string_view bytes) { writeTo(getNext(), bytes); }))
+            throw std::runtime_error("the ASCII-encoded data holds a character it cannot have");
+    }
+    void finish() override
+    {
+        if (!decoder_.finish([this](std::string_view bytes) { writeTo(getNext(), bytes); }))
+            throw std::runtime_error("the ASCII-encoded data ends within a group");
+        getNext()->finish();
+    }
+
+private:
+    AsciiDecoder decoder_;
+};
+
+// ASCIIHex and ASCII85, whose bytes are counted too: ASCII85 gives four bytes for each "z".
+class BoundedAscii final : public QPDFStreamFilter {
+public:
+    explicit BoundedAscii(AsciiDecoder::Kind kind) : kind_(kind) {}
+    Pipeline* getDecodePipeline(Pipeline* next) override
+    {
+        budget_ = std::make_unique<BudgetedBytes>(next);
+        decoder_ = std::make_unique<AsciiStage>(kind_, budget_.get());
+        return decoder_.get();
+    }
+
+private:
+    AsciiDecoder::Kind kind_;
+    std::unique_ptr<BudgetedBytes> budget_;
+    std::unique_ptr<AsciiStage> decoder_;
+};
+
 // Run length, which the library counts among the specialised filters, as before.
 class BoundedRunLength final : public QPDFStreamFilter {
 public:
@@ -159,11 +197,34 @@ private:
 
 } // namespace
 
+std::optional<std::string> decodeFlate(std::string_view data, const PredictorParams& predictor)
+{
+    std::string decoded;
+    Pl_String collected("decoded", nullptr, decoded);
+    std::optional<PredictorStage> rows;
+    if (predictor.predictor != 1) rows.emplace(predictor, &collected);
+    BudgetedBytes budget(rows ? static_cast<Pipeline*>(&*rows) : &collected);
+    Pl_Flate inflate("inflate", &budget, Pl_Flate::a_inflate);
+    try {
+        inflate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        inflate.finish();
+    } catch (const PdfLimitError&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
 void installBoundedFilters()
 {
     QPDF::registerStreamFilter("/FlateDecode", [] { return std::make_shared<BoundedFlateOrLzw>(false); });
     QPDF::registerStreamFilter("/LZWDecode", [] { return std::make_shared<BoundedFlateOrLzw>(true); });
     QPDF::registerStreamFilter("/RunLengthDecode", [] { return std::make_shared<BoundedRunLength>(); });
+    QPDF::registerStreamFilter("/ASCIIHexDecode",
+                               [] { return std::make_shared<BoundedAscii>(AsciiDecoder::Kind::hex); });
+    QPDF::registerStreamFilter("/ASCII85Decode",
+                               [] { return std::make_shared<BoundedAscii>(AsciiDecoder::Kind::base85); });
 }
 
 } // namespace mkw::pdf

@@ -34,9 +34,9 @@ TEST(LimitedPdf, TheHostileFixturesAreRefusedAtTheirLimit)
         const char* file;
         std::string reason;
     } cases[] = {
-        {"objstm_bomb.pdf", "an object stream decodes to more than 1 MiB"},
+        {"objstm_bomb.pdf", "an object stream decodes to more than 4 MiB"},
         {"metadata_bomb.pdf", "its metadata text is larger than 8 MiB"},
-        {"xref_claims.pdf", "its cross-reference sections claim more than 2000000 objects"},
+        {"xref_claims.pdf", "its cross-reference sections list more than the 1005235 entries a file of its size may"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -73,8 +73,9 @@ TEST_F(PdfMetadataFile, TheLineIsWrittenIntoAnyPdfAndReadBackByPeers)
         const char* what;
         std::optional<std::string> metadata;
         bool flate;
-        std::string before; // the metadata lines that stay before the marking, joined
-        std::string after;  // and after it
+        std::string before;         // the metadata lines that stay before the marking, joined
+        std::string after;          // and after it
+        bool objectStreams = false; // the catalog kept in an object stream
     };
     const std::string xmpCrLf = joinMetadataLines(splitMetadataLines(kXmp));
     const Origin origins[] = {
@@ -82,6 +83,7 @@ TEST_F(PdfMetadataFile, TheLineIsWrittenIntoAnyPdfAndReadBackByPeers)
         {"an XMP packet", kXmp, false, xmpCrLf, ""},
         {"a compressed packet", kXmp, true, xmpCrLf, ""},
         {"an old marking in other letter case", "<x/>\nXMARKINGNAME=old\nafter=1", false, "<x/>\r\n", "after=1\r\n"},
+        {"object streams", kXmp, true, xmpCrLf, "", true},
     };
     const std::string values[] = {
         R"({"type":"Normal","x-class":"R","x-rel":["XAUS","XCAN"],"app":"Word"})",
@@ -91,7 +93,11 @@ TEST_F(PdfMetadataFile, TheLineIsWrittenIntoAnyPdfAndReadBackByPeers)
     for (const Origin& origin : origins) {
         for (const std::string& value : values) {
             SCOPED_TRACE(std::string(origin.what) + " / " + value);
-            const auto pdf = samplePdf(dir / "sample.pdf", origin.metadata, origin.flate);
+            auto pdf = samplePdf(dir / "sample.pdf", origin.metadata, origin.flate);
+            if (origin.objectStreams) {
+                run("qpdf --object-streams=generate " + quoted(pdf) + " " + quoted(dir / "objstm.pdf"));
+                pdf = dir / "objstm.pdf";
+            }
             setPDFMetadataValue(pdf, "xMarkingName", value);
             EXPECT_EQ(pdfinfoMeta(pdf), origin.before + "xMarkingName=" + value + "\r\n" + origin.after);
             EXPECT_TRUE(qpdfChecks(pdf));
@@ -151,7 +157,8 @@ TEST_F(PdfMetadataFile, FilesThatCannotBeReadGiveAnEmptyValue)
 TEST_F(PdfMetadataFile, HostileFilesAreUnreadable)
 {
     const std::filesystem::path fixtures = MKW_SOURCE_DIR "/tests/data/attachments";
-    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf"}) {
+    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf", "objstm_repeats.pdf",
+                             "encrypt_objstm.pdf", "ascii85_zeros.pdf", "objstm_many.pdf"}) {
         SCOPED_TRACE(name);
         EXPECT_LT(std::filesystem::file_size(fixtures / name), 70u << 10);
         EXPECT_EQ(getPDFMetadataValue("xMarkingName", (fixtures / name).string()), "");

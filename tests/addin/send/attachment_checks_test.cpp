@@ -246,7 +246,8 @@ TEST_F(AttachmentCheck, AFileTheReaderRefusesKeepsTheSendStoppedAndCleansUp)
 // without marking; an Office file that its application refuses to open keeps the send stopped.
 TEST_F(AttachmentCheck, HostileAttachmentsAreUnreadableNeverAPass)
 {
-    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf"}) {
+    for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf", "objstm_repeats.pdf",
+                             "encrypt_objstm.pdf", "ascii85_zeros.pdf", "objstm_many.pdf"}) {
         SCOPED_TRACE(name);
         auto mail = markedMail("INTERNAL");
         mail->attachments->attach(name, fixture(name));
@@ -268,6 +269,21 @@ TEST_F(AttachmentCheck, HostileAttachmentsAreUnreadableNeverAPass)
         EXPECT_EQ(leftCopies(), 0u);
         outlook.closeInspector(outlook.inspectors().back());
     }
+}
+
+// Large real PDFs, a document of 120,000 pages in object streams and a linearised one, are read with their SECRET
+// marking, which outranks the mail.
+TEST_F(AttachmentCheck, LargeRealPdfsAreReadWithTheirMarking)
+{
+    auto mail = markedMail("INTERNAL");
+    for (const char* name : {"pages_objstm.pdf", "linearized.pdf"}) {
+        mkw::test::run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/data/attachments/make_costly_pdfs.py " +
+                       mkw::test::quoted(dir.path()) + " " + name);
+        mail->attachments->attach(name, mkw::test::readFile(dir / name));
+    }
+    const auto [summary, level] = classify();
+    EXPECT_EQ(summary, "pages_objstm.pdf: SECRET\rlinearized.pdf: SECRET\r");
+    EXPECT_EQ(level, 3);
 }
 
 // Office files whose parts stand under other names than the usual ones are read through their relationships.

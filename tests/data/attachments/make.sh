@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the document fixtures of this folder again: LibreOffice (soffice, packages libreoffice-writer-nogui,
 # libreoffice-calc-nogui, libreoffice-impress-nogui) converts the flat XML sources, and make_variants.py (python3 with
-# python3-olefile) derives the crafted binary documents from what LibreOffice wrote, and make_pdf_bombs.py (python3)
-# writes the hostile PDFs. Run it from anywhere; only the files of this folder change.
+# python3-olefile) derives the crafted binary documents from what LibreOffice wrote, and make_pdf_bombs.py and
+# make_costly_pdfs.py (python3) write the hostile PDFs. Run it from anywhere; only the files of this folder change.
 #
 # What LibreOffice writes: a text document's user fields become the .docx document variables (w:docVars in
 # word/settings.xml) and its user-defined properties the custom properties (docProps/custom.xml); a .doc it writes
@@ -28,3 +28,4 @@ convert pptx marked.fodp lo_marked.pptx
 convert ppt marked.fodp lo_marked.ppt
 /usr/bin/python3 make_variants.py
 /usr/bin/python3 make_pdf_bombs.py
+/usr/bin/python3 make_costly_pdfs.py
