@@ -57,7 +57,8 @@ bool set_access(int fd, const std::filesystem::path& file, FileAccess access)
 
 } // namespace
 
-void write_file_atomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access)
+void write_file_atomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access,
+                           const std::function<void()>& before_rename)
 {
     if (file.filename().empty()) throw FileError("no file name in " + file.string());
     std::filesystem::path temporary;
@@ -68,6 +69,14 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
     int error = errno;
     if (ok && ::fsync(fd) != 0) ok = false, error = errno;
     if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (ok && before_rename) {
+        try {
+            before_rename();
+        } catch (...) {
+            ::unlink(temporary.c_str());
+            throw;
+        }
+    }
     if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) ok = false, error = errno;
     if (!ok) {
         ::unlink(temporary.c_str());
