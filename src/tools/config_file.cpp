@@ -21,13 +21,14 @@ FileIdentity identityOf(const std::filesystem::path& file)
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-bool stillTheFileRead(const std::filesystem::path& file, const ConfigFile& read)
+// The file at `path` is the one read: the same file, holding the same bytes.
+bool isTheFileRead(const std::filesystem::path& path, const ConfigFile& read)
 {
     try {
-        const ConfigFile now = readConfigFile(file);
+        const ConfigFile now = readConfigFile(path);
         return now.identity == read.identity && now.bytes == read.bytes;
     } catch (const json::FileError&) {
-        return false; // removed, or no longer readable
+        return false; // no longer readable
     }
 }
 
@@ -44,11 +45,10 @@ ConfigFile readConfigFile(const std::filesystem::path& file)
 
 void rewriteConfigFile(const std::filesystem::path& file, const ConfigFile& read, std::string_view newBytes)
 {
-    json::write_file_atomically(file, newBytes, json::FileAccess::AsBefore, [&] {
-        if (!stillTheFileRead(file, read))
-            throw FileChangedError(file.string() + " was changed while it was being signed: it is left as it now is "
-                                                   "(sign it again)");
-    });
+    const auto wasRead = [&read](const std::filesystem::path& displaced) { return isTheFileRead(displaced, read); };
+    if (!json::replace_file_read(file, newBytes, wasRead))
+        throw FileChangedError(file.string() +
+                               " was changed while it was being signed: it is left as it now is (sign it again)");
 }
 
 } // namespace mkw::tools

@@ -32,9 +32,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes newBytes over the file (atomically, beside it), provided that just before the rename the path still names
-// the file that was read, holding the bytes that were read: a file put in its place meanwhile, or written into, is
-// kept as it is and FileChangedError is thrown. Throws json::FileError when the file cannot be written.
+// Writes newBytes over the file (atomically, beside it), provided that the file it replaces is the one that was read,
+// holding the bytes that were read: a file put in its place meanwhile, or written into, is kept as it is and
+// FileChangedError is thrown. Throws json::FileError when the file cannot be written.
 void rewriteConfigFile(const std::filesystem::path& file, const ConfigFile& read, std::string_view newBytes);
 
 } // namespace mkw::tools
