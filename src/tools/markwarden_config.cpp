@@ -1,13 +1,11 @@
 // markwarden-config: signs, verifies and explains configuration files, with the add-in's own loader and digest.
+#include "text/standard_output.hpp"
 #include "tools/config_check.hpp"
 #include "tools/config_signing.hpp"
 
 #include "json/errors.hpp"
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -106,19 +104,6 @@ int inspect(const std::string& file, const mkw::addin::SignatureFrame& frame, bo
     return kSuccess;
 }
 
-// What a command printed must reach its reader: output that cannot be written (a full disk, a closed pipe) fails the
-// command, whatever it did.
-int withOutputWritten(int status)
-{
-    errno = 0;
-    const bool flushed = static_cast<bool>(std::cout.flush());
-    if (flushed && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
-    // The reason is known when this flush failed; a write that failed earlier left only its mark on the stream.
-    std::cerr << "markwarden-config: cannot write the output"
-              << (errno != 0 ? ": " + std::string(std::strerror(errno)) : "") << '\n';
-    return kUsageOrFile;
-}
-
 int runCommand(int argc, char** argv)
 {
     CLI::App app{"Signs and verifies Markwarden configuration files, with the add-in's own loader and digest.",
@@ -185,5 +170,12 @@ int runCommand(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return withOutputWritten(runCommand(argc, argv));
+    const int status = runCommand(argc, argv);
+    // What a command printed must reach its reader: output that cannot be written (a full disk) fails the command,
+    // whatever it did.
+    if (const auto failure = mkw::text::standardOutputFailure()) {
+        std::cerr << "markwarden-config: " << *failure << '\n';
+        return kUsageOrFile;
+    }
+    return status;
 }

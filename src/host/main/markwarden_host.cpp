@@ -1,9 +1,7 @@
 #include "host/cli.hpp"
 #include "host/host_program.hpp"
+#include "text/standard_output.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -20,22 +18,16 @@ int runCommand(int argc, char** argv)
     }
 }
 
-// A transcript or a help text that could not be written (a full disk) is a file that cannot be written, whatever
-// the run did.
-int withOutputWritten(int status)
-{
-    errno = 0;
-    const bool flushed = static_cast<bool>(std::cout.flush());
-    if (flushed && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
-    // The reason is known when this flush failed; a write that failed earlier left only its mark on the stream.
-    std::cerr << "markwarden-host: cannot write the output"
-              << (errno != 0 ? ": " + std::string(std::strerror(errno)) : "") << "\n";
-    return mkw::host::kExitUsage;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return withOutputWritten(runCommand(argc, argv));
+    const int status = runCommand(argc, argv);
+    // A transcript or a help text that could not be written (a full disk) is a file that cannot be written, whatever
+    // the run did.
+    if (const auto failure = mkw::text::standardOutputFailure()) {
+        std::cerr << "markwarden-host: " << *failure << "\n";
+        return mkw::host::kExitUsage;
+    }
+    return status;
 }
