@@ -228,8 +228,10 @@ TEST_F(ConfigLoaderTest, FontReadingIsExact)
     EXPECT_EQ(format.classAlignment, TAlignment::taLeftJustify);
     EXPECT_EQ(format.classFontStyle, (TFontStyles{TFontStyle::fsStrikeOut}));
 
-    for (const auto& [object, member] :
+    for (const auto& [objectName, memberName] :
          {std::pair{"formatReleaseMarking", "fontStyle"}, std::pair{"formatTranslation", "fontColor"}}) {
+        const char* object = objectName;
+        const char* member = memberName;
         const auto broken = exampleWith([&](json::Value& d) {
             json::Value* font = d.get_object(std::string("classification_formatting.") + object);
             if (std::string(member) == "fontColor")

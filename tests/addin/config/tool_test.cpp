@@ -389,7 +389,8 @@ TEST_F(ConfigToolTest, SignChangesNothingButTheSignature)
     };
     for (const auto& [before, after] : layouts) {
         for (const bool windowsLineEnds : {false, true}) {
-            for (const auto& [encodingName, encode] : encodings) {
+            for (const auto& [encodingName, encoding] : encodings) {
+                const auto& encode = encoding;
                 SCOPED_TRACE(encodingName + (windowsLineEnds ? ", CRLF: " : ", LF: ") + before);
                 const auto form = [&](const std::string& text) { return encode(windowsLineEnds ? crlf(text) : text); };
                 test::writeFile(folder / "expected.json", form(after));
