@@ -29,7 +29,7 @@ std::string noticedSection(const std::string& notice)
 
 bool explained(const std::string& section, const mkw::addin::ConfigProblems& problems)
 {
-    for (const auto& p : problems.all()) {
+    for (const auto& p : problems.kept()) {
         if (p.severity != mkw::addin::ProblemSeverity::error) continue;
         if (p.path.empty() || p.path == section || p.path.starts_with(section + ".") ||
             p.path.starts_with(section + "["))
@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           ribbon,
                           [&notices](const std::string& message) { notices.push_back(message); }};
     const ConfigProblems problems = loadConfigurationBytes(bytes, targets);
-    // Every section the loader gives up on has an error that says why, at or under the section's path.
+    // Every section the loader gives up on has an error that says why, at or under the section's path (among the
+    // errors kept, when none was left out).
+    if (problems.count(ProblemSeverity::error) > ConfigProblems::kKeptPerSeverity) return 0;
     for (const auto& notice : notices)
         if (!explained(noticedSection(notice), problems)) __builtin_trap();
     return 0;

@@ -13,8 +13,14 @@ namespace {
 
 constexpr const char* kFooter = "Options may stand before the command or after it and its arguments.\n"
                                 "Exit status: 0 success; 1 a failed expectation, an unanswered scripted dialog or a "
-                                "command that could not run;\n2 a usage error, a file that cannot be read or a "
-                                "profile that cannot be opened.";
+                                "command that could not run;\n2 a usage error, a file that cannot be read, a "
+                                "profile that cannot be opened or output that cannot be written.";
+
+// An empty name names no folder: the current one would stand in for it.
+std::string namesAFolder(const std::string& profile)
+{
+    return profile.empty() ? "an empty profile name names no folder" : "";
+}
 
 // The reader takes a command's options after the command's name: options given before it move behind it.
 std::vector<std::string> optionsAfterTheCommand(std::vector<std::string> arguments)
@@ -45,6 +51,7 @@ CLI::App* addRegistration(CLI::App& app, const char* name, const char* descripti
     command->add_option("LIB", line.library, "the add-in library, e.g. libmarkwarden.so")->required();
     command->add_option("--profile", line.profile, "the profile folder whose registry is changed")
         ->type_name("DIR")
+        ->check(namesAFolder)
         ->required();
     command->footer(kFooter);
     return command;
@@ -71,7 +78,8 @@ int runHostCommand(const std::vector<std::string>& arguments, std::ostream& out,
     CLI::App* run = app.add_subcommand("run", "play a scenario file, in a fresh temporary profile without --profile");
     run->add_option("SCENARIO", line.scenario, "the scenario file")->required();
     run->add_option("--profile", line.profile, "play in this profile folder (made when missing) and keep it")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(namesAFolder);
     addJson(*run, line);
     run->footer(kFooter);
     CLI::App* demo = app.add_subcommand("demo", "play the demo scenario in a fresh temporary profile");

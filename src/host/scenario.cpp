@@ -2,8 +2,16 @@
 
 namespace mkw::host {
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+} // namespace
+
 std::vector<ScenarioCommand> parseScenario(std::string_view text)
 {
+    // Editors that save UTF-8 with its mark put it before the first command.
+    if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
     std::vector<ScenarioCommand> commands;
     std::size_t lineNo = 0;
     std::size_t pos = 0;

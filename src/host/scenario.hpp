@@ -25,10 +25,10 @@ private:
     std::size_t line_;
 };
 
-// Splits a scenario text into commands: one per non-empty line; words are separated by blanks or tabs; a word in
-// double quotes may hold blanks, and a doubled quote ("") stands for one quote; backslashes are plain characters,
-// as in registry paths. "#" outside quotes starts a comment. Raises ScenarioError for an unterminated quote or a
-// control character.
+// Splits a scenario text into commands (a UTF-8 mark before the first line is skipped): one per non-empty line; words
+// are separated by blanks or tabs; a word in double quotes may hold blanks, and a doubled quote ("") stands for one
+// quote; backslashes are plain characters, as in registry paths. "#" outside quotes starts a comment. Raises
+// ScenarioError for an unterminated quote or a control character.
 std::vector<ScenarioCommand> parseScenario(std::string_view text);
 
 } // namespace mkw::host

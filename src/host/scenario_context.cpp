@@ -24,6 +24,12 @@ template <class Application> Application& required(Application* application, con
     return *application;
 }
 
+// Whether the noun takes "an": it begins with a vowel's letter ("attachment index", not "DWORD").
+bool startsWithVowel(std::string_view noun)
+{
+    return !noun.empty() && std::string_view("aeiou").find(noun.front()) != std::string_view::npos;
+}
+
 } // namespace
 
 sim::outlook::Application& ScenarioContext::outlook(const std::string& verb)
@@ -88,7 +94,7 @@ std::uint64_t parseNumber(const std::string& text, const char* what, std::uint64
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     const bool digits = error != std::errc::invalid_argument && end == text.data() + text.size();
     if (!digits || error != std::errc() || value > most) {
-        std::string message = std::string("not a ") + what + ": " + text;
+        std::string message = std::string(startsWithVowel(what) ? "not an " : "not a ") + what + ": " + text;
         if (digits && most != std::numeric_limits<std::uint64_t>::max())
             message += " (0 to " + std::to_string(most) + ")";
         throw ScenarioCommandError(message);

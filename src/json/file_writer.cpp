@@ -2,6 +2,7 @@
 
 #include "json/errors.hpp"
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -55,9 +56,8 @@ bool set_access(int fd, const std::filesystem::path& file, FileAccess access)
     return true;
 }
 
-} // namespace
-
-void write_file_atomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access)
+// The bytes in a new temporary file beside `file`, flushed to disk, with the access the written file is to have.
+std::filesystem::path written_beside(const std::filesystem::path& file, std::string_view bytes, FileAccess access)
 {
     if (file.filename().empty()) throw FileError("no file name in " + file.string());
     std::filesystem::path temporary;
@@ -68,13 +68,57 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
     int error = errno;
     if (ok && ::fsync(fd) != 0) ok = false, error = errno;
     if (::close(fd) != 0 && ok) ok = false, error = errno;
-    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) ok = false, error = errno;
     if (!ok) {
+        ::unlink(temporary.c_str());
+        fail("cannot write", file, error);
+    }
+    return temporary;
+}
+
+// Renames the temporary file over `file`, or removes it and fails.
+void put_in_place(const std::filesystem::path& temporary, const std::filesystem::path& file)
+{
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temporary.c_str());
         fail("cannot write", file, error);
     }
     // The new content is complete either way; this makes the rename itself durable.
     sync_folder(file.parent_path());
+}
+
+} // namespace
+
+void write_file_atomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access)
+{
+    put_in_place(written_beside(file, bytes, access), file);
+}
+
+bool replace_file_read(const std::filesystem::path& file, std::string_view bytes,
+                       const std::function<bool(const std::filesystem::path& displaced)>& is_the_file_read)
+{
+    const std::filesystem::path temporary = written_beside(file, bytes, FileAccess::AsBefore);
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
+        // The displaced file now has the temporary name.
+        const bool read = is_the_file_read(temporary);
+        if (!read) ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE);
+        ::unlink(temporary.c_str());
+        sync_folder(file.parent_path());
+        return read;
+    }
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+        // A file system without the exchange: the file is judged just before the rename.
+        if (is_the_file_read(file)) {
+            put_in_place(temporary, file);
+            return true;
+        }
+    } else if (error != ENOENT) {
+        ::unlink(temporary.c_str());
+        fail("cannot write", file, error);
+    }
+    ::unlink(temporary.c_str());
+    return false;
 }
 
 void sync_folder(const std::filesystem::path& folder)

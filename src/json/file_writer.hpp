@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace mkw::json {
@@ -13,6 +14,14 @@ enum class FileAccess { AsBefore, OwnerOnly };
 // temporary file is removed on failure.
 void write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
                            FileAccess access = FileAccess::AsBefore);
+
+// write_file_atomically over a file that others may replace or write meanwhile, which the caller read before: the
+// new file takes the place of the one there in one step, exchanging the two where the file system can, and
+// is_the_file_read judges the file it displaced (given its path), which goes when it is the one read. Otherwise that
+// file is put back in place and the answer is false: a file put there since the read is never lost under the new
+// one. Also false when no file is there any more. Throws FileError.
+bool replace_file_read(const std::filesystem::path& file, std::string_view bytes,
+                       const std::function<bool(const std::filesystem::path& displaced)>& is_the_file_read);
 
 // Flushes the folder's entries (the renames made in it) to disk; best effort.
 void sync_folder(const std::filesystem::path& folder);

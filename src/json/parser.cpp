@@ -31,10 +31,14 @@ public:
     {
     }
 
-    Value parse_document()
+    Value parse_document(text_after rest = text_after::ignored)
     {
         skip_blanks();
-        return parse_value(0);
+        Value document = parse_value(0);
+        if (rest == text_after::ignored) return document;
+        skip_blanks();
+        if (!at_end()) fail("text after the JSON value");
+        return document;
     }
 
 private:
@@ -391,16 +395,16 @@ Value parse_lenient(std::string_view text)
     }
 }
 
-Value parse_file_bytes(std::string_view bytes)
+Value parse_file_bytes(std::string_view bytes, text_after rest)
 {
-    return parse_strict(decode_text_file(bytes));
+    return Parser(decode_text_file(bytes)).parse_document(rest);
 }
 
-Value parse_file_bytes(std::string_view bytes, std::vector<DuplicateMember>& duplicates)
+Value parse_file_bytes(std::string_view bytes, std::vector<DuplicateMember>& duplicates, text_after rest)
 {
     const std::string text = decode_text_file(bytes);
     Parser parser(text, &duplicates);
-    return parser.parse_document();
+    return parser.parse_document(rest);
 }
 
 Value parse_file(const std::filesystem::path& file)
@@ -408,9 +412,9 @@ Value parse_file(const std::filesystem::path& file)
     return parse_file_bytes(read_file_bytes(file));
 }
 
-Value parse_signed_form(std::string_view bytes)
+Value parse_signed_form(std::string_view bytes, text_after rest)
 {
-    return parse_strict(decode_text_file_per_byte(bytes));
+    return Parser(decode_text_file_per_byte(bytes)).parse_document(rest);
 }
 
 std::string digest_text(const Value& signed_form)

@@ -1,23 +1,11 @@
 #include "sim/mail_item_headers.hpp"
 
+#include "platform/mail_header_names.hpp"
 #include "sim/mail_header_folding.hpp"
-#include "text/ascii_case.hpp"
-
-#include <algorithm>
-#include <array>
 
 namespace mkw::sim::mail {
 
 namespace {
-
-constexpr std::array<std::string_view, 8> kHostHeaders{"From", "To",         "Cc",           "Subject",
-                                                       "Date", "Message-ID", "MIME-Version", "Sensitivity"};
-constexpr std::string_view kContentPrefix = "Content-";
-
-bool isFieldNameChar(char c)
-{
-    return c >= 33 && c <= 126 && c != ':';
-}
 
 bool fitsAsItIs(const std::string& name, const std::string& value)
 {
@@ -28,11 +16,8 @@ bool fitsAsItIs(const std::string& name, const std::string& value)
 
 HeaderVerdict itemHeaderVerdict(std::string_view name)
 {
-    if (name.empty() || name.size() + 2 > kMaxLineLength || !std::all_of(name.begin(), name.end(), isFieldNameChar))
-        return HeaderVerdict::invalidName;
-    const bool hostHeader = std::any_of(kHostHeaders.begin(), kHostHeaders.end(),
-                                        [&](auto own) { return text::equalsIgnoringAsciiCase(own, name); });
-    if (hostHeader || text::startsWithIgnoringAsciiCase(name, kContentPrefix)) return HeaderVerdict::hostHeader;
+    if (!platform::outlook::isHeaderFieldName(name)) return HeaderVerdict::invalidName;
+    if (platform::outlook::isHeaderTheHostWrites(name)) return HeaderVerdict::hostHeader;
     return HeaderVerdict::send;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Internet headers an add-in set on an item through the property accessor, as they go on the wire. A header
-// whose name is no valid field name, or names a header that the host writes itself (From, To, Cc, Subject, Date,
-// Message-ID, MIME-Version, Sensitivity, Content-*), is not sent: the host's own header stands.
+// whose name is no valid field name, or names a header that the host writes itself (platform/mail_header_names.hpp),
+// is not sent: the host's own header stands.
 
 #include <gmime/gmime.h>
 #include <string>

@@ -5,7 +5,6 @@
 #include "addin/ribbon/ribbon_access.hpp"
 
 #include "json/errors.hpp"
-#include "json/text_decoding.hpp"
 
 namespace mkw::tools {
 
@@ -40,14 +39,6 @@ struct ScratchTargets {
 };
 
 } // namespace
-
-ConfigFile readConfigFile(const std::filesystem::path& file)
-{
-    ConfigFile read;
-    read.bytes = json::read_file_bytes(file, addin::kConfigMaxBytes);
-    read.tooLarge = read.bytes.size() > addin::kConfigMaxBytes;
-    return read;
-}
 
 ConfigProblems contentProblems(const ConfigFile& file)
 {

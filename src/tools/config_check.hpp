@@ -1,25 +1,16 @@
 #pragma once
-// What the administrator's tool checks in a configuration file: the file as the add-in reads it (its size), its JSON
-// syntax, every problem the add-in's loader finds in it, and its signature.
+// What the administrator's tool checks in a configuration file: its size, its JSON syntax, every problem the add-in's
+// loader finds in it, and its signature.
 
 #include "addin/config/problems.hpp"
 #include "addin/config/signature.hpp"
+#include "tools/config_file.hpp"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace mkw::tools {
-
-// The bytes of a file, read no further than one byte past the add-in's limit.
-struct ConfigFile {
-    std::string bytes;
-    bool tooLarge = false; // larger than the add-in reads; bytes then hold only the beginning
-};
-
-// Throws json::FileError "cannot read FILE: REASON" when the file cannot be opened or read, or is a folder.
-ConfigFile readConfigFile(const std::filesystem::path& file);
 
 // The problems of the file's content: one error for a file too large or not JSON (with line and column), otherwise
 // every problem the add-in's loader reports, found by loading the file as the add-in does.

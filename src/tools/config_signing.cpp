@@ -114,7 +114,7 @@ std::string signUtf16(std::string_view units, const addin::SignatureFrame& frame
 
 std::string signConfigBytes(std::string_view fileBytes, const addin::SignatureFrame& frame)
 {
-    json::parse_file_bytes(fileBytes); // the layout scan trusts a well-formed document
+    json::parse_file_bytes(fileBytes, addin::kOneDocument); // the layout scan trusts a well-formed document
     if (fileBytes.starts_with(kUtf16Mark)) return signUtf16(fileBytes.substr(kUtf16Mark.size()), frame);
     // Every other file is scanned byte by byte: the characters that make its structure are ASCII in UTF-8 and in the
     // single-byte code pages alike.

@@ -1,12 +1,11 @@
 // markwarden-config: signs, verifies and explains configuration files, with the add-in's own loader and digest.
+#include "text/standard_output.hpp"
 #include "tools/config_check.hpp"
 #include "tools/config_signing.hpp"
 
 #include "json/errors.hpp"
-#include "json/file_writer.hpp"
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -21,12 +20,19 @@ constexpr const char* kExitStatus = R"(
 Exit status:
   0  success; for verify: the file has no errors (warnings may be listed)
   1  problems found: verify found errors, sign refused a file with errors, or the file is not JSON
-  2  usage error, or a file that cannot be read or written)";
+  2  usage error, a file that cannot be read or written, a file changed by someone else while sign ran, or output
+     that cannot be written)";
 
+// The problems kept, then how many more were found.
 void print(const std::string& file, const ConfigProblems& problems)
 {
-    for (const auto& problem : problems.all())
+    for (const auto& problem : problems.kept())
         std::cout << mkw::tools::reportLine(file, problem) << '\n';
+    if (problems.notKept() == 0) return;
+    const auto errors = problems.count(ProblemSeverity::error);
+    const auto keptErrors = std::min(errors, ConfigProblems::kKeptPerSeverity);
+    std::cout << file << ": " << mkw::addin::moreProblems(problems.notKept(), errors - keptErrors)
+              << ", are not listed\n";
 }
 
 std::string counted(std::size_t count, const std::string& what)
@@ -38,7 +44,7 @@ std::string counted(std::size_t count, const std::string& what)
 // neither signs nor hashes such a file.
 bool hasDocumentProblem(const ConfigProblems& problems)
 {
-    return std::ranges::any_of(problems.all(), [](const auto& problem) { return problem.path.empty(); });
+    return std::ranges::any_of(problems.kept(), [](const auto& problem) { return problem.path.empty(); });
 }
 
 // The file's problems, then a summary line.
@@ -62,7 +68,10 @@ int verify(const std::string& file, const mkw::addin::SignatureFrame& frame)
 
 int sign(const std::string& file, const mkw::addin::SignatureFrame& frame, bool force)
 {
-    const auto read = mkw::tools::readConfigFile(file);
+    // Through a symbolic link, the file it names is signed and the link kept: a link replaced by a file would leave
+    // the real file, the one that is published, unsigned.
+    const std::filesystem::path target = std::filesystem::canonical(file);
+    const auto read = mkw::tools::readConfigFile(target);
     const ConfigProblems problems = mkw::tools::contentProblems(read);
     print(file, problems);
     const bool unreadable = hasDocumentProblem(problems);
@@ -72,9 +81,7 @@ int sign(const std::string& file, const mkw::addin::SignatureFrame& frame, bool 
         return kProblems;
     }
     const std::string signedBytes = mkw::tools::signConfigBytes(read.bytes, frame);
-    // Through a symbolic link, the file it names is signed and the link kept: a link replaced by a file would leave
-    // the real file, the one that is published, unsigned.
-    mkw::json::write_file_atomically(std::filesystem::canonical(file), signedBytes);
+    mkw::tools::rewriteConfigFile(target, read, signedBytes);
     std::cout << file << ": signed " << mkw::addin::configDigest(signedBytes, frame) << '\n';
     return kSuccess;
 }
@@ -93,13 +100,11 @@ int inspect(const std::string& file, const mkw::addin::SignatureFrame& frame, bo
         return kSuccess;
     }
     const std::string text = mkw::addin::configCanonicalBytes(read.bytes);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? kSuccess : kUsageOrFile;
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return kSuccess;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runCommand(int argc, char** argv)
 {
     CLI::App app{"Signs and verifies Markwarden configuration files, with the add-in's own loader and digest.",
                  "markwarden-config"};
@@ -108,19 +113,24 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     app.fallthrough(); // the options of the program are taken after the command too
 
+    // The framing texts are taken before the command and after it, and each command's help lists them.
     mkw::addin::SignatureFrame frame;
-    app.add_option("--prefix", frame.prefix,
-                   "the framing text before the signed text, when the registry value ConfigSignaturePrefix names "
-                   "another than the default");
-    app.add_option("--suffix", frame.suffix,
-                   "the framing text after the signed text, when the registry value ConfigSignatureSuffix names "
-                   "another than the default");
+    const auto framingTexts = [&frame](CLI::App& where) {
+        where.add_option("--prefix", frame.prefix,
+                         "the framing text before the signed text, when the registry value ConfigSignaturePrefix "
+                         "names another than the default");
+        where.add_option("--suffix", frame.suffix,
+                         "the framing text after the signed text, when the registry value ConfigSignatureSuffix "
+                         "names another than the default");
+    };
+    framingTexts(app);
 
     std::string file;
     bool force = false;
     const auto command = [&](const char* name, const char* description) {
         CLI::App* sub = app.add_subcommand(name, description);
         sub->add_option("FILE", file, "the configuration file")->required();
+        framingTexts(*sub);
         sub->footer(kExitStatus);
         return sub;
     };
@@ -147,8 +157,25 @@ int main(int argc, char** argv)
     } catch (const std::filesystem::filesystem_error& error) {
         std::cerr << "markwarden-config: " << error.what() << '\n';
         return kUsageOrFile;
+    } catch (const mkw::tools::FileChangedError& error) {
+        std::cerr << "markwarden-config: not signed: " << error.what() << '\n';
+        return kUsageOrFile;
     } catch (const std::exception& error) {
         std::cerr << "markwarden-config: " << file << ": " << error.what() << '\n';
         return kProblems;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = runCommand(argc, argv);
+    // What a command printed must reach its reader: output that cannot be written (a full disk) fails the command,
+    // whatever it did.
+    if (const auto failure = mkw::text::standardOutputFailure()) {
+        std::cerr << "markwarden-config: " << *failure << '\n';
+        return kUsageOrFile;
+    }
+    return status;
 }

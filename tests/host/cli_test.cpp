@@ -62,7 +62,11 @@ TEST(HostCommandLine, RefusesWrongUse)
                                                {"launch"},
                                                {"demo", "--profile", "x"},
                                                {"--profile", "a", "run", "x", "--profile", "b"},
-                                               {"register", "--json", MKW_ADDIN_LIBRARY, "--profile", "x"}}) {
+                                               {"register", "--json", MKW_ADDIN_LIBRARY, "--profile", "x"},
+                                               // An empty name names no folder (the current one would stand in).
+                                               {"run", "x", "--profile", ""},
+                                               {"register", MKW_ADDIN_LIBRARY, "--profile", ""},
+                                               {"--profile", "", "unregister", MKW_ADDIN_LIBRARY}}) {
         ProgramOutcome result = run(arguments);
         EXPECT_EQ(result.code, 2);
         EXPECT_TRUE(result.out.empty()) << result.out;
@@ -73,6 +77,34 @@ TEST(HostCommandLine, RefusesWrongUse)
         run({"register", (folder.path() / "none.so").string(), "--profile", folder.path().string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("cannot load"), std::string::npos);
+}
+
+// A transcript or help text that cannot be written (a full disk) is a file that cannot be written: status 2.
+TEST(HostCommandLine, OutputThatCannotBeWrittenIsStatusTwo)
+{
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    TemporaryFolder folder;
+    const auto scenario = folder.path() / "echo.scenario";
+    mkw::sim::writeFileAtomically(scenario, "echo hello\n");
+    for (const std::string& arguments :
+         {std::string("demo"), "run '" + scenario.string() + "'", std::string("--help")}) {
+        SCOPED_TRACE(arguments);
+        const auto [code, output] = shell("'" MKW_HOST_PROGRAM "' " + arguments + " 2>&1 >/dev/full");
+        EXPECT_EQ(code, 2);
+        EXPECT_TRUE(output.starts_with("markwarden-host: cannot write the output")) << output;
+    }
+}
+
+// Editors save UTF-8 with a mark before the first line: such a scenario plays as written.
+TEST(HostCommandLine, AScenarioSavedWithAUtf8MarkPlays)
+{
+    TemporaryFolder folder;
+    const auto scenario = folder.path() / "marked.scenario";
+    mkw::sim::writeFileAtomically(scenario, "\xEF\xBB\xBF"
+                                            "echo hello\r\nexpect messages 0\r\n");
+    const ProgramOutcome result = runHostProgram("run '" + scenario.string() + "'", folder.path());
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("hello"), std::string::npos) << result.out;
 }
 
 TEST(HostCommandLine, TheDemoRegistersStartsTheMailHostAndShowsTheStartUp)

@@ -24,6 +24,20 @@ TEST(ScenarioParser, SplitsWordsWithQuotesCommentsAndPlainBackslashes)
     EXPECT_EQ(commands[2].words, (std::vector<std::string>{"echo", "# not a comment"}));
 }
 
+// Editors that save UTF-8 with its mark put it before the first command, which reads as the command without it.
+TEST(ScenarioParser, SkipsAUtf8MarkBeforeTheFirstCommand)
+{
+    const auto commands = parseScenario("\xEF\xBB\xBF"
+                                        "echo hello\r\n\xEF\xBB\xBF"
+                                        "echo again\r\n");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].line, 1u);
+    EXPECT_EQ(commands[0].words, (std::vector<std::string>{"echo", "hello"}));
+    EXPECT_EQ(commands[1].words, (std::vector<std::string>{"\xEF\xBB\xBF"
+                                                           "echo",
+                                                           "again"})); // only the first
+}
+
 TEST(ScenarioParser, RejectsUnterminatedQuotesAndControlCharacters)
 {
     for (const char* text : {"echo \"open", "echo\n\"a\tb\"", "echo a\x01"}) {
@@ -120,6 +134,7 @@ TEST_F(ScenarioRun, RefusesNumbersOutOfRangeAndKeysWindowsWouldRefuse)
         {"start powerpoint\nnew-document Deck\nselect-slides +1", "not a slide number: +1"},
         {"start powerpoint\nnew-document Deck\nselect-slides \" 1\"", "not a slide number:  1"},
         {"start powerpoint\nnew-document Deck\nselect-slides 4294967297", "no slide 4294967297 in the presentation"},
+        {"start outlook\nnew-mail Hello Body\nexpect attachment first a.txt", "not an attachment index: first"},
         {"registry create HKCU " + deep, "a registry key lies more than 512 levels deep"},
         {"registry create HKCU " + std::string(256, 'n'), "a registry key name has more than 255 characters"},
     };

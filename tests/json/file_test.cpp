@@ -51,6 +51,30 @@ TEST(Save, FailureLeavesNothingBehind)
     EXPECT_THROW(write_file_atomically(folder.path() / "", "x"), FileError);
 }
 
+// A file that others may replace is written over only when the file it displaces is the one read; any other is put
+// back, and nothing is left beside it either way.
+TEST(Save, ReplacesOnlyTheFileRead)
+{
+    TempFolder folder;
+    const auto file = folder.write("config.json", "read");
+    const auto holds = [](const char* text) {
+        return [text](const std::filesystem::path& displaced) { return testing::read_bytes(displaced) == text; };
+    };
+    EXPECT_TRUE(replace_file_read(file, "signed", holds("read")));
+    EXPECT_EQ(testing::read_bytes(file), "signed");
+    EXPECT_EQ(entries_in(folder.path()), 1u);
+
+    // Another file has taken the place of the one read: it stays.
+    folder.write("config.json", "theirs");
+    EXPECT_FALSE(replace_file_read(file, "signed again", holds("read")));
+    EXPECT_EQ(testing::read_bytes(file), "theirs");
+    EXPECT_EQ(entries_in(folder.path()), 1u);
+
+    std::filesystem::remove(file);
+    EXPECT_FALSE(replace_file_read(file, "signed again", holds("read")));
+    EXPECT_EQ(entries_in(folder.path()), 0u);
+}
+
 // A reader with a limit stops past it, so a file too large is told by its size without being read whole.
 TEST(ReadFileBytes, StopsPastTheLimitAndNamesWhatCannotBeRead)
 {

@@ -59,6 +59,31 @@ TEST(StrictParse, IgnoresTextAfterTheFirstValue)
     EXPECT_EQ(parse_strict("\r\n\t [true]\r\n").AsString(), "[true]");
 }
 
+// A file read as one document refuses whatever follows its value but blanks (a second document, a stray bracket, a
+// NUL), and points at it; the strict parser reads the value and leaves the rest.
+TEST(FileParse, AFileOfOneDocumentRefusesTextAfterTheValue)
+{
+    EXPECT_EQ(parse_file_bytes("\r\n\t [true]\r\n", text_after::refused).AsString(), "[true]");
+    const std::pair<std::string, std::size_t> cases[] = {
+        {R"({"a":1} trailing {)", 8}, {"[1]]", 3}, {"{}\n{}", 3}, {"{\"a\":1}\0"s, 7}, {"\"x\" \"y\"", 4}, {"1 2", 2},
+        {"\xff\xfe[\0]\0x\0"s, 2},
+    };
+    for (const auto& [bytes, offset] : cases) {
+        SCOPED_TRACE(bytes);
+        try {
+            parse_file_bytes(bytes, text_after::refused);
+            ADD_FAILURE() << "parsed";
+        } catch (const ParseError& e) {
+            EXPECT_EQ(e.reason(), "text after the JSON value");
+            EXPECT_EQ(e.offset(), offset);
+        }
+        std::vector<DuplicateMember> duplicates;
+        EXPECT_THROW(parse_file_bytes(bytes, duplicates, text_after::refused), ParseError);
+        EXPECT_THROW(parse_signed_form(bytes, text_after::refused), ParseError);
+        EXPECT_NO_THROW(parse_file_bytes(bytes));
+    }
+}
+
 TEST(StrictParse, ReportsWhereTheFaultIs)
 {
     try {
@@ -170,26 +195,29 @@ TEST(FileParse, ReadsUtf16FilesAndReportsMissingOnes)
 }
 
 // Texts that JSON's grammar refuses but these rules accept on purpose:
-// - text after the first complete value is ignored;
 // - raw control characters inside strings, because the compact text writes them raw and must read back;
 // - a point without fraction digits ("1.", "2.e3"), because the compact text writes numbers so.
 const std::set<std::string> deliberately_accepted = {
-    "n_array_comma_after_close.json",             // [""],
-    "n_array_extra_close.json",                   // ["x"]]
     "n_number_-2..json",                          // -2.
     "n_number_0.e1.json",                         // [0.e1]
     "n_number_2.e+3.json",                        // [2.e+3]
     "n_number_2.e-3.json",                        // [2.e-3]
     "n_number_2.e3.json",                         // [2.e3]
     "n_number_real_without_fractional_part.json", // [1.]
-    "n_object_trailing_comment.json",             // {"a":"b"}/**/
-    "n_object_trailing_comment_open.json",        // {"a":"b"}/**//
-    "n_object_trailing_comment_slash_open.json",
-    "n_object_trailing_comment_slash_open_incomplete.json",
-    "n_object_with_trailing_garbage.json", // {"a": true} "x"
     "n_string_unescaped_ctrl_char.json",
     "n_string_unescaped_newline.json",
     "n_string_unescaped_tab.json",
+};
+
+// And where text after the first complete value is ignored, as the strict parser does:
+const std::set<std::string> accepted_while_text_after_is_ignored = {
+    "n_array_comma_after_close.json",      // [""],
+    "n_array_extra_close.json",            // ["x"]]
+    "n_object_trailing_comment.json",      // {"a":"b"}/**/
+    "n_object_trailing_comment_open.json", // {"a":"b"}/**//
+    "n_object_trailing_comment_slash_open.json",
+    "n_object_trailing_comment_slash_open_incomplete.json",
+    "n_object_with_trailing_garbage.json", // {"a": true} "x"
     "n_string_with_trailing_garbage.json", // ""x
     "n_structure_array_trailing_garbage.json",
     "n_structure_array_with_extra_array_close.json",
@@ -249,10 +277,11 @@ TEST(FileParse, SyntaxErrorsSayWhatAndWhere)
     }
 }
 
-TEST(JsonTestSuite, AcceptsEveryValidTextAndRefusesInvalidOnesButTheListedRules)
+// The texts of a refused rule that these rules accept, in the given mode of reading what follows the value.
+std::set<std::string> accepted_invalid_texts(text_after rest)
 {
     const std::filesystem::path folder = MKW_SOURCE_DIR "/tests/data/jsontestsuite/test_parsing";
-    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
     std::size_t seen = 0;
     std::set<std::string> accepted_invalid;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -262,12 +291,12 @@ TEST(JsonTestSuite, AcceptsEveryValidTextAndRefusesInvalidOnesButTheListedRules)
         SCOPED_TRACE(name);
         bool parsed = false;
         try {
-            const Value v = parse_file_bytes(bytes);
+            const Value v = parse_file_bytes(bytes, rest);
             parsed = true;
             // Whatever parses writes texts that read back.
             EXPECT_NO_THROW(parse_strict(v.AsString()));
             EXPECT_NO_THROW(parse_strict(saved_text(v)));
-            EXPECT_NO_THROW(parse_signed_form(bytes));
+            EXPECT_NO_THROW(parse_signed_form(bytes, rest));
         } catch (const ParseError&) {
         }
         if (name.starts_with("y_")) {
@@ -276,14 +305,16 @@ TEST(JsonTestSuite, AcceptsEveryValidTextAndRefusesInvalidOnesButTheListedRules)
         if (name.starts_with("n_") && parsed) accepted_invalid.insert(name);
     }
     EXPECT_GT(seen, 300u);
-    std::vector<std::string> unexpected;
-    std::set_difference(accepted_invalid.begin(), accepted_invalid.end(), deliberately_accepted.begin(),
-                        deliberately_accepted.end(), std::back_inserter(unexpected));
-    EXPECT_TRUE(unexpected.empty()) << "accepted without a rule: " << ::testing::PrintToString(unexpected);
-    std::vector<std::string> stale;
-    std::set_difference(deliberately_accepted.begin(), deliberately_accepted.end(), accepted_invalid.begin(),
-                        accepted_invalid.end(), std::back_inserter(stale));
-    EXPECT_TRUE(stale.empty()) << "listed but refused: " << ::testing::PrintToString(stale);
+    return accepted_invalid;
+}
+
+TEST(JsonTestSuite, AcceptsEveryValidTextAndRefusesInvalidOnesButTheListedRules)
+{
+    std::set<std::string> listed = deliberately_accepted;
+    listed.insert(accepted_while_text_after_is_ignored.begin(), accepted_while_text_after_is_ignored.end());
+    EXPECT_EQ(accepted_invalid_texts(text_after::ignored), listed);
+    // A file that must be one document refuses every text with something after its value.
+    EXPECT_EQ(accepted_invalid_texts(text_after::refused), deliberately_accepted);
 }
 
 } // namespace

@@ -110,6 +110,12 @@ std::optional<Colour> parseColourText(std::string_view text)
     return parseNumber(text);
 }
 
+bool isColourWithoutItsOwn(std::string_view text)
+{
+    const auto named = namedColour(text);
+    return named && *named > 0xFFFFFFu;
+}
+
 bool isColourNumberOutOfRange(std::string_view text)
 {
     if (namedColour(text)) return false;

@@ -17,4 +17,9 @@ std::optional<Colour> parseColourText(std::string_view text);
 // draws a colour nobody chose (-5 comes out near white).
 bool isColourNumberOutOfRange(std::string_view text);
 
+// True for a colour name that holds no red, green and blue of its own: clNone, clDefault and the colours of the
+// screen's scheme (clWindowText, clHighlight, ...), which only a screen resolves. A marking drawn in one gets the
+// name's code as a colour (clNone comes out white, clHighlight near black).
+bool isColourWithoutItsOwn(std::string_view text);
+
 } // namespace mkw::addin

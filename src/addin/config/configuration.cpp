@@ -22,7 +22,7 @@ std::string readSetting(const std::string& name, std::string fallback)
 namespace {
 
 // One load is one event of the log, however large the file: at most this many problem lines, each of bounded length,
-// then a line that counts the rest (markwarden-config verify lists them all).
+// then a line that counts the rest.
 constexpr std::size_t kLoggedProblems = 20;
 constexpr std::size_t kLoggedLineBytes = 500;
 
@@ -30,19 +30,23 @@ void logProblems(const ConfigProblems& problems)
 {
     // Errors first, so that no number of warnings hides one.
     std::vector<const ConfigProblem*> ordered;
-    for (const auto& problem : problems.all())
+    for (const auto& problem : problems.kept())
         ordered.push_back(&problem);
     std::stable_partition(ordered.begin(), ordered.end(),
                           [](const ConfigProblem* p) { return p->severity == ProblemSeverity::error; });
     const std::size_t logged = std::min(ordered.size(), kLoggedProblems);
     for (std::size_t i = 0; i < logged; ++i)
         writeLogLine(text::shortened(problemLogLine(*ordered[i]), kLoggedLineBytes));
-    if (logged == ordered.size()) return;
     const std::size_t errors = problems.count(ProblemSeverity::error);
+    const std::size_t all = errors + problems.count(ProblemSeverity::warning);
+    if (logged == all) return;
     const std::size_t moreErrors = errors > logged ? errors - logged : 0;
-    writeLogLine(std::string(moreErrors > 0 ? "ERROR" : "WARNING") + " - Configuration file: " +
-                 std::to_string(ordered.size() - logged) + " more problems, " + std::to_string(moreErrors) +
-                 " of them errors, are not logged: markwarden-config verify lists them all");
+    const std::string kept = std::to_string(ConfigProblems::kKeptPerSeverity);
+    const std::string listed = problems.notKept() == 0 ? "markwarden-config verify lists them all"
+                                                       : "markwarden-config verify lists the first " + kept +
+                                                             " errors and the first " + kept + " warnings";
+    writeLogLine(std::string(moreErrors > 0 ? "ERROR" : "WARNING") +
+                 " - Configuration file: " + moreProblems(all - logged, moreErrors) + ", are not logged: " + listed);
 }
 
 void reportNoConfiguration()

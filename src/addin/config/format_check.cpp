@@ -2,6 +2,8 @@
 
 #include "addin/config/colour_text.hpp"
 #include "addin/config/format_rules.hpp"
+#include "addin/outlook/item_props.hpp"
+#include "platform/mail_header_names.hpp"
 #include "text/ascii_case.hpp"
 
 #include <algorithm>
@@ -40,15 +42,22 @@ std::optional<std::int64_t> integralNumber(const Value& value)
     return std::nullopt;
 }
 
-// A mail header's name: printable ASCII without the blank and the colon that ends the name.
-bool isHeaderName(std::string_view name)
-{
-    return std::ranges::all_of(name, [](char c) { return c > ' ' && c <= '~' && c != ':'; });
-}
-
 std::string inQuotes(const std::string& text)
 {
     return "\"" + text + "\"";
+}
+
+// "#RRGGBB" of the red, green and blue a marking draws for the colour: its three low bytes, red the lowest.
+std::string webColour(Colour colour)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (const int shift : {0, 8, 16}) {
+        const unsigned byte = (colour >> shift) & 0xFFu;
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xFu];
+    }
+    return text;
 }
 
 class FormatCheck {
@@ -133,11 +142,23 @@ private:
         if (text(value, at) && value.string().empty()) problems_.error(at, "empty: a name or code is needed here");
     }
 
+    // The name of the header that carries the marking: a header the mail host sends as the add-in wrote it.
     void headerName(const Value& value, const std::string& at)
     {
-        if (text(value, at) && !isHeaderName(value.string()))
+        if (!text(value, at) || value.string().empty()) return;
+        const std::string& name = value.string();
+        if (name.size() > platform::outlook::kMaxHeaderNameLength)
+            problems_.error(at, std::to_string(name.size()) + " characters: a mail header name has at most " +
+                                    std::to_string(platform::outlook::kMaxHeaderNameLength) +
+                                    ", and every send would drop the marking header");
+        else if (!platform::outlook::isHeaderFieldName(name))
             problems_.error(at, "not a mail header name: a name is printable ASCII without blanks or \":\", and "
                                 "every send would drop the marking header");
+        else if (platform::outlook::isHeaderTheHostWrites(name))
+            problems_.error(at, "a header the mail host writes itself: every send would drop the marking header");
+        else if (text::equalsIgnoringAsciiCase(name, kVersionHeader))
+            problems_.error(at, "the header of the add-in's version: every send would write the version text in "
+                                "place of the marking");
     }
 
     // The texts "true" and "false" read as what they say; anything else but true or false is read as something the
@@ -171,10 +192,16 @@ private:
     {
         const std::string text = value.as_string();
         if (text.empty() && emptyIsBlack) return;
-        if (!parseColourText(text))
+        const auto colour = parseColourText(text);
+        if (!colour)
             problems_.error(at, "unreadable colour " + inQuotes(text));
         else if (isColourNumberOutOfRange(text))
             problems_.error(at, "colour " + inQuotes(text) + " out of range: a colour number runs from 0 to 0xFFFFFF");
+        else if (isColourWithoutItsOwn(text))
+            problems_.error(at, "colour " + inQuotes(text) +
+                                    " has no red, green and blue of its own: the marking is "
+                                    "drawn in " +
+                                    webColour(*colour) + " (name a colour such as clRed, or give a number)");
     }
 
     void number(const Value& value, const std::string& at)

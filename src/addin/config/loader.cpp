@@ -3,6 +3,7 @@
 #include "addin/config/colour_text.hpp"
 #include "addin/config/format_check.hpp"
 #include "addin/config/reference_check.hpp"
+#include "addin/config/signature.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
 #include "text/ascii_case.hpp"
 
@@ -268,7 +269,7 @@ private:
 ConfigProblems loadConfigurationBytes(std::string_view verifiedBytes, ConfigTargets& t)
 {
     std::vector<json::DuplicateMember> repeated;
-    const Value document = json::parse_file_bytes(verifiedBytes, repeated);
+    const Value document = json::parse_file_bytes(verifiedBytes, repeated, kOneDocument);
     ConfigProblems problems;
     for (const auto& member : repeated)
         problems.warning(member.path, "given more than once: the value given last is used");

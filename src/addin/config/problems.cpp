@@ -1,7 +1,6 @@
 #include "addin/config/problems.hpp"
 
 #include "json/text_decoding.hpp"
-#include <algorithm>
 
 namespace mkw::addin {
 
@@ -17,13 +16,13 @@ void ConfigProblems::warning(std::string path, std::string text)
 
 void ConfigProblems::add(ConfigProblem problem)
 {
-    problems_.push_back(std::move(problem));
+    std::size_t& found = problem.severity == ProblemSeverity::error ? errors_ : warnings_;
+    if (++found <= kKeptPerSeverity) kept_.push_back(std::move(problem));
 }
 
 std::size_t ConfigProblems::count(ProblemSeverity severity) const
 {
-    return static_cast<std::size_t>(
-        std::count_if(problems_.begin(), problems_.end(), [&](const auto& p) { return p.severity == severity; }));
+    return severity == ProblemSeverity::error ? errors_ : warnings_;
 }
 
 std::string severityName(ProblemSeverity severity)
@@ -41,6 +40,11 @@ std::string positionedDetail(const ConfigProblem& problem)
     if (!problem.position) return problemDetail(problem);
     return std::to_string(problem.position->line) + ":" + std::to_string(problem.position->column) + ": " +
            problemDetail(problem);
+}
+
+std::string moreProblems(std::size_t more, std::size_t moreErrors)
+{
+    return std::to_string(more) + " more problems, " + std::to_string(moreErrors) + " of them errors";
 }
 
 std::string problemLogLine(const ConfigProblem& problem)

@@ -22,18 +22,32 @@ struct ConfigProblem {
     std::optional<json::TextPosition> position; // where a syntax error was found
 };
 
+// Every problem is counted; the first kKeptPerSeverity errors and the first kKeptPerSeverity warnings are kept, so
+// that a file of a million faulty entries costs what a file of a thousand does, and no number of warnings pushes
+// an error out.
 class ConfigProblems {
 public:
+    static constexpr std::size_t kKeptPerSeverity = 1000;
+
     void error(std::string path, std::string text);
     void warning(std::string path, std::string text);
     void add(ConfigProblem problem);
 
-    const std::vector<ConfigProblem>& all() const { return problems_; }
+    // The problems kept, in the order they were found.
+    const std::vector<ConfigProblem>& kept() const { return kept_; }
+    // All problems of the severity found, kept or not.
     std::size_t count(ProblemSeverity severity) const;
+    // The problems found and not kept.
+    std::size_t notKept() const
+    {
+        return count(ProblemSeverity::error) + count(ProblemSeverity::warning) - kept_.size();
+    }
     bool hasErrors() const { return count(ProblemSeverity::error) > 0; }
 
 private:
-    std::vector<ConfigProblem> problems_;
+    std::vector<ConfigProblem> kept_;
+    std::size_t errors_ = 0;
+    std::size_t warnings_ = 0;
 };
 
 // "error" or "warning".
@@ -44,6 +58,9 @@ std::string problemDetail(const ConfigProblem& problem);
 
 // The detail with the line and column in front when the problem has them: "9:86: not JSON: expected ',' or '}'".
 std::string positionedDetail(const ConfigProblem& problem);
+
+// What a shortened list leaves out: "N more problems, E of them errors".
+std::string moreProblems(std::size_t more, std::size_t moreErrors);
 
 // The add-in's log line: "ERROR - Configuration file: " or "WARNING - Configuration file: ", then the detail.
 std::string problemLogLine(const ConfigProblem& problem);

@@ -7,6 +7,7 @@
 
 #include "json/errors.hpp"
 #include "json/parser.hpp"
+#include <algorithm>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,6 +70,13 @@ std::unordered_set<std::u16string> foldedSet(const std::vector<std::string>& tex
     return set;
 }
 
+// Decimal digits without a leading zero: the only form in which the add-in recognises a level.
+bool isPlainWholeNumber(const std::string& text)
+{
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }) &&
+           (text.size() == 1 || text.front() != '0');
+}
+
 class ReferenceCheck {
 public:
     ReferenceCheck(const Value& document, ConfigProblems& problems)
@@ -82,6 +90,7 @@ public:
     void run()
     {
         classificationsDefinedOnce();
+        classificationLevels();
         releaseMarkingsDefinedOnce();
         releaseAsTexts();
         releaseGroups();
@@ -98,6 +107,28 @@ private:
                    "the dialog and the text markings tell classifications by their names", foldCase, problems_);
         duplicates(classCodes_, "classifications", "x-class", "a marking with this code always reads as the first",
                    foldCase, problems_);
+    }
+
+    // The add-in tells classifications apart by their levels: the reply check, the subject's name and the sensitivity
+    // of a sent mail all go by the level. With setSensitivityLevel, a sent mail takes the sensitivity at the position
+    // its level gives, so each level must be its classification's position.
+    void classificationLevels()
+    {
+        const auto levels = memberTexts(classifications_, "class-level");
+        duplicates(levels, "classifications", "class-level",
+                   "classifications of one level are one to the add-in: a reply may change either into the other, "
+                   "and a mail of either is sent with the subject and sensitivity of the first",
+                   exactly, problems_);
+        if (!document_.get_boolean("outlook_control.setSensitivityLevel")) return;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const std::string position = std::to_string(i);
+            // A level that is no plain whole number is reported by the format check.
+            if (levels[i] == position || !isPlainWholeNumber(levels[i])) continue;
+            problems_.error(memberPath(elementPath("classifications", i), "class-level"),
+                            "level " + levels[i] + " is not the classification's position, " + position +
+                                ": with outlook_control.setSensitivityLevel a sent mail takes the sensitivity of the "
+                                "classification at the position of its level");
+        }
     }
 
     void releaseMarkingsDefinedOnce()

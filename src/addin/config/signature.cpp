@@ -18,7 +18,7 @@ constexpr std::string_view kSignature = "signature";
 bool isConfigFileValid(std::string_view fileBytes)
 {
     try {
-        json::parse_file_bytes(fileBytes);
+        json::parse_file_bytes(fileBytes, kOneDocument);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -27,7 +27,7 @@ bool isConfigFileValid(std::string_view fileBytes)
 
 std::string configCanonicalBytes(std::string_view fileBytes)
 {
-    json::Value document = json::parse_signed_form(fileBytes);
+    json::Value document = json::parse_signed_form(fileBytes, kOneDocument);
     if (json::Value* control = document.get_object(kVersionControl)) control->remove(kSignature);
     return json::digest_text(document);
 }
@@ -41,7 +41,7 @@ ConfigCheckResult checkConfigBytes(std::string_view fileBytes, const SignatureFr
 {
     ConfigCheckResult result;
     try {
-        json::parse_file_bytes(fileBytes);
+        json::parse_file_bytes(fileBytes, kOneDocument);
     } catch (const json::ParseError& error) {
         result.detail = positionedDetail(notJsonProblem(fileBytes, error));
         return result;
@@ -50,7 +50,7 @@ ConfigCheckResult checkConfigBytes(std::string_view fileBytes, const SignatureFr
         return result;
     }
     try {
-        json::Value document = json::parse_signed_form(fileBytes);
+        json::Value document = json::parse_signed_form(fileBytes, kOneDocument);
         json::Value* control = document.get_object(kVersionControl);
         if (control == nullptr) {
             result.outcome = ConfigCheck::NoVersionControl;

@@ -3,10 +3,15 @@
 // member "version_control"."signature" removed, framed by two fixed texts. The administrator's tool and the add-in
 // compute it the same way, so both must use the same framing texts.
 
+#include "json/parser.hpp"
 #include <string>
 #include <string_view>
 
 namespace mkw::addin {
+
+// A configuration file holds one JSON document and nothing else: text after it is no part of what the signature
+// covers, so the add-in and the administrator's tool take a file that holds any as no JSON.
+inline constexpr json::text_after kOneDocument = json::text_after::refused;
 
 // The framing texts used unless the registry names others (26 and 19 characters).
 inline constexpr std::string_view kDefaultSignaturePrefix = "--BEGIN-MARKWARDEN-CONFIG-";

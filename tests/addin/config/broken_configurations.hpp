@@ -278,6 +278,64 @@ inline const std::vector<BrokenConfiguration>& brokenConfigurations()
          [] { return exampleReplacing("\"fontColor\": \"clGray\"", "\"fontColor\": 16777216"); }, error,
          "classification_formatting.formatTranslation.fontColor",
          "colour \"16777216\" out of range: a colour number runs from 0 to 0xFFFFFF", true},
+        // A colour name without red, green and blue of its own draws the marking in its code.
+        {"colour that draws nothing", [] { return exampleReplacing("\"color\": \"clRed\"", "\"color\": \"clNone\""); },
+         error, "classifications[3].color",
+         "colour \"clNone\" has no red, green and blue of its own: the marking is drawn in #FFFFFF (name a colour such "
+         "as clRed, or give a number)",
+         true},
+        {"font colour of the screen's scheme",
+         [] { return exampleReplacing("\"fontColor\": \"clGray\"", "\"fontColor\": \"CLHIGHLIGHT\""); }, error,
+         "classification_formatting.formatTranslation.fontColor",
+         "colour \"CLHIGHLIGHT\" has no red, green and blue of its own: the marking is drawn in #0D0000 (name a colour "
+         "such as clRed, or give a number)",
+         true},
+        // The marking header must reach the wire under its own name.
+        {"header name the mail host writes", [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"Subject\""); },
+         error, "x_header_config.xMarkingName",
+         "a header the mail host writes itself: every send would drop the marking header", true},
+        {"content header name", [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"content-type\""); }, error,
+         "x_header_config.xMarkingName",
+         "a header the mail host writes itself: every send would drop the marking header", true},
+        {"header name too long for a line",
+         [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"" + std::string(997, 'X') + "\""); }, error,
+         "x_header_config.xMarkingName",
+         "997 characters: a mail header name has at most 996, and every send would drop the marking header", true},
+        {"header name of the version",
+         [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"XMARKWARDENVERSION\""); }, error,
+         "x_header_config.xMarkingName",
+         "the header of the add-in's version: every send would write the version text in place of the marking", true},
+        // Classifications are told apart by their levels, and a sent mail's sensitivity is found by its level.
+        {"two classifications of one level",
+         [] { return exampleReplacing("\"class-level\": 3,", "\"class-level\": \"2\","); }, error,
+         "classifications[3].class-level",
+         "\"2\" is also classifications[2]'s: classifications of one level are one to the add-in: a reply may change "
+         "either into the other, and a mail of either is sent with the subject and sensitivity of the first",
+         false},
+        {"levels apart from the positions",
+         [] {
+             return exampleWith([](Value& d) {
+                 std::int64_t level = 0;
+                 for (Value& c : d.get_array("classifications")->items()) {
+                     c.put("class-level", Value(level));
+                     level += 10;
+                 }
+             });
+         },
+         error, "classifications[1].class-level",
+         "level 10 is not the classification's position, 1: with outlook_control.setSensitivityLevel a sent mail "
+         "takes the sensitivity of the classification at the position of its level",
+         false},
+        // The schema's "integer" takes a number with a fraction of zero, which the add-in reads as another text.
+        {"sensitivity with a fraction of zero",
+         [] { return exampleReplacing("\"sensitivity\": 2", "\"sensitivity\": 2.0"); }, error,
+         "classifications[2].sensitivity", "not a whole number", false},
+        {"level with a fraction of zero",
+         [] { return exampleReplacing("\"class-level\": 3,", "\"class-level\": 3.0,"); }, error,
+         "classifications[3].class-level", "written \"3.\": levels are recognised only in plain decimal, \"3\"", false},
+        {"colour number with a fraction of zero",
+         [] { return exampleReplacing("\"color\": \"255\"", "\"color\": 255.0"); }, error, "classifications[4].color",
+         "unreadable colour \"255.\"", false},
     };
     return table;
 }

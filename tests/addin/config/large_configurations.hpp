@@ -1,8 +1,11 @@
 #pragma once
 // Configurations that fill a size with one kind of entry, each named differently: banned file types,
-// classifications, release markings (with a group and a quick-select marking that name them all), unknown members.
-// Every check of repeated names and unknown codes meets each entry once; the loader's cost stays a small multiple of
-// parsing the file, whatever its size. The loader tests and the loader's benchmark use them.
+// classifications, release markings (with a group and a quick-select marking that name them all), unknown members;
+// and faulty entries that each make a problem: banned types that are no texts (each also given twice), a release
+// group of unknown names, unknown members inside a classification, a default marking of unknown release codes.
+// Every check of repeated names and unknown codes meets each entry once, and the list of problems keeps a bounded
+// number of them; the loader's cost stays a small multiple of parsing the file, whatever its size. The loader tests
+// and the loader's benchmark use them.
 
 #include <cstddef>
 #include <string>
@@ -71,6 +74,29 @@ inline std::string unknownMembers(const std::string& example, std::size_t bytes)
                  [](std::size_t i) { return ", \"u" + std::to_string(i) + "\": 0"; });
 }
 
+inline std::string nonTextTypes(const std::string& example, std::size_t bytes)
+{
+    return grown(example, "\"banned_filetypes\": [", bytes, [](std::size_t) { return std::string("0, "); });
+}
+
+inline std::string unknownGroupNames(const std::string& example, std::size_t bytes)
+{
+    return grown(example, "\"group\": [\"NORWAY\", \"PARTNERS\"", bytes,
+                 [](std::size_t i) { return ", \"U" + std::to_string(i) + "\""; });
+}
+
+inline std::string unknownClassificationMembers(const std::string& example, std::size_t bytes)
+{
+    return grown(example, "\"real\": \"PUBLIC\",", bytes,
+                 [](std::size_t i) { return " \"u" + std::to_string(i) + "\": 0,"; });
+}
+
+inline std::string unknownMarkingCodes(const std::string& example, std::size_t bytes)
+{
+    return grown(example, R"("default_marking": "{\"type\":\"Normal\",\"x-class\":\"INTERNAL\",\"x-rel\":[)", bytes,
+                 [](std::size_t i) { return (i == 0 ? "" : ",") + std::string("\\\"U") + std::to_string(i) + "\\\""; });
+}
+
 } // namespace large
 
 inline const std::vector<LargeConfiguration>& largeConfigurations()
@@ -80,6 +106,10 @@ inline const std::vector<LargeConfiguration>& largeConfigurations()
         {"classifications", large::classifications},
         {"release_markings", large::releaseMarkings},
         {"unknown_members", large::unknownMembers},
+        {"non_text_types", large::nonTextTypes},
+        {"unknown_group_names", large::unknownGroupNames},
+        {"unknown_classification_members", large::unknownClassificationMembers},
+        {"unknown_marking_codes", large::unknownMarkingCodes},
     };
     return kinds;
 }

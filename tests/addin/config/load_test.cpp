@@ -127,12 +127,29 @@ TEST_F(ConfigLoadTest, TheLogSaysWhatIsWrongBesideTheNotice)
         EXPECT_NE(log.find(" - " + problemLogLine(expected) + "\r\n"), std::string::npos) << log;
         EXPECT_NE(log.find(" loaded, digest "), std::string::npos) << log;
     }
-    // A file that is no JSON: the notice says where and why, as markwarden-config verify does.
-    test::writeFile(share / "markwarden.json", "{\n  \"a\": 1\n  \"b\": 2\n}");
-    EXPECT_TRUE(LoadConfiguration(targets)); // the copy of the last load serves
-    EXPECT_NE(logText().find(" - WARNING - PRIMARY CONFIG FILE CORRUPT - " + (share / "markwarden.json").string() +
-                             " (3:3: not JSON: expected ',' or '}')\r\n"),
-              std::string::npos);
+    // A file that is no JSON: the notice says where and why, as markwarden-config verify does. One JSON value with
+    // blanks around it is a document: a signed document followed by another, or by a NUL, is none.
+    const std::string minimal = test::readFile(MKW_SOURCE_DIR "/examples/minimal.json");
+    const std::string example = test::readFile(kExample);
+    const auto lineAfter = [](const std::string& text) {
+        return std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
+    };
+    const std::pair<std::string, std::string> notJson[] = {
+        {"{\n  \"a\": 1\n  \"b\": 2\n}", "3:3: not JSON: expected ',' or '}'"},
+        {minimal + example, lineAfter(minimal) + ":1: not JSON: text after the JSON value"},
+        {example + '\0', lineAfter(example) + ":1: not JSON: text after the JSON value"},
+    };
+    for (const auto& [bytes, reason] : notJson) {
+        SCOPED_TRACE(reason);
+        test::writeFile(share / "markwarden.json", bytes);
+        const auto before = logText().size();
+        EXPECT_TRUE(LoadConfiguration(targets)); // the copy of the last load serves
+        EXPECT_NE(logText().find(" - WARNING - PRIMARY CONFIG FILE CORRUPT - " + (share / "markwarden.json").string() +
+                                     " (" + reason + ")\r\n",
+                                 before),
+                  std::string::npos)
+            << logText().substr(before);
+    }
     // A section that fails: the specified notice, and the reason on a line of its own.
     const std::string log = logText();
     EXPECT_NE(log.find(" - ERROR - Configuration File has not defined the \"classifications\" section\r\n"),
@@ -166,7 +183,7 @@ TEST_F(ConfigLoadTest, TheLogOfOneLoadIsBounded)
          withCryptoMembers(unknown),
          {" - ERROR - Configuration file: crypto_control.u",
           " - ERROR - Configuration file: 129980 more problems, 129980 of them errors, are not logged: "
-          "markwarden-config verify lists them all\r\n"}},
+          "markwarden-config verify lists the first 1000 errors and the first 1000 warnings\r\n"}},
         {"a member name of a mebibyte",
          withCryptoMembers(", \"" + std::string(1 << 20, 'n') + "\": 0"),
          // The line is cut to 500 bytes, the last three of them "...".

@@ -76,7 +76,7 @@ TEST_F(ConfigLoaderTest, LoadsEverySectionOfTheExample)
 {
     load(example);
     EXPECT_TRUE(notices.empty()) << notices.front();
-    EXPECT_TRUE(problems.all().empty()) << problemDetail(problems.all().front());
+    EXPECT_TRUE(problems.kept().empty()) << problemDetail(problems.kept().front());
 
     const auto& c = relForm.classifications();
     ASSERT_EQ(c.size(), 5u);
@@ -228,9 +228,11 @@ TEST_F(ConfigLoaderTest, FontReadingIsExact)
     EXPECT_EQ(format.classAlignment, TAlignment::taLeftJustify);
     EXPECT_EQ(format.classFontStyle, (TFontStyles{TFontStyle::fsStrikeOut}));
 
-    for (const auto& [object, member] :
+    for (const auto& [objectName, memberName] :
          {std::pair{"formatReleaseMarking", "fontStyle"}, std::pair{"formatTranslation", "fontColor"}}) {
-        const auto broken = exampleWith([&, object = object, member = member](json::Value& d) {
+        const char* object = objectName;
+        const char* member = memberName;
+        const auto broken = exampleWith([&](json::Value& d) {
             json::Value* font = d.get_object(std::string("classification_formatting.") + object);
             if (std::string(member) == "fontColor")
                 font->put(member, "no colour");
@@ -251,6 +253,38 @@ TEST_F(ConfigLoaderTest, AnUnreadableColourEndsTheSectionWithTheListsInStep)
     ASSERT_EQ(relForm.classifications().size(), 2u); // the faulty element and those after it are not added
     EXPECT_EQ(relForm.classifications()[1].name, "INTERNAL");
     EXPECT_EQ(relForm.classificationIndex(), -1);
+}
+
+// Levels apart from the positions are sound while no sensitivity is set by level: the levels alone order the
+// classifications.
+TEST_F(ConfigLoaderTest, LevelsNeedNotBeThePositionsWithoutTheSensitivity)
+{
+    load(exampleWith([](json::Value& d) {
+        d.get_object("outlook_control")->put("setSensitivityLevel", false);
+        std::int64_t level = 0;
+        for (json::Value& c : d.get_array("classifications")->items()) {
+            c.put("class-level", json::Value(level));
+            level += 10;
+        }
+    }));
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(problems.kept().empty()) << problemDetail(problems.kept().front());
+}
+
+// Every problem is counted, and the first thousand errors and warnings are kept, however many the file holds.
+TEST_F(ConfigLoaderTest, TheListOfProblemsIsBounded)
+{
+    std::string zeros;
+    for (int i = 0; i < 30'000; ++i)
+        zeros += "0, ";
+    load(test::exampleReplacing("\"banned_filetypes\": [", "\"banned_filetypes\": [" + zeros));
+    EXPECT_EQ(problems.count(ProblemSeverity::error), 30'000u);   // no text
+    EXPECT_EQ(problems.count(ProblemSeverity::warning), 29'999u); // given twice
+    EXPECT_EQ(problems.kept().size(), 2 * ConfigProblems::kKeptPerSeverity);
+    EXPECT_EQ(problems.notKept(), 30'000u + 29'999u - 2 * ConfigProblems::kKeptPerSeverity);
+    EXPECT_EQ(problemDetail(problems.kept().front()), "outlook_control.banned_filetypes[0]: not a text: read as \"0\"");
+    // The loader reads what it always read: each 0 as the type "0".
+    EXPECT_EQ(bannedFileTypes.size(), 30'000u + 6u);
 }
 
 TEST_F(ConfigLoaderTest, ReleaseGroupsNameMarkingsByTheirExactText)
@@ -320,8 +354,8 @@ TEST_F(ConfigLoaderTest, ReleaseAsTextsAreRequiredOnlyInReleaseAsMode)
     EXPECT_NE(relForm.pieces().rs.find("as3"), std::string::npos) << relForm.pieces().rs;
     relForm.selectClassification(4);
     EXPECT_THROW(relForm.buildMarkingStrings(), MarkingError);
-    ASSERT_FALSE(problems.all().empty());
-    EXPECT_EQ(problemDetail(problems.all().front()),
+    ASSERT_FALSE(problems.kept().empty());
+    EXPECT_EQ(problemDetail(problems.kept().front()),
               "release_markings[0].as: 4 texts for 5 classifications: this entry cannot be part of a marking of "
               "\"TOP SECRET\"");
 }
@@ -331,7 +365,7 @@ TEST_F(ConfigLoaderTest, EveryBrokenConfigurationReportsItsProblem)
     for (const auto& broken : test::brokenConfigurations()) {
         SCOPED_TRACE(broken.name);
         load(broken.make());
-        const auto& all = problems.all();
+        const auto& all = problems.kept();
         const bool found = std::ranges::any_of(all, [&](const ConfigProblem& p) {
             return p.severity == broken.severity && p.path == broken.path && p.text == broken.text;
         });

@@ -71,9 +71,17 @@ TEST(ConfigSchema, AcceptsWhatVerifyAccepts)
         test::exampleReplacing("\"clGreen\"", "\"CLGREEN\""),
         test::exampleReplacing("\"fontSize\": 10,", "\"fontSize\": 10.0,"),
         test::exampleReplacing("\"color\": \"255\"", "\"color\": 16777215"),
-        test::exampleReplacing("\"class-level\": 4,", "\"class-level\": 2147483647,"),
+        // Levels apart from the positions, while no sensitivity is set by level.
+        [] {
+            std::string text =
+                test::exampleReplacing("\"setSensitivityLevel\": true", "\"setSensitivityLevel\": false");
+            return text.replace(text.find("\"class-level\": 4,"), 17, "\"class-level\": 2147483647,");
+        }(),
         test::exampleReplacing("\"sensitivity\": 2", "\"sensitivity\": \"+02\""),
         test::exampleReplacing("\"X-Markwarden-Marking\"", "\"X!#$%&'*+-.^_`|~0123456789\""),
+        test::exampleReplacing("\"X-Markwarden-Marking\"", "\"" + std::string(996, 'X') + "\""),
+        test::exampleReplacing("\"X-Markwarden-Marking\"", "\"X-Subject-Content-Type\""),
+        test::exampleReplacing("\"clRed\"", "\"clMedGray\""),
     };
     std::vector<std::filesystem::path> files;
     for (std::size_t i = 0; i < variants.size(); ++i) {

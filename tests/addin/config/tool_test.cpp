@@ -4,7 +4,11 @@
 #include "addin/config/test_support.hpp"
 #include "support/test_files.hpp"
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 
 namespace mkw::addin {
@@ -55,18 +59,33 @@ TEST_F(ConfigToolTest, ReportsEveryBrokenConfigurationWithItsPath)
     }
 }
 
+// The line, counted from 1, just after the text.
+std::string lineAfter(const std::string& text)
+{
+    return std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
+}
+
 TEST_F(ConfigToolTest, SyntaxErrorsSayLineAndColumn)
 {
+    // A JSON text is one value with blanks around it: a second document, or a NUL after the first, is not JSON.
+    const std::string minimal = test::readFile(MKW_SOURCE_DIR "/examples/minimal.json");
     const std::pair<std::string, std::string> cases[] = {
         {"{\n  \"a\": 1\n  \"b\": 2\n}", ":3:3: error: not JSON: expected ',' or '}'\n"},
         {"{\r\n  \"\xC3\xA4\": tru\r\n}", ":2:8: error: not JSON: unknown word\n"},
         {"", ":1:1: error: not JSON: unexpected end of text\n"},
+        {minimal + example, ":" + lineAfter(minimal) + ":1: error: not JSON: text after the JSON value\n"},
+        {example + '\0', ":" + lineAfter(example) + ":1: error: not JSON: text after the JSON value\n"},
+        {example + "}", ":" + lineAfter(example) + ":1: error: not JSON: text after the JSON value\n"},
     };
     for (const auto& [text, line] : cases) {
+        SCOPED_TRACE(line);
         test::writeFile(file, text);
         const auto verified = tool("verify " + test::quoted(file));
         EXPECT_EQ(verified.status, 1);
         EXPECT_TRUE(contains(verified.output, fileName + line)) << verified.output;
+        // Nothing is signed that the add-in would not load.
+        EXPECT_EQ(tool("sign --force " + test::quoted(file)).status, 1);
+        EXPECT_EQ(test::readFile(file), text);
     }
 }
 
@@ -181,6 +200,12 @@ TEST_F(ConfigToolTest, CommandLineConventions)
     help = tool("sign --help", false);
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(contains(help.output, "--force")) << help.output;
+    for (const char* command : {"verify", "sign", "digest", "canonical"}) {
+        help = tool(std::string(command) + " --help", false);
+        EXPECT_EQ(help.status, 0);
+        for (const char* option : {"--prefix", "--suffix"})
+            EXPECT_TRUE(contains(help.output, option)) << command << " " << option << "\n" << help.output;
+    }
     const auto version = tool("--version", false);
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.output.starts_with("markwarden-config ")) << version.output;
@@ -196,6 +221,101 @@ TEST_F(ConfigToolTest, CommandLineConventions)
     EXPECT_EQ(tool("verify " + test::quoted(file)).status, 1);
     EXPECT_EQ(tool("verify --suffix S " + test::quoted(file) + " --prefix P").status, 0);
     EXPECT_TRUE(verifyConfigSignature(test::readFile(file), SignatureFrame{"P", "S"}));
+}
+
+// Whatever a command prints must reach its reader: output to a full disk fails the command.
+TEST_F(ConfigToolTest, OutputThatCannotBeWrittenIsStatusTwo)
+{
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    const std::string path = test::quoted(file);
+    for (const std::string& command : {"verify " + path, "digest " + path, "canonical " + path, "sign " + path,
+                                       std::string("--help"), std::string("verify --help")}) {
+        SCOPED_TRACE(command);
+        test::writeFile(file, test::exampleReplacing("\"cmd\", \"js\"", "\"cmd\", \"EXE\"")); // one warning
+        const auto outcome = test::shell(kTool + " " + command + " 2>&1 >/dev/full");
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_TRUE(outcome.output.starts_with("markwarden-config: cannot write the output")) << outcome.output;
+    }
+}
+
+// A file of a million faults costs what a file of a thousand does: the first thousand errors and warnings are
+// listed, the rest counted.
+TEST_F(ConfigToolTest, ListsAThousandProblemsOfEachKindAndCountsTheRest)
+{
+    std::string zeros;
+    for (int i = 0; i < 3000; ++i)
+        zeros += "0, ";
+    // Each 0 is no text, and all but the first repeat it: 3000 errors, 2999 warnings.
+    test::writeFile(file, test::signedLikeTheExample(
+                              test::exampleReplacing("\"banned_filetypes\": [", "\"banned_filetypes\": [" + zeros)));
+    const auto verified = tool("verify " + test::quoted(file), false);
+    EXPECT_EQ(verified.status, 1);
+    const auto lines = [&](const std::string& part) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = verified.output.find(part, at)) != std::string::npos; at += part.size())
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(lines(fileName + ": error: outlook_control.banned_filetypes["), 1000u);
+    EXPECT_EQ(lines(fileName + ": warning: outlook_control.banned_filetypes["), 1000u);
+    EXPECT_TRUE(verified.output.ends_with(fileName + ": 3999 more problems, 2000 of them errors, are not listed\n" +
+                                          fileName + ": 3000 errors, 2999 warnings\n"))
+        << verified.output.substr(verified.output.size() - 500);
+}
+
+// sign reads the file, prints its problems, and then writes the signed file over it. A reader that leaves the printed
+// lines unread holds sign between the two, so the file can be changed at that moment: sign must leave the change as
+// it is and sign nothing.
+TEST_F(ConfigToolTest, SignLeavesAFileChangedWhileItRunsAsItIs)
+{
+    // A long name and many warnings: more lines than any pipe holds, so sign waits for its reader before it signs.
+    const auto longFile = folder / (std::string(150, 'n') + ".json");
+    std::string types;
+    for (int i = 0; i < 3000; ++i)
+        types += "\"exe\", ";
+    const std::string read = test::exampleReplacing("\"banned_filetypes\": [", "\"banned_filetypes\": [" + types);
+    const std::string other = test::exampleReplacing("\"clRed\"", "\"clBlue\"");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool removed;
+    } changes[] = {
+        {"replaced by another file",
+         [&] {
+             test::writeFile(folder / "other.json", other);
+             std::filesystem::rename(folder / "other.json", longFile);
+         },
+         false},
+        {"written in place", [&] { test::writeFile(longFile, other); }, false},
+        {"removed", [&] { std::filesystem::remove(longFile); }, true},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        test::writeFile(longFile, read);
+        FILE* pipe = ::popen((kTool + " sign " + test::quoted(longFile) + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        pollfd printed{::fileno(pipe), POLLIN, 0};
+        ASSERT_EQ(::poll(&printed, 1, -1), 1); // sign has read the file and prints its problems
+        change.change();
+        std::string output;
+        char buffer[4096];
+        for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, count);
+        const int status = ::pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+        EXPECT_TRUE(contains(output, "markwarden-config: not signed: " + longFile.string() +
+                                         " was changed while it was being signed: it is left as it now is (sign it "
+                                         "again)\n"))
+            << output.substr(output.size() > 400 ? output.size() - 400 : 0);
+        EXPECT_EQ(std::filesystem::exists(longFile), !change.removed);
+        if (!change.removed) {
+            EXPECT_EQ(test::readFile(longFile), other);
+        }
+        // Nothing is left beside it.
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+            change.removed ? 0 : 1);
+    }
 }
 
 TEST_F(ConfigToolTest, SignRefusesAFileWithErrorsUnlessForced)
@@ -269,7 +389,8 @@ TEST_F(ConfigToolTest, SignChangesNothingButTheSignature)
     };
     for (const auto& [before, after] : layouts) {
         for (const bool windowsLineEnds : {false, true}) {
-            for (const auto& [encodingName, encode] : encodings) {
+            for (const auto& [encodingName, encoding] : encodings) {
+                const auto& encode = encoding;
                 SCOPED_TRACE(encodingName + (windowsLineEnds ? ", CRLF: " : ", LF: ") + before);
                 const auto form = [&, &encode = encode](const std::string& text) {
                     return encode(windowsLineEnds ? crlf(text) : text);
