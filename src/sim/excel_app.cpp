@@ -80,9 +80,9 @@ std::shared_ptr<Workbook> Application::openWorkbook(std::string name)
     auto workbook = std::make_shared<Workbook>(std::move(name), state_);
     workbook->sheets.push_back(workbook->makeSheet("Sheet1"));
     workbook->file.beforeSave = [this, weak = std::weak_ptr<Workbook>(workbook)] { return save(weak.lock()); };
+    workbook->file.extension = ".xlsx";
     workbook->file.write = [weak = std::weak_ptr<Workbook>(workbook)](const std::filesystem::path& file) {
-        if (auto saved = weak.lock(); saved && hasExtension(file, ".xlsx"))
-            writePackageFile(file, workbookPackage(*saved));
+        if (auto saved = weak.lock()) writePackageFile(file, workbookPackage(*saved));
     };
     workbooks_.push_back(workbook);
     active_ = workbook;

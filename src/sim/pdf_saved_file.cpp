@@ -1,24 +1,31 @@
 #include "sim/pdf_saved_file.hpp"
 
 #include "platform/com.hpp"
+#include "sim/host_packages.hpp"
 #include "sim/pdf_render.hpp"
 
 #include <stdexcept>
 
 namespace mkw::sim {
 
-void SavedFile::save()
+bool SavedFile::save()
 {
-    if (beforeSave && !beforeSave()) return;
-    if (folder.empty()) return;
+    if (beforeSave && !beforeSave()) return false;
+    if (folder.empty()) return true;
     writeFile(folder / fileName);
     saved = true;
+    return true;
 }
 
 bool SavedFile::saveAs(const std::filesystem::path& file)
 {
     if (!file.has_filename() || file.parent_path().empty()) {
         throw platform::ComError(platform::E_FAIL, "not a file path: " + file.string());
+    }
+    if (write && !hasExtension(file, extension)) {
+        throw platform::ComError(platform::E_FAIL, "The document cannot be saved as \"" + file.filename().string() +
+                                                       "\": this application saves " + extension +
+                                                       " files only (name the file with that extension).");
     }
     if (beforeSave && !beforeSave()) return false;
     writeFile(file);

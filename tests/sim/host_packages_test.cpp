@@ -131,28 +131,60 @@ TEST(HostPackages, LibreOfficeOpensTheSavedPackages)
         EXPECT_NE(budget.find(text), std::string::npos) << text;
 }
 
-// Save and Save As write the file whole or not at all; other file names keep the simulation's old behaviour.
-TEST(HostPackages, SavingWritesAtomicallyAndOnlyPackageNames)
+// Save and Save As write the file whole or not at all, and Save writes the document as it now is to its file.
+TEST(HostPackages, SavingWritesTheFileWholeAndAgainAtEverySave)
 {
     TempFolder dir;
     word::Application word;
     auto doc = markedReport(word);
-    doc->file.saveAs(dir / "Report.docx");
+    EXPECT_TRUE(doc->file.saveAs(dir / "Report.docx"));
     doc->Variables()->Item("xMarkingName")->SetValue("changed");
-    doc->file.save();
+    EXPECT_TRUE(doc->file.save());
     EXPECT_EQ(valueOf(readDocumentValues(dir / "Report.docx", DocumentKind::wordProcessing), "xMarkingName"),
               "changed");
 
     EXPECT_THROW(doc->file.saveAs(dir / "no/such/folder/Report.docx"), platform::ComError);
     EXPECT_EQ(doc->file.folder, dir.path()); // still the file saved before
-    doc->file.saveAs(dir / "Report.doc");
-    EXPECT_FALSE(std::filesystem::exists(dir / "Report.doc"));
-    EXPECT_TRUE(doc->file.saved);
 
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1u); // no temporary file is left behind
+}
+
+// A host writes its own package only: a name without its extension, or with another one, is refused before anything
+// happens, so that no file holds what its name does not say, and the document keeps the name and file it had.
+TEST(HostPackages, SaveAsRefusesANameThatIsNotTheHostsFormat)
+{
+    TempFolder dir;
+    word::Application word;
+    excel::Application excel;
+    powerpoint::Application powerpoint;
+    struct Case {
+        SavedFile& file;
+        const char* saved;
+        const char* refused;
+        const char* extension;
+    } cases[] = {
+        {markedReport(word)->file, "Report.docx", "Report", ".docx"},
+        {word.documents().back()->file, "Report.docx", "Report.doc", ".docx"},
+        {markedBudget(excel)->file, "Budget.xlsx", "Budget.csv", ".xlsx"},
+        {markedDeck(powerpoint)->file, "Deck.pptx", "Deck.docx", ".pptx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        ASSERT_TRUE(c.file.saveAs(dir / c.saved));
+        try {
+            c.file.saveAs(dir / c.refused);
+            ADD_FAILURE() << "saved as " << c.refused;
+        } catch (const platform::ComError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("The document cannot be saved as \"") + c.refused +
+                                                 "\": this application saves " + c.extension +
+                                                 " files only (name the file with that extension).");
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / c.refused));
+        EXPECT_EQ(c.file.fileName, c.saved);
+    }
 }
 
 } // namespace
