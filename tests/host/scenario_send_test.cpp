@@ -17,14 +17,30 @@ using SendScenario = HostTest;
 const std::string kConfidential =
     R"({"type": "Normal",   "x-class": "CONFIDENTIAL",   "x-rel":   [],  "app": "email"})";
 
+const std::string kExampleRegistered = R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+)";
+
+// Starts the mail host and composes a CONFIDENTIAL mail to Bob with the documents folder's files attached.
+std::string confidentialMailWith(const std::vector<std::string>& files, const std::string& smtp = "")
+{
+    std::string scenario = "start outlook\n" + (smtp.empty() ? "" : "smtp " + smtp + "\n") + R"(advance 600ms
+new-mail "Quarterly report" "Please find the report attached."
+advance 1100ms
+click OutlookCompose.Markwarden.Classify.Menu.Slot3
+to bob@example.org
+)";
+    for (const std::string& file : files)
+        scenario += "attach \"%DOCUMENTS%/" + file + "\"\n";
+    return scenario;
+}
+
 // Starts each host on the example configuration and writes a report (default marking, INTERNAL) and a budget
 // (SECRET) into the profile's documents folder, then composes a CONFIDENTIAL mail to Bob.
 std::string composeWithAttachments(const std::string& smtpPort)
 {
-    return R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start word
+    return kExampleRegistered + R"(start word
 advance 600ms
 new-document Report
 save-as "%DOCUMENTS%/report.docx"
@@ -35,17 +51,7 @@ new-document Budget
 click Excel.Markwarden.Classify.Menu.Slot5
 save-as "%DOCUMENTS%/budget.xlsx"
 quit
-start outlook
-smtp 127.0.0.1:)" +
-           smtpPort + R"(
-advance 600ms
-new-mail "Quarterly report" "Please find the report attached."
-advance 1100ms
-click OutlookCompose.Markwarden.Classify.Menu.Slot3
-to bob@example.org
-attach "%DOCUMENTS%/report.docx"
-attach "%DOCUMENTS%/budget.xlsx"
-)";
+)" + confidentialMailWith({"report.docx", "budget.xlsx"}, "127.0.0.1:" + smtpPort);
 }
 
 // The mail host started with the add-in on the configuration, and a new mail the add-in has prepared.
@@ -122,10 +128,7 @@ std::string packageText(const std::filesystem::path& file)
 TEST_F(SendScenario, ASaveAfterARemarkingWritesTheNewMarkingThatTheMailIsJudgedBy)
 {
     ScenarioRunner runner(machine, library);
-    const int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start word
+    const int failures = runner.run(parseScenario(kExampleRegistered + R"(start word
 advance 600ms
 new-document Report
 save-as "%DOCUMENTS%/report.docx"
@@ -151,16 +154,8 @@ click PowerPoint.Markwarden.Classify.Menu.Slot5
 save
 expect result saved
 quit
-start outlook
-advance 600ms
-new-mail "Quarterly report" "Please find the report attached."
-advance 1100ms
-click OutlookCompose.Markwarden.Classify.Menu.Slot3
-to bob@example.org
-attach "%DOCUMENTS%/report.docx"
-attach "%DOCUMENTS%/budget.xlsx"
-attach "%DOCUMENTS%/deck.pptx"
-answer message Abort
+)" + confidentialMailWith({"report.docx", "budget.xlsx", "deck.pptx"}) +
+                                                  R"(answer message Abort
 send
 expect result cancelled
 )"));
