@@ -25,7 +25,7 @@ struct EditState {
 inline constexpr platform::HResult kCallRefusedWhileEditing = static_cast<platform::HResult>(0x800AC472u);
 // Excel keeps at most this many characters (UTF-16 code units) in one header or footer.
 inline constexpr std::size_t kMaxHeaderFooterLength = 255;
-// What Excel says of a new sheet named as another sheet of its workbook is.
+// What Excel says when a new sheet would take the name of another sheet of its workbook.
 inline constexpr const char* kSheetNameTakenMessage = "That name is already taken. Try a different one.";
 
 class PageSetup : public xl::PageSetup {

@@ -31,9 +31,9 @@ public:
     // cancels the host's Save As dialog.
     bool save();
     // Save As: the before-save event, then the document is written to this file and takes its name; false when a
-    // handler cancelled the save. A name that does not end in the host's extension (in any letter case) is refused
-    // before anything happens: the host writes no other format, and a file named for another would not be read as
-    // what it holds.
+    // handler cancelled the save. A name without an extension gets the host's; a name with another extension than
+    // the host's (in any letter case) is refused before anything happens: the host writes no other format, and a
+    // file named for another would not be read as what it holds.
     // Both raise platform::ComError when the file cannot be written; the document then stays as it was.
     bool saveAs(const std::filesystem::path& file);
     // The document's name as its host gives it: the saved file's name, or the name it was made with until it was

@@ -182,7 +182,7 @@ quit
 TEST_F(ScenarioPdf, SaveAsRefusesANameOfAnotherFormat)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"word", "report"}, {"word", "report.doc"}, {"excel", "budget.csv"}, {"powerpoint", "deck.docx"}};
+        {"word", "report.txt"}, {"word", "report.doc"}, {"excel", "budget.csv"}, {"powerpoint", "deck.docx"}};
     for (const auto& [host, name] : cases) {
         SCOPED_TRACE(name);
         machine.transcript().clear();

@@ -152,8 +152,8 @@ TEST(HostPackages, SavingWritesTheFileWholeAndAgainAtEverySave)
     EXPECT_EQ(files, 1u); // no temporary file is left behind
 }
 
-// A host writes its own package only: a name without its extension, or with another one, is refused before anything
-// happens, so that no file holds what its name does not say, and the document keeps the name and file it had.
+// A host writes its own package only: a name with another extension is refused before anything happens, so that no file
+// holds what its name does not say, and the document keeps the name and file it had.
 TEST(HostPackages, SaveAsRefusesANameThatIsNotTheHostsFormat)
 {
     TempFolder dir;
@@ -166,8 +166,8 @@ TEST(HostPackages, SaveAsRefusesANameThatIsNotTheHostsFormat)
         const char* refused;
         const char* extension;
     } cases[] = {
-        {markedReport(word)->file, "Report.docx", "Report", ".docx"},
-        {word.documents().back()->file, "Report.docx", "Report.doc", ".docx"},
+        {markedReport(word)->file, "Report.docx", "Report.doc", ".docx"},
+        {word.documents().back()->file, "Report.docx", "Report.txt", ".docx"},
         {markedBudget(excel)->file, "Budget.xlsx", "Budget.csv", ".xlsx"},
         {markedDeck(powerpoint)->file, "Deck.pptx", "Deck.docx", ".pptx"},
     };
@@ -184,6 +184,34 @@ TEST(HostPackages, SaveAsRefusesANameThatIsNotTheHostsFormat)
         }
         EXPECT_FALSE(std::filesystem::exists(dir / c.refused));
         EXPECT_EQ(c.file.fileName, c.saved);
+    }
+}
+
+// A name chosen without an extension gets the host's, as the hosts add it: the package is written under that name and
+// the document takes it.
+TEST(HostPackages, SaveAsGivesANameWithoutAnExtensionTheHostsOwn)
+{
+    TempFolder dir;
+    word::Application word;
+    excel::Application excel;
+    powerpoint::Application powerpoint;
+    struct Case {
+        SavedFile& file;
+        const char* chosen;
+        const char* saved;
+        DocumentKind kind;
+    } cases[] = {
+        {markedReport(word)->file, "Report", "Report.docx", DocumentKind::wordProcessing},
+        {markedBudget(excel)->file, "Budget", "Budget.xlsx", DocumentKind::spreadsheet},
+        {markedDeck(powerpoint)->file, ".Deck", ".Deck.pptx", DocumentKind::presentation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ASSERT_TRUE(c.file.saveAs(dir / c.chosen));
+        EXPECT_FALSE(std::filesystem::exists(dir / c.chosen));
+        EXPECT_EQ(c.file.fileName, c.saved);
+        EXPECT_EQ(c.file.folder, dir.path());
+        EXPECT_EQ(valueOf(readDocumentValues(dir / c.saved, c.kind), "xMarkingName"), kMarking);
     }
 }
 
