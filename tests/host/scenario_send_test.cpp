@@ -36,6 +36,17 @@ to bob@example.org
     return scenario;
 }
 
+// The scenario ran to its end, and the one message shown was the one that names the attachments outranking the mail.
+void expectOneOutrankingBox(const mkw::sim::Transcript& transcript, const std::string& attachments)
+{
+    EXPECT_EQ(transcript.entries("scenario-error").size(), 0u);
+    const auto boxes = transcript.entries("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].field("text"), "Error: An attached file has a higher classification than the email!\r(delete "
+                                      "file or increase email classification)\r\r" +
+                                          attachments);
+}
+
 // Starts each host on the example configuration and writes a report (default marking, INTERNAL) and a budget
 // (SECRET) into the profile's documents folder, then composes a CONFIDENTIAL mail to Bob.
 std::string composeWithAttachments(const std::string& smtpPort)
@@ -89,12 +100,7 @@ expect messages 1
 show sent
 )"));
     EXPECT_EQ(failures, 0);
-    const auto& transcript = machine.transcript();
-    EXPECT_EQ(transcript.entries("scenario-error").size(), 0u);
-    const auto boxes = transcript.entries("message-box");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].field("text"), "Error: An attached file has a higher classification than the email!\r(delete "
-                                      "file or increase email classification)\r\rbudget.xlsx: SECRET\r");
+    expectOneOutrankingBox(machine.transcript(), "budget.xlsx: SECRET\r");
 
     const auto& sent = machine.mail().lastSent();
     ASSERT_TRUE(sent);
@@ -160,13 +166,7 @@ send
 expect result cancelled
 )"));
     EXPECT_EQ(failures, 0);
-    const auto& transcript = machine.transcript();
-    EXPECT_EQ(transcript.entries("scenario-error").size(), 0u);
-    const auto boxes = transcript.entries("message-box");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].field("text"), "Error: An attached file has a higher classification than the email!\r(delete "
-                                      "file or increase email classification)\r\rreport.docx: SECRET\rbudget.xlsx: "
-                                      "SECRET\rdeck.pptx: SECRET\r");
+    expectOneOutrankingBox(machine.transcript(), "report.docx: SECRET\rbudget.xlsx: SECRET\rdeck.pptx: SECRET\r");
     // What another reader finds in the files: the new marking, nothing left of the one they were first saved with.
     const auto documents = *machine.profile().folderPath(mkw::platform::CSIDL_PERSONAL);
     for (const char* name : {"report.docx", "budget.xlsx", "deck.pptx"}) {

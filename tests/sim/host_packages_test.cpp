@@ -152,66 +152,53 @@ TEST(HostPackages, SavingWritesTheFileWholeAndAgainAtEverySave)
     EXPECT_EQ(files, 1u); // no temporary file is left behind
 }
 
-// A host writes its own package only: a name with another extension is refused before anything happens, so that no file
-// holds what its name does not say, and the document keeps the name and file it had.
-TEST(HostPackages, SaveAsRefusesANameThatIsNotTheHostsFormat)
+// A host writes its own package only. A name chosen without an extension gets the host's, as the hosts add it, and
+// the document takes it; a name with another extension is refused before anything happens, so that no file holds what
+// its name does not say, and the document keeps the name and file it had.
+TEST(HostPackages, SaveAsWritesOnlyTheHostsFormat)
 {
     TempFolder dir;
     word::Application word;
     excel::Application excel;
     powerpoint::Application powerpoint;
-    struct Case {
-        SavedFile& file;
-        const char* saved;
-        const char* refused;
-        const char* extension;
-    } cases[] = {
-        {markedReport(word)->file, "Report.docx", "Report.doc", ".docx"},
-        {word.documents().back()->file, "Report.docx", "Report.txt", ".docx"},
-        {markedBudget(excel)->file, "Budget.xlsx", "Budget.csv", ".xlsx"},
-        {markedDeck(powerpoint)->file, "Deck.pptx", "Deck.docx", ".pptx"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.refused);
-        ASSERT_TRUE(c.file.saveAs(dir / c.saved));
-        try {
-            c.file.saveAs(dir / c.refused);
-            ADD_FAILURE() << "saved as " << c.refused;
-        } catch (const platform::ComError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("The document cannot be saved as \"") + c.refused +
-                                                 "\": this application saves " + c.extension +
-                                                 " files only (name the file with that extension).");
-        }
-        EXPECT_FALSE(std::filesystem::exists(dir / c.refused));
-        EXPECT_EQ(c.file.fileName, c.saved);
-    }
-}
-
-// A name chosen without an extension gets the host's, as the hosts add it: the package is written under that name and
-// the document takes it.
-TEST(HostPackages, SaveAsGivesANameWithoutAnExtensionTheHostsOwn)
-{
-    TempFolder dir;
-    word::Application word;
-    excel::Application excel;
-    powerpoint::Application powerpoint;
+    const auto report = markedReport(word);
+    const auto budget = markedBudget(excel);
+    const auto deck = markedDeck(powerpoint);
     struct Case {
         SavedFile& file;
         const char* chosen;
-        const char* saved;
+        const char* saved; // none: refused
+        const char* extension;
         DocumentKind kind;
     } cases[] = {
-        {markedReport(word)->file, "Report", "Report.docx", DocumentKind::wordProcessing},
-        {markedBudget(excel)->file, "Budget", "Budget.xlsx", DocumentKind::spreadsheet},
-        {markedDeck(powerpoint)->file, ".Deck", ".Deck.pptx", DocumentKind::presentation},
+        {report->file, "Report", "Report.docx", ".docx", DocumentKind::wordProcessing},
+        {report->file, "Report.doc", nullptr, ".docx", DocumentKind::wordProcessing},
+        {report->file, "Report.txt", nullptr, ".docx", DocumentKind::wordProcessing},
+        {budget->file, "Budget", "Budget.xlsx", ".xlsx", DocumentKind::spreadsheet},
+        {budget->file, "Budget.csv", nullptr, ".xlsx", DocumentKind::spreadsheet},
+        {deck->file, ".Deck", ".Deck.pptx", ".pptx", DocumentKind::presentation},
+        {deck->file, "Deck.docx", nullptr, ".pptx", DocumentKind::presentation},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
-        ASSERT_TRUE(c.file.saveAs(dir / c.chosen));
+        const std::string before = c.file.fileName;
+        if (c.saved) {
+            ASSERT_TRUE(c.file.saveAs(dir / c.chosen));
+            EXPECT_EQ(c.file.fileName, c.saved);
+            EXPECT_EQ(c.file.folder, dir.path());
+            EXPECT_EQ(valueOf(readDocumentValues(dir / c.saved, c.kind), "xMarkingName"), kMarking);
+        } else {
+            try {
+                c.file.saveAs(dir / c.chosen);
+                ADD_FAILURE() << "saved as " << c.chosen;
+            } catch (const platform::ComError& e) {
+                EXPECT_EQ(std::string(e.what()), std::string("The document cannot be saved as \"") + c.chosen +
+                                                     "\": this application saves " + c.extension +
+                                                     " files only (name the file with that extension).");
+            }
+            EXPECT_EQ(c.file.fileName, before);
+        }
         EXPECT_FALSE(std::filesystem::exists(dir / c.chosen));
-        EXPECT_EQ(c.file.fileName, c.saved);
-        EXPECT_EQ(c.file.folder, dir.path());
-        EXPECT_EQ(valueOf(readDocumentValues(dir / c.saved, c.kind), "xMarkingName"), kMarking);
     }
 }
 
