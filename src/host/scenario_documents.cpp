@@ -24,6 +24,17 @@ void newDocument(ScenarioContext& context, const ScenarioCommand& command)
     }
 }
 
+// The host's Save of a document: its before-save event, then, unless a handler cancelled it, the document written to
+// its file. A document never saved has no file yet; the transcript says that nothing was written.
+bool saveDocument(ScenarioContext& context, sim::SavedFile& file)
+{
+    const bool done = file.save();
+    if (done && file.folder.empty())
+        context.transcript.add("note", {{"text", "the document has no file yet: nothing was written (save-as names "
+                                                 "its file)"}});
+    return done;
+}
+
 // Save or print: the host's before-event on the last document opened, then the result.
 void saveOrPrint(ScenarioContext& context, const ScenarioCommand& command)
 {
@@ -35,20 +46,23 @@ void saveOrPrint(ScenarioContext& context, const ScenarioCommand& command)
     bool done;
     if (auto* wordApp = host.word()) {
         if (wordApp->documents().empty()) throw ScenarioCommandError("no document is open");
+        const auto& document = wordApp->documents().back();
         transcript.add("event", {{"event", save ? "DocumentBeforeSave" : "DocumentBeforePrint"}});
-        done = save ? wordApp->save(wordApp->documents().back()) : wordApp->print(wordApp->documents().back());
+        done = save ? saveDocument(context, document->file) : wordApp->print(document);
     } else if (auto* excel = host.excel()) {
         if (excel->workbooks().empty()) throw ScenarioCommandError("no workbook is open");
+        const auto& workbook = excel->workbooks().back();
         transcript.add("event", {{"event", save ? "WorkbookBeforeSave" : "WorkbookBeforePrint"}});
-        done = save ? excel->save(excel->workbooks().back()) : excel->print(excel->workbooks().back());
+        done = save ? saveDocument(context, workbook->file) : excel->print(workbook);
     } else if (auto* powerpoint = host.powerpoint()) {
         if (powerpoint->presentations().empty()) throw ScenarioCommandError("no presentation is open");
+        const auto& presentation = powerpoint->presentations().back();
         transcript.add("event", {{"event", save ? "PresentationBeforeSave" : "PresentationPrint"}});
         done = true;
         if (save)
-            done = powerpoint->save(powerpoint->presentations().back());
+            done = saveDocument(context, presentation->file);
         else
-            powerpoint->print(powerpoint->presentations().back());
+            powerpoint->print(presentation);
     } else {
         throw ScenarioCommandError(verb + " needs word, excel or powerpoint");
     }

@@ -38,8 +38,8 @@ void saveAs(ScenarioContext& context, const ScenarioCommand& command)
 void showPdf(ScenarioContext& context, const ScenarioCommand& command)
 {
     if (command.words.size() != 3) throw ScenarioCommandError("show pdf FILE");
-    context.transcript.add("pdf",
-                           {{"file", command.words[2]}, {"metadata", sim::simulatedPdfMetadata(command.words[2])}});
+    context.transcript.add(
+        "pdf", {{"file", command.words[2]}, {"metadata", sim::simulatedPdfMetadata(context.file(command.words[2]))}});
 }
 
 constexpr ScenarioVerb kVerbs[] = {

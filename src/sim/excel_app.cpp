@@ -1,6 +1,7 @@
 #include "sim/excel_app.hpp"
 
 #include "sim/host_packages.hpp"
+#include "text/ascii_case.hpp"
 
 namespace mkw::sim::excel {
 
@@ -30,6 +31,17 @@ public:
 private:
     std::shared_ptr<Workbook> workbook_;
 };
+
+// Excel refuses a sheet whose name another sheet of the workbook, a worksheet or a chart sheet, already has,
+// whatever the letter case.
+void requireFreeSheetName(const Workbook& workbook, const std::string& name)
+{
+    const auto taken = [&](const std::string& other) { return text::equalsIgnoringAsciiCase(other, name); };
+    for (const auto& sheet : workbook.sheets)
+        if (taken(sheet->Name())) throw platform::ComError(platform::E_FAIL, kSheetNameTakenMessage);
+    for (const auto& chart : workbook.chartSheets)
+        if (taken(chart->name)) throw platform::ComError(platform::E_FAIL, kSheetNameTakenMessage);
+}
 
 } // namespace
 
@@ -80,9 +92,9 @@ std::shared_ptr<Workbook> Application::openWorkbook(std::string name)
     auto workbook = std::make_shared<Workbook>(std::move(name), state_);
     workbook->sheets.push_back(workbook->makeSheet("Sheet1"));
     workbook->file.beforeSave = [this, weak = std::weak_ptr<Workbook>(workbook)] { return save(weak.lock()); };
+    workbook->file.extension = ".xlsx";
     workbook->file.write = [weak = std::weak_ptr<Workbook>(workbook)](const std::filesystem::path& file) {
-        if (auto saved = weak.lock(); saved && hasExtension(file, ".xlsx"))
-            writePackageFile(file, workbookPackage(*saved));
+        if (auto saved = weak.lock()) writePackageFile(file, workbookPackage(*saved));
     };
     workbooks_.push_back(workbook);
     active_ = workbook;
@@ -98,6 +110,7 @@ std::shared_ptr<Workbook> Application::newWorkbook(std::string name)
 
 std::shared_ptr<Worksheet> Application::newSheet(const std::shared_ptr<Workbook>& workbook, std::string name)
 {
+    requireFreeSheetName(*workbook, name);
     auto sheet = workbook->makeSheet(std::move(name));
     workbook->sheets.push_back(sheet);
     sinks_.raise([&](xl::ApplicationEvents& sink) { sink.WorkbookNewSheet(workbook, sheet); });
@@ -106,6 +119,7 @@ std::shared_ptr<Worksheet> Application::newSheet(const std::shared_ptr<Workbook>
 
 std::shared_ptr<ChartSheet> Application::newChartSheet(const std::shared_ptr<Workbook>& workbook, std::string name)
 {
+    requireFreeSheetName(*workbook, name);
     auto chart = std::make_shared<ChartSheet>(std::move(name), state_);
     workbook->chartSheets.push_back(chart);
     sinks_.raise([&](xl::ApplicationEvents& sink) { sink.WorkbookNewSheet(workbook, nullptr); });

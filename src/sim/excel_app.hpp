@@ -25,6 +25,8 @@ struct EditState {
 inline constexpr platform::HResult kCallRefusedWhileEditing = static_cast<platform::HResult>(0x800AC472u);
 // Excel keeps at most this many characters (UTF-16 code units) in one header or footer.
 inline constexpr std::size_t kMaxHeaderFooterLength = 255;
+// What Excel says when a new sheet would take the name of another sheet of its workbook.
+inline constexpr const char* kSheetNameTakenMessage = "That name is already taken. Try a different one.";
 
 class PageSetup : public xl::PageSetup {
 public:
@@ -119,7 +121,8 @@ public:
     std::shared_ptr<Workbook> newWorkbook(std::string name);
     // An existing workbook with one sheet, opened and made active; it raises no event the add-in handles.
     std::shared_ptr<Workbook> openWorkbook(std::string name);
-    // Raises WorkbookNewSheet.
+    // Raises WorkbookNewSheet. A name another sheet of the workbook has, in any letter case, is refused with
+    // ComError (kSheetNameTakenMessage) before anything changes; so for a chart sheet.
     std::shared_ptr<Worksheet> newSheet(const std::shared_ptr<Workbook>& workbook, std::string name);
     // Adds a chart sheet; raises WorkbookNewSheet with no worksheet.
     std::shared_ptr<ChartSheet> newChartSheet(const std::shared_ptr<Workbook>& workbook, std::string name);

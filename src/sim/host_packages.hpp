@@ -24,8 +24,7 @@ namespace powerpoint {
 class Presentation;
 }
 
-// Saving: a host writes its package when the file's extension (in any letter case) is its package's; a file of any
-// other name is left unwritten, as the simulation keeps no other format.
+// Whether the file's name ends in the extension, in any letter case: a host saves only files named for its package.
 bool hasExtension(const std::filesystem::path& file, std::string_view extension);
 
 std::vector<PackagePart> wordDocumentPackage(word::Document& document);

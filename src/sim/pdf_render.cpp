@@ -35,12 +35,12 @@ const InfoKey* infoKeyFor(const std::string& property)
     return nullptr;
 }
 
-// A line of Latin-1 bytes as a hexadecimal PDF string.
-std::string hexString(const std::string& latin1)
+// A line of bytes in the font's encoding as a hexadecimal PDF string.
+std::string hexString(const std::string& winAnsi)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "<";
-    for (const char c : latin1) {
+    for (const char c : winAnsi) {
         const auto byte = static_cast<unsigned char>(c);
         out += kHex[byte >> 4];
         out += kHex[byte & 15];
@@ -105,7 +105,7 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
         resources.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", font}}));
         std::vector<std::string> printed;
         for (const std::string& line : pdf.lines)
-            printed.push_back(latin1Line(line));
+            printed.push_back(winAnsiLine(line));
         const std::vector<std::string> lines = wrappedLines(printed, kLineWidth);
         std::size_t first = 0;
         do { // one page at least, however few lines

@@ -10,8 +10,8 @@ namespace mkw::sim {
 
 struct SimulatedPdf {
     std::string creator; // the host's name, as the Info dictionary's /Creator and the XMP's CreatorTool
-    // The text, one line each (UTF-8; shown in the font's Latin-1 range, and broken where wider than the page), 50
-    // printed lines a page.
+    // The text, one line each (UTF-8; shown in the font's standard encoding, and broken where wider than the page),
+    // 50 printed lines a page.
     std::vector<std::string> lines;
     // Document properties by their built-in names (Title, Subject, Author, Keywords); empty when the export does not
     // include them. Other names are left out.

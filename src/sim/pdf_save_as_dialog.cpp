@@ -10,6 +10,7 @@ int SaveAsDialog::Show()
     request.kind = platform::FileDialogKind::Save;
     request.title = "Save As";
     request.filter = "PowerPoint Presentation|*.pptx";
+    request.defaultExtension = "pptx";
     request.initialFolder = initialFileName_;
     chosen_ = platform::system().ui().fileDialog(request);
     return chosen_ ? -1 : 0;

@@ -1,18 +1,20 @@
 #include "sim/pdf_saved_file.hpp"
 
 #include "platform/com.hpp"
+#include "sim/host_packages.hpp"
 #include "sim/pdf_render.hpp"
 
 #include <stdexcept>
 
 namespace mkw::sim {
 
-void SavedFile::save()
+bool SavedFile::save()
 {
-    if (beforeSave && !beforeSave()) return;
-    if (folder.empty()) return;
+    if (beforeSave && !beforeSave()) return false;
+    if (folder.empty()) return true;
     writeFile(folder / fileName);
     saved = true;
+    return true;
 }
 
 bool SavedFile::saveAs(const std::filesystem::path& file)
@@ -20,10 +22,18 @@ bool SavedFile::saveAs(const std::filesystem::path& file)
     if (!file.has_filename() || file.parent_path().empty()) {
         throw platform::ComError(platform::E_FAIL, "not a file path: " + file.string());
     }
+    // A name without an extension gets the host's, as the hosts add it.
+    std::filesystem::path target = file;
+    if (write && !target.has_extension()) target += extension;
+    if (write && !hasExtension(target, extension)) {
+        throw platform::ComError(platform::E_FAIL, "The document cannot be saved as \"" + target.filename().string() +
+                                                       "\": this application saves " + extension +
+                                                       " files only (name the file with that extension).");
+    }
     if (beforeSave && !beforeSave()) return false;
-    writeFile(file);
-    folder = file.parent_path();
-    fileName = file.filename().string();
+    writeFile(target);
+    folder = target.parent_path();
+    fileName = target.filename().string();
     saved = true;
     return true;
 }

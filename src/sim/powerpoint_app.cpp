@@ -116,9 +116,9 @@ std::shared_ptr<Presentation> Application::newPresentation(std::string name)
     presentation->file.beforeSave = [this, weak = std::weak_ptr<Presentation>(presentation)] {
         return save(weak.lock());
     };
+    presentation->file.extension = ".pptx";
     presentation->file.write = [weak = std::weak_ptr<Presentation>(presentation)](const std::filesystem::path& file) {
-        if (auto saved = weak.lock(); saved && hasExtension(file, ".pptx"))
-            writePackageFile(file, presentationPackage(*saved));
+        if (auto saved = weak.lock()) writePackageFile(file, presentationPackage(*saved));
     };
     presentations_.push_back(presentation);
     active_ = presentation;

@@ -1,5 +1,7 @@
 #include "sim/rtf_reader.hpp"
 
+#include "text/windows_1252.hpp"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -10,17 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 200;
 constexpr std::size_t kMaxWordLength = 32;
-
-// Windows-1252 for the bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
-constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-char32_t fromCp1252(unsigned char b)
-{
-    return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b;
-}
 
 // Control characters carry no text: of them the word processor keeps only the tab and its manual line break (the
 // vertical tab that \line stands for).
@@ -182,7 +173,7 @@ private:
             flushHighSurrogate();
             const auto byte = static_cast<unsigned char>(hi * 16 + lo);
             // In the font and colour tables an escaped ';' is a character; only a plain ';' ends an entry.
-            emit(fromCp1252(byte));
+            emit(text::fromWindows1252(byte));
             return;
         }
         case '~':
@@ -236,7 +227,7 @@ private:
             pendingColor_ = 0;
             return;
         }
-        emit(fromCp1252(b));
+        emit(text::fromWindows1252(b));
     }
 
     void character(char32_t cp)
@@ -407,10 +398,10 @@ private:
         } else if (word == "stylesheet" || word == "info" || word == "pict" || word == "object" || word == "header" ||
                    word == "footer" || word == "headerl" || word == "headerr" || word == "headerf" ||
                    word == "footerl" || word == "footerr" || word == "footerf" || word == "footnote" ||
-                   word == "field" || word == "fldinst" || word == "listtable" || word == "listoverridetable" ||
-                   word == "rsidtbl" || word == "generator" || word == "xmlnstbl" || word == "themedata" ||
-                   word == "colorschememapping" || word == "latentstyles" || word == "datastore" ||
-                   word == "pgdsctbl" || word == "filetbl" || word == "revtbl") {
+                   word == "fldinst" || word == "listtable" || word == "listoverridetable" || word == "rsidtbl" ||
+                   word == "generator" || word == "xmlnstbl" || word == "themedata" || word == "colorschememapping" ||
+                   word == "latentstyles" || word == "datastore" || word == "pgdsctbl" || word == "filetbl" ||
+                   word == "revtbl") {
             state_.destination = Destination::Skip;
         } else if (word == "deff") {
             defaultFont_ = static_cast<int>(param.value_or(0));

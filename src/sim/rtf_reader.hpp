@@ -1,8 +1,9 @@
 #pragma once
 // Reads rich-text (RTF) files as the simulated word processor inserts them: font and colour tables, paragraphs with
-// their alignment, and runs with font, size, colour, bold, italic, underline and strike-through. Other destinations
-// (style sheets, document information, pictures, ignorable groups) are skipped. Whatever the input, the reader never
-// reads outside it; input that is not a well-formed RTF text raises RtfError.
+// their alignment, and runs with font, size, colour, bold, italic, underline and strike-through. A field shows its
+// result, as the word processor does. Other destinations (style sheets, document information, pictures, field
+// instructions, ignorable groups) are skipped. Whatever the input, the reader never reads outside it; input that is
+// not a well-formed RTF text raises RtfError.
 
 #include "sim/rich_text.hpp"
 

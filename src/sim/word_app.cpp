@@ -21,9 +21,9 @@ std::shared_ptr<Document> Application::newDocument(std::string name)
 void Application::open(std::shared_ptr<Document> document)
 {
     document->file.beforeSave = [this, weak = std::weak_ptr<Document>(document)] { return save(weak.lock()); };
+    document->file.extension = ".docx";
     document->file.write = [weak = std::weak_ptr<Document>(document)](const std::filesystem::path& file) {
-        if (auto saved = weak.lock(); saved && hasExtension(file, ".docx"))
-            writePackageFile(file, wordDocumentPackage(*saved));
+        if (auto saved = weak.lock()) writePackageFile(file, wordDocumentPackage(*saved));
     };
     documents_.push_back(document);
     active_ = std::move(document);

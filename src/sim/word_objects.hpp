@@ -3,6 +3,9 @@
 
 #include "sim/word_document.hpp"
 
+#include <array>
+#include <optional>
+
 namespace mkw::sim::word {
 
 class RangeImpl : public wd::Range {
@@ -15,6 +18,7 @@ public:
     std::shared_ptr<wd::ContentControls> ContentControls() override;
     std::shared_ptr<wd::ParagraphFormat> ParagraphFormat() override;
     std::shared_ptr<wd::Paragraphs> Paragraphs() override;
+    void SetRange(int start, int end) override;
     void Collapse(int direction) override;
     void InsertParagraphAfter() override;
     void InsertFile(const std::string& fileName, const std::string& range, bool confirmConversions, bool link,
@@ -66,8 +70,13 @@ public:
     std::shared_ptr<wd::Paragraph> Item(int index) override;
 
 private:
+    // The paragraphs as last listed; listed again only once the story or the span has changed, so that a walk
+    // through the collection costs one listing, not one per member.
+    const std::vector<ParagraphSpan>& list() const;
     std::shared_ptr<Story> story_;
     std::shared_ptr<Span> span_;
+    mutable std::vector<ParagraphSpan> listed_;
+    mutable std::optional<std::array<std::uint64_t, 3>> listedAt_; // the story's edits and the span
 };
 
 class ContentControlImpl : public wd::ContentControl {
@@ -100,10 +109,15 @@ public:
     std::shared_ptr<wd::ContentControl> Add(int type, const std::shared_ptr<wd::Range>& range) override;
 
 private:
-    std::vector<std::pair<std::shared_ptr<Story>, std::shared_ptr<ControlState>>> list() const;
+    using Listed = std::vector<std::pair<std::shared_ptr<Story>, std::shared_ptr<ControlState>>>;
+    // The controls as last listed, listed again only once a story or the span has changed.
+    const Listed& list() const;
+    std::vector<std::uint64_t> listingKey() const;
     std::vector<std::shared_ptr<Story>> stories_;
     std::shared_ptr<Story> story_;
     std::shared_ptr<Span> within_;
+    mutable Listed listed_;
+    mutable std::optional<std::vector<std::uint64_t>> listedAt_; // each story's edits, then the span
 };
 
 class SelectionImpl : public wd::Selection, public std::enable_shared_from_this<SelectionImpl> {

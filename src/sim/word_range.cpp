@@ -61,6 +61,12 @@ std::shared_ptr<wd::Paragraphs> RangeImpl::Paragraphs()
     return std::make_shared<ParagraphsImpl>(story_, span_);
 }
 
+void RangeImpl::SetRange(int start, int end)
+{
+    span_->start = std::clamp(start, 0, story_->length());
+    span_->end = std::clamp(end, span_->start, story_->length());
+}
+
 void RangeImpl::Collapse(int direction)
 {
     collapse(*story_, *span_, direction);
@@ -100,14 +106,25 @@ void ParagraphFormatImpl::SetAlignment(int alignment)
     story_->setAlignment(span_->start, span_->end, alignment);
 }
 
+const std::vector<ParagraphSpan>& ParagraphsImpl::list() const
+{
+    const std::array<std::uint64_t, 3> key{story_->edits(), static_cast<std::uint64_t>(span_->start),
+                                           static_cast<std::uint64_t>(span_->end)};
+    if (listedAt_ != key) {
+        listed_ = story_->paragraphs(span_->start, span_->end);
+        listedAt_ = key;
+    }
+    return listed_;
+}
+
 int ParagraphsImpl::Count() const
 {
-    return static_cast<int>(story_->paragraphs(span_->start, span_->end).size());
+    return static_cast<int>(list().size());
 }
 
 std::shared_ptr<wd::Paragraph> ParagraphsImpl::Item(int index)
 {
-    const auto all = story_->paragraphs(span_->start, span_->end);
+    const auto& all = list();
     if (index < 1 || index > static_cast<int>(all.size()))
         refuse("The requested member of the collection does not exist.");
     return std::make_shared<ParagraphImpl>(story_, all[static_cast<std::size_t>(index - 1)]);
@@ -149,16 +166,31 @@ ContentControlsImpl::ContentControlsImpl(std::vector<std::shared_ptr<Story>> sto
 {
 }
 
-std::vector<std::pair<std::shared_ptr<Story>, std::shared_ptr<ControlState>>> ContentControlsImpl::list() const
+std::vector<std::uint64_t> ContentControlsImpl::listingKey() const
 {
-    std::vector<std::pair<std::shared_ptr<Story>, std::shared_ptr<ControlState>>> out;
+    std::vector<std::uint64_t> key;
+    for (const auto& story : stories_)
+        key.push_back(story->edits());
+    if (within_) {
+        key.push_back(static_cast<std::uint64_t>(within_->start));
+        key.push_back(static_cast<std::uint64_t>(within_->end));
+    }
+    return key;
+}
+
+const ContentControlsImpl::Listed& ContentControlsImpl::list() const
+{
+    auto key = listingKey();
+    if (listedAt_ == key) return listed_;
+    listed_.clear();
     for (const auto& story : stories_) {
         for (const auto& c : story->controls()) {
             if (within_ && (c->start < within_->start || c->end > within_->end)) continue;
-            out.emplace_back(story, c);
+            listed_.emplace_back(story, c);
         }
     }
-    return out;
+    listedAt_ = std::move(key);
+    return listed_;
 }
 
 int ContentControlsImpl::Count() const
@@ -168,10 +200,10 @@ int ContentControlsImpl::Count() const
 
 std::shared_ptr<wd::ContentControl> ContentControlsImpl::Item(int index)
 {
-    const auto all = list();
+    const auto& all = list();
     if (index < 1 || index > static_cast<int>(all.size()))
         refuse("The requested member of the collection does not exist.");
-    const auto& [story, state] = all[static_cast<std::size_t>(index - 1)];
+    const auto [story, state] = all[static_cast<std::size_t>(index - 1)];
     return std::make_shared<ContentControlImpl>(story, state);
 }
 

@@ -170,6 +170,7 @@ void Story::replace(Span& span, const std::vector<Cell>& cells)
     }
     span.start = s;
     span.end = s + m;
+    ++edits_;
     normaliseControls();
 }
 
@@ -294,6 +295,7 @@ void Story::setText(std::string_view text)
 void Story::replaceAll(std::vector<Cell> cells)
 {
     cells_ = std::move(cells);
+    ++edits_;
     if (cells_.empty()) cells_.push_back(Cell{});
     controls_.clear();
     for (const auto& weak : spans_) {
@@ -356,6 +358,7 @@ std::shared_ptr<ControlState> Story::addControl(int type, int start, int end)
     control->start = start;
     control->end = end;
     controls_.push_back(control);
+    ++edits_;
     normaliseControls();
     return control;
 }

@@ -72,6 +72,9 @@ public:
     explicit Story(std::shared_ptr<DocumentState> document);
 
     int length() const { return static_cast<int>(cells_.size()); }
+    // Counts the edits of the story's characters and controls, so that a collection handed out can tell whether what
+    // it listed still stands.
+    std::uint64_t edits() const { return edits_; }
     std::string text(int start, int end) const;
     std::string text() const { return text(0, length()); }
 
@@ -129,6 +132,7 @@ private:
     std::unordered_map<CharFormat, std::uint16_t, FormatHash> formatIndex_; // the index of each format in formats_
     std::vector<std::shared_ptr<ControlState>> controls_;
     std::vector<std::weak_ptr<Span>> spans_;
+    std::uint64_t edits_ = 0;
 };
 
 // Range.Collapse and Selection.Collapse: to the span's start, or to its end but never past the final paragraph mark.

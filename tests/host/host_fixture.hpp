@@ -5,7 +5,9 @@
 #include "support/test_files.hpp"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using mkw::test::shell;
@@ -47,3 +49,20 @@ protected:
 
     std::string registryFile() { return mkw::sim::readFileBytes(machine.fileRegistry().file()); }
 };
+
+// The example configuration with its SECRET classification labelled and coded "GEHEIM – Ä", signed by the
+// administrator's tool.
+inline std::filesystem::path nonAsciiConfiguration(const mkw::test::TempFolder& folder)
+{
+    std::string text = mkw::test::readFile(MKW_SOURCE_DIR "/examples/markwarden.json");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{R"("real": "SECRET",)", R"("real": "GEHEIM – Ä",)"},
+          {R"("x-class": "SECRET",)", R"("x-class": "GEHEIM – Ä",)"},
+          {R"(\"x-class\":\"SECRET\")", R"(\"x-class\":\"GEHEIM – Ä\")"}})
+        text.replace(text.find(from), from.size(), to);
+    const auto file = folder.write("markwarden.json", text);
+    const auto signing =
+        mkw::test::shell("'" MKW_BINARY_DIR "/src/tools/markwarden-config' sign '" + file.string() + "' 2>&1");
+    if (signing.status != 0) throw std::runtime_error(signing.output);
+    return file;
+}

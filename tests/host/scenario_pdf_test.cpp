@@ -108,6 +108,36 @@ quit
               "INTERNAL(INTERN)\nSheet1\nINTERNAL(INTERN)\nCosts\n\n\f");
 }
 
+// A marking whose classification holds an en dash and an umlaut is printed whole: every character of it is in the
+// standard encoding of the page's font. The PDF beside the document in the documents folder is found by its
+// %DOCUMENTS% name, as the document was saved.
+TEST_F(ScenarioPdf, AMarkingWithTypographicCharactersIsPrintedWhole)
+{
+    mkw::test::TempFolder folder;
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" +
+                                                  nonAsciiConfiguration(folder).string() + R"("
+register
+start word
+advance 600ms
+new-document Report
+click Word.Markwarden.Classify.Menu.Slot5
+save-as "%DOCUMENTS%/report.docx"
+click Word.Markwarden.PdfExport
+show pdf "%DOCUMENTS%/report.pdf"
+quit
+)"));
+    EXPECT_EQ(failures, 0);
+    const auto pdf = *machine.profile().folderPath(mkw::platform::CSIDL_PERSONAL) / "report.pdf";
+    const std::string text = mkw::test::run("pdftotext -enc UTF-8 " + mkw::test::quoted(pdf) + " -");
+    EXPECT_EQ(text, "GEHEIM \u2013 \u00C4(GEHEIM)\nGEHEIM \u2013 \u00C4(GEHEIM)\n\n\f");
+    const auto shown = machine.transcript().entries("pdf");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].field("metadata"), mkw::sim::simulatedPdfMetadata(pdf));
+    EXPECT_NE(shown[0].field("metadata").find("X-Markwarden-Marking="), std::string::npos);
+}
+
 // Save As gives the document the saved file's name, as the hosts do, so that the export beside it takes that name;
 // and it sets the result that later expectations check.
 TEST_F(ScenarioPdf, SaveAsNamesTheDocumentAndItsExportAfterTheFile)
@@ -145,6 +175,28 @@ quit
         const auto items = machine.transcript().entries("item");
         ASSERT_FALSE(items.empty());
         EXPECT_EQ(items.back().field(std::string(c.host) == "word" ? "document" : "workbook"), c.file);
+    }
+}
+
+// A name that is not the host's format is refused with the reason; nothing is written under it.
+TEST_F(ScenarioPdf, SaveAsRefusesANameOfAnotherFormat)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"word", "report.txt"}, {"word", "report.doc"}, {"excel", "budget.csv"}, {"powerpoint", "deck.docx"}};
+    for (const auto& [host, name] : cases) {
+        SCOPED_TRACE(name);
+        machine.transcript().clear();
+        ScenarioRunner runner(machine, library);
+        const int failures = runner.run(parseScenario(
+            std::string("start ") + host + "\nnew-document Doc\nsave-as \"%DOCUMENTS%/" + name + "\"\necho never\n"));
+        EXPECT_EQ(failures, 1);
+        const auto errors = machine.transcript().entries("scenario-error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].field("message").starts_with(std::string("The document cannot be saved as \"") + name +
+                                                           "\": this application saves "))
+            << errors[0].field("message");
+        EXPECT_TRUE(machine.transcript().entries("result").empty());
+        EXPECT_FALSE(std::filesystem::exists(*machine.profile().folderPath(mkw::platform::CSIDL_PERSONAL) / name));
     }
 }
 

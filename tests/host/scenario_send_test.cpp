@@ -8,8 +8,6 @@
 #include "host_fixture.hpp"
 #include "sim/mail_reader.hpp"
 
-#include <stdexcept>
-
 namespace {
 
 using namespace mkw::host;
@@ -19,14 +17,41 @@ using SendScenario = HostTest;
 const std::string kConfidential =
     R"({"type": "Normal",   "x-class": "CONFIDENTIAL",   "x-rel":   [],  "app": "email"})";
 
+const std::string kExampleRegistered = R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+)";
+
+// Starts the mail host and composes a CONFIDENTIAL mail to Bob with the documents folder's files attached.
+std::string confidentialMailWith(const std::vector<std::string>& files, const std::string& smtp = "")
+{
+    std::string scenario = "start outlook\n" + (smtp.empty() ? "" : "smtp " + smtp + "\n") + R"(advance 600ms
+new-mail "Quarterly report" "Please find the report attached."
+advance 1100ms
+click OutlookCompose.Markwarden.Classify.Menu.Slot3
+to bob@example.org
+)";
+    for (const std::string& file : files)
+        scenario += "attach \"%DOCUMENTS%/" + file + "\"\n";
+    return scenario;
+}
+
+// The scenario ran to its end, and the one message shown was the one that names the attachments outranking the mail.
+void expectOneOutrankingBox(const mkw::sim::Transcript& transcript, const std::string& attachments)
+{
+    EXPECT_EQ(transcript.entries("scenario-error").size(), 0u);
+    const auto boxes = transcript.entries("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].field("text"), "Error: An attached file has a higher classification than the email!\r(delete "
+                                      "file or increase email classification)\r\r" +
+                                          attachments);
+}
+
 // Starts each host on the example configuration and writes a report (default marking, INTERNAL) and a budget
 // (SECRET) into the profile's documents folder, then composes a CONFIDENTIAL mail to Bob.
 std::string composeWithAttachments(const std::string& smtpPort)
 {
-    return R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start word
+    return kExampleRegistered + R"(start word
 advance 600ms
 new-document Report
 save-as "%DOCUMENTS%/report.docx"
@@ -37,17 +62,7 @@ new-document Budget
 click Excel.Markwarden.Classify.Menu.Slot5
 save-as "%DOCUMENTS%/budget.xlsx"
 quit
-start outlook
-smtp 127.0.0.1:)" +
-           smtpPort + R"(
-advance 600ms
-new-mail "Quarterly report" "Please find the report attached."
-advance 1100ms
-click OutlookCompose.Markwarden.Classify.Menu.Slot3
-to bob@example.org
-attach "%DOCUMENTS%/report.docx"
-attach "%DOCUMENTS%/budget.xlsx"
-)";
+)" + confidentialMailWith({"report.docx", "budget.xlsx"}, "127.0.0.1:" + smtpPort);
 }
 
 // The mail host started with the add-in on the configuration, and a new mail the add-in has prepared.
@@ -85,12 +100,7 @@ expect messages 1
 show sent
 )"));
     EXPECT_EQ(failures, 0);
-    const auto& transcript = machine.transcript();
-    EXPECT_EQ(transcript.entries("scenario-error").size(), 0u);
-    const auto boxes = transcript.entries("message-box");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].field("text"), "Error: An attached file has a higher classification than the email!\r(delete "
-                                      "file or increase email classification)\r\rbudget.xlsx: SECRET\r");
+    expectOneOutrankingBox(machine.transcript(), "budget.xlsx: SECRET\r");
 
     const auto& sent = machine.mail().lastSent();
     ASSERT_TRUE(sent);
@@ -110,6 +120,63 @@ show sent
     EXPECT_EQ(received->bytes, sent->bytes);
 }
 
+// The parts of a package as python3's zipfile reads them, joined.
+std::string packageText(const std::filesystem::path& file)
+{
+    return mkw::test::run("/usr/bin/python3 -c \"import sys, zipfile\n"
+                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                          "print(''.join(z.read(n).decode('utf-8', 'replace') for n in z.namelist()))\" " +
+                          mkw::test::quoted(file));
+}
+
+// A document saved once, marked again and saved: the file holds the new marking, and the mail that attaches it is
+// judged by that marking, in each of the three document hosts.
+TEST_F(SendScenario, ASaveAfterARemarkingWritesTheNewMarkingThatTheMailIsJudgedBy)
+{
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(kExampleRegistered + R"(start word
+advance 600ms
+new-document Report
+save-as "%DOCUMENTS%/report.docx"
+click Word.Markwarden.Classify.Menu.Slot5
+save
+expect result saved
+quit
+start excel
+advance 600ms
+new-document Budget
+save-as "%DOCUMENTS%/budget.xlsx"
+click Excel.Markwarden.Classify.Menu.Slot5
+save
+expect result saved
+quit
+start powerpoint
+advance 600ms
+new-document Deck
+new-slide
+advance 100ms
+save-as "%DOCUMENTS%/deck.pptx"
+click PowerPoint.Markwarden.Classify.Menu.Slot5
+save
+expect result saved
+quit
+)" + confidentialMailWith({"report.docx", "budget.xlsx", "deck.pptx"}) +
+                                                  R"(answer message Abort
+send
+expect result cancelled
+)"));
+    EXPECT_EQ(failures, 0);
+    expectOneOutrankingBox(machine.transcript(), "report.docx: SECRET\rbudget.xlsx: SECRET\rdeck.pptx: SECRET\r");
+    // What another reader finds in the files: the new marking, nothing left of the one they were first saved with.
+    const auto documents = *machine.profile().folderPath(mkw::platform::CSIDL_PERSONAL);
+    for (const char* name : {"report.docx", "budget.xlsx", "deck.pptx"}) {
+        SCOPED_TRACE(name);
+        const std::string text = packageText(documents / name);
+        EXPECT_NE(text.find("SECRET"), std::string::npos);
+        EXPECT_EQ(text.find("INTERNAL"), std::string::npos);
+    }
+}
+
 TEST_F(SendScenario, AMailSentFromTheExplorerLeavesUncheckedWithTheAddInsState)
 {
     ScenarioRunner runner(machine, library);
@@ -125,22 +192,6 @@ show sent
     EXPECT_EQ(parts.back().field("file"), "winmail.dat") << "unchecked: the working state was not removed";
     for (const auto& header : machine.transcript().entries("sent-header"))
         EXPECT_NE(header.field("name"), "X-Markwarden-Marking");
-}
-
-// The example configuration with its SECRET classification labelled and coded "GEHEIM – Ä", signed by the
-// administrator's tool.
-std::filesystem::path nonAsciiConfiguration(const mkw::test::TempFolder& folder)
-{
-    std::string text = mkw::test::readFile(MKW_SOURCE_DIR "/examples/markwarden.json");
-    for (const auto& [from, to] :
-         {std::pair<std::string, std::string>{R"("real": "SECRET",)", R"("real": "GEHEIM – Ä",)"},
-          {R"("x-class": "SECRET",)", R"("x-class": "GEHEIM – Ä",)"},
-          {R"(\"x-class\":\"SECRET\")", R"(\"x-class\":\"GEHEIM – Ä\")"}})
-        text.replace(text.find(from), from.size(), to);
-    const auto file = folder.write("markwarden.json", text);
-    const auto signing = shell("'" MKW_BINARY_DIR "/src/tools/markwarden-config' sign '" + file.string() + "' 2>&1");
-    if (signing.status != 0) throw std::runtime_error(signing.output);
-    return file;
 }
 
 TEST_F(SendScenario, ANonAsciiMarkingCrossesSmtpAndCarriesOverToTheReply)

@@ -32,6 +32,32 @@ TEST(ExcelApp, WorksheetsAreReachedFromOneAndChartSheetsAreNotAmongThem)
     app.unadvise(&recorder);
 }
 
+TEST(ExcelApp, ASheetNameIsTakenOncePerWorkbookWhateverItsLetterCase)
+{
+    Application app;
+    NewSheetRecorder recorder;
+    app.advise(&recorder);
+    auto book = app.newWorkbook("Book1");
+    app.newSheet(book, "Costs");
+    app.newChartSheet(book, "Chart");
+    for (const char* name : {"Sheet1", "Costs", "COSTS", "chart"}) {
+        SCOPED_TRACE(name);
+        for (const bool chart : {false, true}) {
+            try {
+                chart ? static_cast<void>(app.newChartSheet(book, name)) : static_cast<void>(app.newSheet(book, name));
+                ADD_FAILURE() << "a second sheet named " << name;
+            } catch (const platform::ComError& e) {
+                EXPECT_STREQ(e.what(), kSheetNameTakenMessage);
+            }
+        }
+    }
+    EXPECT_EQ(book->sheets.size(), 2u);
+    EXPECT_EQ(book->chartSheets.size(), 1u);
+    EXPECT_EQ(recorder.sheets, (std::vector<std::string>{"Costs", "(not a worksheet)"})); // no event for a refusal
+    app.newSheet(app.newWorkbook("Book2"), "Costs"); // another workbook has names of its own
+    app.unadvise(&recorder);
+}
+
 TEST(ExcelApp, HeaderAndFooterKeepAtMost255Characters)
 {
     Application app;

@@ -131,28 +131,75 @@ TEST(HostPackages, LibreOfficeOpensTheSavedPackages)
         EXPECT_NE(budget.find(text), std::string::npos) << text;
 }
 
-// Save and Save As write the file whole or not at all; other file names keep the simulation's old behaviour.
-TEST(HostPackages, SavingWritesAtomicallyAndOnlyPackageNames)
+// Save and Save As write the file whole or not at all, and Save writes the document as it now is to its file.
+TEST(HostPackages, SavingWritesTheFileWholeAndAgainAtEverySave)
 {
     TempFolder dir;
     word::Application word;
     auto doc = markedReport(word);
-    doc->file.saveAs(dir / "Report.docx");
+    EXPECT_TRUE(doc->file.saveAs(dir / "Report.docx"));
     doc->Variables()->Item("xMarkingName")->SetValue("changed");
-    doc->file.save();
+    EXPECT_TRUE(doc->file.save());
     EXPECT_EQ(valueOf(readDocumentValues(dir / "Report.docx", DocumentKind::wordProcessing), "xMarkingName"),
               "changed");
 
     EXPECT_THROW(doc->file.saveAs(dir / "no/such/folder/Report.docx"), platform::ComError);
     EXPECT_EQ(doc->file.folder, dir.path()); // still the file saved before
-    doc->file.saveAs(dir / "Report.doc");
-    EXPECT_FALSE(std::filesystem::exists(dir / "Report.doc"));
-    EXPECT_TRUE(doc->file.saved);
 
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1u); // no temporary file is left behind
+}
+
+// A host writes its own package only. A name chosen without an extension gets the host's, as the hosts add it, and
+// the document takes it; a name with another extension is refused before anything happens, so that no file holds what
+// its name does not say, and the document keeps the name and file it had.
+TEST(HostPackages, SaveAsWritesOnlyTheHostsFormat)
+{
+    TempFolder dir;
+    word::Application word;
+    excel::Application excel;
+    powerpoint::Application powerpoint;
+    const auto report = markedReport(word);
+    const auto budget = markedBudget(excel);
+    const auto deck = markedDeck(powerpoint);
+    struct Case {
+        SavedFile& file;
+        const char* chosen;
+        const char* saved; // none: refused
+        const char* extension;
+        DocumentKind kind;
+    } cases[] = {
+        {report->file, "Report", "Report.docx", ".docx", DocumentKind::wordProcessing},
+        {report->file, "Report.doc", nullptr, ".docx", DocumentKind::wordProcessing},
+        {report->file, "Report.txt", nullptr, ".docx", DocumentKind::wordProcessing},
+        {budget->file, "Budget", "Budget.xlsx", ".xlsx", DocumentKind::spreadsheet},
+        {budget->file, "Budget.csv", nullptr, ".xlsx", DocumentKind::spreadsheet},
+        {deck->file, ".Deck", ".Deck.pptx", ".pptx", DocumentKind::presentation},
+        {deck->file, "Deck.docx", nullptr, ".pptx", DocumentKind::presentation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const std::string before = c.file.fileName;
+        if (c.saved) {
+            ASSERT_TRUE(c.file.saveAs(dir / c.chosen));
+            EXPECT_EQ(c.file.fileName, c.saved);
+            EXPECT_EQ(c.file.folder, dir.path());
+            EXPECT_EQ(valueOf(readDocumentValues(dir / c.saved, c.kind), "xMarkingName"), kMarking);
+        } else {
+            try {
+                c.file.saveAs(dir / c.chosen);
+                ADD_FAILURE() << "saved as " << c.chosen;
+            } catch (const platform::ComError& e) {
+                EXPECT_EQ(std::string(e.what()), std::string("The document cannot be saved as \"") + c.chosen +
+                                                     "\": this application saves " + c.extension +
+                                                     " files only (name the file with that extension).");
+            }
+            EXPECT_EQ(c.file.fileName, before);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / c.chosen));
+    }
 }
 
 } // namespace

@@ -57,6 +57,23 @@ TEST(PdfPrintText, TheWordProcessorPrintsHeaderTextAndFooter)
     EXPECT_EQ(pdfText(folder / "Report.pdf"), "SECRET (REL TO DEU)\nFirst paragraph\nSecond paragraph\nSECRET\n\n\f");
 }
 
+// The page's font shows its whole standard encoding: dashes, curly quotes, the euro sign and the other typographic
+// characters print as they are; only a character beyond the encoding prints as "?".
+TEST(PdfPrintText, TheTypographicCharactersOfTheFontsEncodingPrintWhole)
+{
+    TempFolder folder;
+    auto doc = std::make_shared<word::Document>("Report");
+    const std::string marking = "GEHEIM \u2013 \u00C4";
+    const std::string text = "Gr\u00FC\u00DFe \u2013 \u201Cquoted\u201D \u20AC \u2026 \u2030 \u2122 \u0152 \u2014 "
+                             "\u2018a\u2019 \u201Ex\u201D \u2022 \u0160\u017D\u0161\u017E\u0178";
+    doc->setText(text + "\rPfeil \u2192 nicht");
+    doc->header(1, 1).setRich({{1, {{marking, {}}}}});
+    word::Document::ExportOptions options;
+    options.OutputFileName = (folder / "Report.pdf").string();
+    doc->ExportAsFixedFormat(options);
+    EXPECT_EQ(pdfText(folder / "Report.pdf"), marking + "\n" + text + "\nPfeil ? nicht\n\n\f");
+}
+
 TEST(PdfPrintText, TheSpreadsheetPrintsEachSheetWithItsHeaderAndFooter)
 {
     TempFolder folder;

@@ -36,9 +36,26 @@ TEST(PdfPrintedLines, BreakAfterTheLastBlankThatFitsOrInsideAWordWiderThanTheLin
         SCOPED_TRACE(c.lines.front());
         EXPECT_EQ(wrappedLines(c.lines, c.width), c.wrapped);
     }
-    EXPECT_EQ(latin1Line("Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC"), "Gr\xFC\xDF"
-                                                                 "e ?");
     EXPECT_EQ(printedWidth("Gr\xFC\xDF"), 778u + 333 + 556 + 611);
+}
+
+TEST(PdfPrintedLines, EveryCharacterOfTheFontsEncodingPrintsAndOnlyTheRestAsAQuestionMark)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F\x65", "Gr\xFC\xDF"
+                                   "e"},
+        {"GEHEIM \xE2\x80\x93 \xC3\x84", "GEHEIM \x96 \xC4"},                           // en dash, A umlaut
+        {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC \xE2\x80\xA6", "\x93q\x94 \x80 \x85"}, // quotes, euro, ellipsis
+        {"\xC5\x92\xC5\xA0\xC5\xB8\xE2\x84\xA2\xE2\x80\xB0",
+         "\x8C\x8A\x9F\x99\x89"}, // OE, S caron, Y diaeresis, TM, per mille
+        // Characters the encoding lacks: the arrow, a letter beyond it, and the controls whose codes it gives other
+        // characters.
+        {"\xE2\x86\x92 \xC4\x8D \xC2\x80\xC2\x96", "? ? ??"},
+    };
+    for (const auto& [utf8, printed] : cases)
+        EXPECT_EQ(winAnsiLine(utf8), printed) << utf8;
+    // Helvetica's widths of en dash, curly quotes, euro and em dash.
+    EXPECT_EQ(printedWidth("\x96\x93\x94\x80\x97"), 556u + 333 + 333 + 556 + 1000);
 }
 
 // Every word poppler finds on the pages of an exported PDF, with its right edge in points.

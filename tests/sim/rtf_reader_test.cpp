@@ -52,6 +52,10 @@ TEST(RtfReader, KeepsParagraphsRunsAndTheirFormat)
         {R"({\rtf1{\fonttbl{\f0 Semi\'3bColon;}}{\*\generator x;}{\info{\title t}}{\stylesheet{\s0 Normal;}}a\tab b\line c})"sv,
          "left: {Semi;Colon 12 #000000}a\tb\x0b"
          "c\n"},
+        // A field shows its result, in the result's format; its instruction is not text.
+        {R"({\rtf1 Page {\field{\*\fldinst PAGE}{\fldrslt 3}} of {\field{\fldinst NUMPAGES}{\fldrslt\b 4}}})"sv,
+         "left: {Times New Roman 12 #000000}Page 3 of  {Times New Roman 12 #000000 b}4\n"},
+        {R"({\rtf1{\field{\*\fldinst PAGE}{\fldrslt 3}}})"sv, "left: {Times New Roman 12 #000000}3\n"},
         // The text after the last \par is a paragraph even when empty; an empty document has one.
         {R"({\rtf1 a\par})"sv, "left: {Times New Roman 12 #000000}a\nleft:\n"},
         {R"({\rtf1})"sv, "left:\n"},

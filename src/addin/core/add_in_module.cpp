@@ -10,6 +10,7 @@
 #include "addin/core/user_messages.hpp"
 #include "addin/core/working_folders.hpp"
 #include "addin/docprops/doc_props_form.hpp"
+#include "addin/docprops/user_data_file.hpp"
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
@@ -60,10 +61,13 @@ void TAddInModule::adxCOMAddInModuleAddInInitialize(TComponent*)
     // once, below.
     g.WordProp = std::make_unique<TWordProp>();
     g.WordProp->Hide();
+    userDataProblemReported_ = false;
     guarded([&] {
         try {
             g.WordProp->FormCreate();
         } catch (const SpecialFolderError&) {
+        } catch (const UserDataFileError& e) {
+            reportUserDataProblem(e);
         }
     });
     // What a host that ended without cleaning up (killed, crashed, a power loss) left in working folders goes now.
@@ -107,11 +111,24 @@ void TAddInModule::runStartupStep(const std::function<void()>& step)
     guarded(step);
 }
 
+void TAddInModule::reportUserDataProblem(const std::exception& problem)
+{
+    if (userDataProblemReported_) return;
+    userDataProblemReported_ = true;
+    showPlainMessage(problem.what());
+}
+
 void TAddInModule::TimerLoadConfigTimer(TComponent*)
 {
     TimerLoadConfig.setEnabled(false);
     runStartupStep([this] { LoadConfiguration(this); });
-    runStartupStep([this] { LoadUserConfiguration(); });
+    runStartupStep([this] {
+        try {
+            LoadUserConfiguration();
+        } catch (const UserDataFileError& e) {
+            reportUserDataProblem(e);
+        }
+    });
     runStartupStep([] { disableReadingPaneCompose(platform::system().registry()); });
     AddInGlobals& g = globals();
     runStartupStep([&] { selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON); });

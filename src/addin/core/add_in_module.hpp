@@ -62,6 +62,11 @@ public:
 private:
     // Runs one step of the start-up on its own: a failing step is reported and the next one still runs.
     void runStartupStep(const std::function<void()>& step);
+    // A per-user data file that cannot be used fails both the dialog's creation and the start-up's reading of the
+    // certificate name: the user is told once a start, in a plain message that names the file and says why.
+    void reportUserDataProblem(const std::exception& problem);
+
+    bool userDataProblemReported_ = false;
 };
 
 } // namespace mkw::addin

@@ -21,17 +21,18 @@ std::shared_ptr<wd::Range> storyOf(wd::Document& doc, int section, int hfIndex, 
     return (header ? s->Headers() : s->Footers())->Item(hfIndex)->Range();
 }
 
-// The paragraph of the story that follows the control's last paragraph, by index. An insertion into the control
-// leaves one paragraph too many right there.
-int paragraphAfterControl(wd::Range& story, wd::ContentControl& cc)
+// The marking file's last paragraph ends with a paragraph mark, which the insertion puts right after the control's
+// content and so splits the control's paragraph in two. Only that mark goes: whatever the user wrote beside the
+// control stays in its paragraph, and the joined paragraph keeps the alignment the marking was composed with.
+void removeSurplusParagraphMark(wd::Range& story, wd::Range& inserted, wd::ContentControl& cc)
 {
-    const int end = cc.Range()->End();
-    auto paragraphs = story.Paragraphs();
-    const int count = paragraphs->Count();
-    for (int i = 1; i <= count; ++i) {
-        if (paragraphs->Item(i)->Range()->End() > end) return i + 1;
-    }
-    return count + 1;
+    const int at = cc.Range()->End();
+    if (inserted.End() <= at) return; // nothing was inserted after the control's content
+    story.SetRange(at, at + 1);
+    if (story.Text() != "\r") return;
+    const int alignment = story.ParagraphFormat()->Alignment();
+    story.Delete();
+    if (story.ParagraphFormat()->Alignment() != alignment) story.ParagraphFormat()->SetAlignment(alignment);
 }
 
 void showWordError(const char* text)
@@ -82,10 +83,13 @@ void WordMarking::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, i
     const AddInGlobals& g = globals();
     auto r = storyOf(*objDoc, section, hfIndex, header);
 
-    // The last control tagged as ours in the story is the one kept up to date.
+    // The last control tagged as ours in the story is the one kept up to date. The collection is taken once: nothing
+    // changes the story while it is looked through.
     int found = 0;
-    for (int i = 1; i <= r->ContentControls()->Count(); ++i) {
-        if (r->ContentControls()->Item(i)->Tag() == kWordMarkingTag) found = i;
+    const auto controls = r->ContentControls();
+    const int count = controls->Count();
+    for (int i = 1; i <= count; ++i) {
+        if (controls->Item(i)->Tag() == kWordMarkingTag) found = i;
     }
 
     std::shared_ptr<wd::ContentControl> cc;
@@ -100,15 +104,14 @@ void WordMarking::addHeaderFooter(const std::shared_ptr<wd::Document>& objDoc, i
         r->ParagraphFormat()->SetAlignment(wd::wdAlignParagraphCenter);
         cc = objDoc->ContentControls()->Add(wd::wdContentControlRichText, r);
     } else {
-        cc = r->ContentControls()->Item(found);
+        cc = controls->Item(found);
         cc->SetLockContents(false);
         cc->SetLockContentControl(false);
     }
     try {
-        cc->Range()->InsertFile(markingFile.string(), "", false, false, false);
-        // Remove the paragraph the insertion leaves behind, just after the control.
-        auto story = storyOf(*objDoc, section, hfIndex, header);
-        story->Paragraphs()->Item(paragraphAfterControl(*story, *cc))->Range()->Delete();
+        const auto inserted = cc->Range();
+        inserted->InsertFile(markingFile.string(), "", false, false, false);
+        removeSurplusParagraphMark(*storyOf(*objDoc, section, hfIndex, header), *inserted, *cc);
     } catch (...) {
         // A marking that could not be replaced stays locked.
         if (found > 0) {

@@ -91,6 +91,8 @@ public:
     virtual std::shared_ptr<word::ParagraphFormat> ParagraphFormat() = 0;
     virtual std::shared_ptr<word::Paragraphs> Paragraphs() = 0;
 
+    // Makes the range span [start, end) of its story; positions outside the story are taken to its ends.
+    virtual void SetRange(int start, int end) = 0;
     // Shrinks the range to its start (wdCollapseStart) or its end (wdCollapseEnd). A range that ends with the
     // story's last paragraph mark collapses to just before that mark.
     virtual void Collapse(int direction) = 0;

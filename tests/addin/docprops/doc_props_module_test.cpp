@@ -55,6 +55,37 @@ TEST_F(DocPropsModule, ADamagedDataFileIsReportedAtStartAndTheRestStillStarts)
     module.OnDisconnection();
 }
 
+// The dialog's creation and the start-up's reading of the certificate name both meet the file: the user hears of it
+// once a start, in a plain message that names the file and says why, never in the add-in's exception box.
+TEST_F(DocPropsModule, AnUnusableDataFileIsReportedOnceAStartInAPlainMessage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "empty"},
+        {" \r\n", "blanks only"},
+        {"[1]", "no object"},
+        {"{\"categories\":[\"x\"", "cut short"},
+    };
+    publishExampleConfiguration();
+    for (const auto& [content, name] : cases) {
+        SCOPED_TRACE(name);
+        resetGlobals();
+        machine.transcript().clear();
+        mkw::test::writeFile(file, content);
+        TAddInModule module;
+        module.OnConnection(word);
+        machine.loop().advance(1000);
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].field("icon"), "none");
+        EXPECT_EQ(shown[0].field("buttons"), "OK");
+        EXPECT_TRUE(
+            shown[0].field("text").starts_with("ERROR: The per-user data file " + file.string() + " cannot be used: "))
+            << shown[0].field("text");
+        EXPECT_EQ(mkw::test::readFile(file), content); // never overwritten
+        module.OnDisconnection();
+    }
+}
+
 TEST_F(DocPropsModule, ThePropertiesButtonsEditTheActiveDocumentOrWorkbook)
 {
     struct Case {

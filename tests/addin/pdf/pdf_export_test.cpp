@@ -291,6 +291,32 @@ TEST_F(PdfExport, ANewPresentationIsSavedThroughTheSaveAsDialogFirst)
     EXPECT_EQ(boxes().size(), 1u);
 }
 
+// The dialog saves in the presentation format: a name chosen without an extension gets it, as the host's dialog adds
+// it; a name of another format is refused, the presentation stays unsaved, and the export says so.
+TEST_F(PdfExport, ThePresentationSaveAsDialogSavesOnlyPresentationFiles)
+{
+    connect(HostType::PowerPoint);
+    module.pdfExportSteps.powerPointEnsureMarkings = [] { return true; };
+    module.pdfExportSteps.getPowerPointDocProperty = [](const std::string&) { return kMarking; };
+    auto deck = powerpoint.newPresentation("Presentation1");
+    const std::string option = "PowerPoint.Markwarden.PdfExport.Menu.Item1";
+
+    machine.user().expect(ScriptedAnswer::chooseFile(dir / "Plan.txt"));
+    click(option);
+    EXPECT_EQ(deck->Path(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Plan.txt"));
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("The document cannot be saved as \"Plan.txt\": this application saves .pptx files only"),
+              std::string::npos)
+        << texts[0];
+
+    machine.user().expect(ScriptedAnswer::chooseFile(dir / "Plan"));
+    click(option);
+    EXPECT_EQ(deck->FullName(), (dir / "Plan.pptx").string());
+    EXPECT_EQ(getPDFMetadataValue("xMarkingName", (dir / "Plan.pdf").string()), kMarking);
+}
+
 TEST_F(PdfExport, AMarkedMailIsExportedToTheFileTheUserChooses)
 {
     connect(HostType::Outlook);

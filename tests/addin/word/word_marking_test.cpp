@@ -403,4 +403,54 @@ TEST_F(WordMarking, TextTheUserAddedAroundTheMarkingSurvivesAnUpdate)
     EXPECT_EQ(doc->footer(1, 1).text(), "\r" + second + "\rBelow\r");
 }
 
+TEST_F(WordMarking, TextTypedBesideTheMarkingInItsParagraphSurvivesEveryRemarking)
+{
+    // Section n holds case n in all six of its headers and footers: text before the marking, after it, and both.
+    struct Typed {
+        std::string before, after;
+    };
+    const Typed typed[] = {{"Page 1 - ", ""}, {"", " | Draft"}, {"Ref: 7 ", " \xE2\x80\x93 Seite 1"}};
+    auto doc = std::make_shared<SimDocument>("Typed");
+    doc->addSection();
+    doc->addSection();
+    word.open(doc);
+    g().config.wordAddToHeader = g().config.wordAddToFooter = true;
+    compose(kDefaultJson);
+    module.AddMarker2Doc();
+    for (int section = 1; section <= 3; ++section) {
+        const Typed& t = typed[section - 1];
+        for (int i = 1; i <= 3; ++i) {
+            auto s = doc->Sections()->Item(section);
+            for (const auto& stories : {s->Headers(), s->Footers()}) {
+                auto story = stories->Item(i)->Range();
+                auto marking = story->ContentControls()->Item(1)->Range();
+                // As the user types: after the control first, so that its start stays where it was.
+                story->SetRange(marking->End(), marking->End());
+                story->SetText(t.after);
+                story->SetRange(marking->Start(), marking->Start());
+                story->SetText(t.before);
+            }
+        }
+    }
+
+    const char* const classes[] = {"SECRET", "CONFIDENTIAL", "INTERNAL", "PUBLIC", "SECRET"};
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(classes[round]);
+        compose(std::string(R"({"type":"Normal","x-class":")") + classes[round] + R"(","x-rel":[],"app":""})");
+        const std::string text = expectedText();
+        module.AddMarker2Doc();
+        for (int section = 1; section <= 3; ++section) {
+            const Typed& t = typed[section - 1];
+            for (int i = 1; i <= 3; ++i) {
+                SCOPED_TRACE("section " + std::to_string(section) + " kind " + std::to_string(i));
+                expectOneLockedMarking(doc->header(section, i), text);
+                expectOneLockedMarking(doc->footer(section, i), text);
+                // A header's marking stands above the story's first paragraph, a footer's below its last.
+                EXPECT_EQ(doc->header(section, i).text(), t.before + text + t.after + "\r\r");
+                EXPECT_EQ(doc->footer(section, i).text(), "\r" + t.before + text + t.after + "\r");
+            }
+        }
+    }
+}
+
 } // namespace
