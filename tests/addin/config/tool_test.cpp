@@ -392,7 +392,7 @@ TEST_F(ConfigToolTest, SignChangesNothingButTheSignature)
             for (const auto& [encodingName, encoding] : encodings) {
                 const auto& encode = encoding;
                 SCOPED_TRACE(encodingName + (windowsLineEnds ? ", CRLF: " : ", LF: ") + before);
-                const auto form = [&, &encode = encode](const std::string& text) {
+                const auto form = [&](const std::string& text) {
                     return encode(windowsLineEnds ? crlf(text) : text);
                 };
                 test::writeFile(folder / "expected.json", form(after));
