@@ -57,13 +57,13 @@ std::string receiving(const fs::path& eml)
     return "start outlook\nreceive \"" + eml.string() + "\"\nquit\n";
 }
 
-// The add-in started in the mail host, then the commands, then a send a second later.
+// The add-in started in the mail host, then the commands, then a send to Bob a second later.
 std::string marking(const std::string& commands)
 {
     return "registry create HKCU \"Software\\Microsoft\\Office\\16.0\\Outlook\\Message\"\nregister\n"
            "registry set HKLM \"SOFTWARE\\MARK_WARDEN\" ConfigFile string \"" MKW_SOURCE_DIR
            "/examples/markwarden.json\"\nstart outlook\nadvance 600ms\n" +
-           commands + "advance 1100ms\nanswer message OK\nsend\nexpect result failed\nquit\n";
+           commands + "advance 1100ms\nto bob@example.org\nsend\nexpect result sent\nquit\n";
 }
 
 std::string answering(const fs::path& eml, const std::string& subject)
@@ -119,10 +119,9 @@ TEST(MailCost, HostileHeadersCostLessThanACleanMailOfTheirSize)
     }
 }
 
-// Each mail is about 30 MB: its reply is refused at the send, as larger than a mail the host sends (the user is told
-// and the reply stays in its window), and its road
-// costs a small multiple of reading it; so does a new mail of one 30 MB line (its marking is searched for in the
-// span of the line).
+// Each mail is about 30 MB: its reply, which quotes it whole, has no room for a formatted alternative and goes as its
+// text alone, and its road costs a small multiple of reading it; so does a new mail of one 30 MB line (its marking is
+// searched for in the span of the line).
 TEST(MailCost, ALargeMailCostsASmallMultipleOfReadingIt)
 {
     if (underAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory hides what the program needs";
@@ -146,9 +145,8 @@ TEST(MailCost, ALargeMailCostsASmallMultipleOfReadingIt)
         const auto eml = folder.write("mail.eml", mail(c.subject, c.body, c.marking));
         const HostRun read = play(folder, "read", receiving(eml));
         const HostRun answered = play(folder, "answer", answering(eml, c.subject));
-        EXPECT_EQ(answered.status, 0);
-        EXPECT_NE(answered.transcript.find("mail-not-sent reason=\"the message is larger than 32 MiB\""),
-                  std::string::npos);
+        EXPECT_EQ(answered.status, 0) << answered.transcript;
+        EXPECT_NE(answered.transcript.find("mail-sent "), std::string::npos);
         EXPECT_LE(answered.peakKib, read.peakKib * 7 / 2);
         EXPECT_LE(answered.cpuSeconds, read.cpuSeconds * 8 + 0.5);
     }
@@ -157,8 +155,7 @@ TEST(MailCost, ALargeMailCostsASmallMultipleOfReadingIt)
     const HostRun read = play(folder, "read", receiving(folder.write("line.eml", mail("Line", line + "\r\n"))));
     const HostRun composed = play(folder, "compose", composing("Line", line));
     EXPECT_EQ(composed.status, 0);
-    EXPECT_NE(composed.transcript.find("mail-not-sent reason=\"the message is larger than 32 MiB\""),
-              std::string::npos);
+    EXPECT_NE(composed.transcript.find("mail-sent "), std::string::npos);
     EXPECT_LE(composed.peakKib, read.peakKib * 7 / 2);
 }
 
