@@ -240,7 +240,8 @@ expect messages 0
     ASSERT_EQ(mail.parts.size(), 2u);
     EXPECT_EQ(mail.parts[0].type, "text/plain");
     lines.resize(lines.size() - 2); // the last line end is the answered mail's last paragraph mark
-    EXPECT_NE(mail.parts[0].content.find(lines), std::string::npos) << "the answered mail, quoted whole";
+    EXPECT_NE(mkw::test::lfLines(mail.parts[0].content).find(mkw::test::lfLines(lines)), std::string::npos)
+        << "the answered mail, quoted whole";
     EXPECT_EQ(mail.parts[1].type, "text/html");
     EXPECT_LE(mail.parts[1].content.size(), 2 * mail.parts[0].content.size());
 }

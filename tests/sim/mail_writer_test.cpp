@@ -422,7 +422,7 @@ mkw::json::Value htmlLines(const mkw::test::TempFolder& folder, const std::strin
 {
     const auto file = folder.write("body.html", html);
     return mkw::json::parse_strict(
-        mkw::test::run("python3 " MKW_SOURCE_DIR "/tests/sim/html_peer.py " + mkw::test::quoted(file)));
+        mkw::test::run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/sim/html_peer.py " + mkw::test::quoted(file)));
 }
 
 TEST_F(MailWriter, AFormattedBodyAlsoLeavesAsHtml)
