@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace mkw::sim::mail {
 
@@ -114,14 +117,28 @@ struct ListRelease {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-// What a connection lost on the way means for the message.
-std::string lostConnection(const Transfer& transfer)
+std::string counted(long long count, const char* unit)
 {
-    if (transfer.sent())
+    return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+}
+
+// What failed, in the user's words, when the server refused nothing; empty when the library's own text says it best.
+// Once the whole message went, the server may have it even without a reply.
+std::string failure(CURLcode code, const Transfer& transfer, const SmtpPatience& patience)
+{
+    if (transfer.tooSlow())
+        return "The message went out too slowly: less than " + counted(patience.lowSpeedBytesPerSecond, "byte") +
+               " a second for " + counted(patience.lowSpeedTime.count(), "second") + ".";
+    const bool lost = code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING;
+    if (lost && transfer.sent())
         return "The connection to the server was lost after the whole message was sent, before the server confirmed "
                "it: the server may have received it.";
-    if (transfer.started()) return "The connection to the server was lost while the message was being sent.";
-    return "The connection to the server was lost before the message was sent.";
+    if (lost && transfer.started()) return "The connection to the server was lost while the message was being sent.";
+    if (lost) return "The connection to the server was lost before the message was sent.";
+    if (code == CURLE_OPERATION_TIMEDOUT && transfer.sent())
+        return "The server did not confirm the message within " + counted(patience.reply.count(), "second") +
+               " after the whole message was sent: the server may have received it.";
+    return {};
 }
 
 std::string angled(const std::string& address)
@@ -191,11 +208,7 @@ SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, cons
     const CURLcode code = curl_easy_perform(handle);
     if (code == CURLE_OK) return {true, {}};
     if (!replies.refusal().empty()) return {false, "The server responded: " + replies.refusal()};
-    if (transfer.tooSlow())
-        return {false, "The message went too slowly: less than " + std::to_string(patience.lowSpeedBytesPerSecond) +
-                           " bytes a second for " + std::to_string(patience.lowSpeedTime.count()) + " seconds"};
-    if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
-        return {false, lostConnection(transfer)};
+    if (std::string told = failure(code, transfer, patience); !told.empty()) return {false, std::move(told)};
     return {false, detail[0] != '\0' ? detail : curl_easy_strerror(code)};
 }
 

@@ -491,13 +491,15 @@ TEST_F(MailAccountTest, ADeliveredMessageThatCannotMoveToSentStaysInTheOutboxAnd
 }
 
 // A delivery waits for a server that takes its time, whatever the whole takes, and gives up on one that stops
-// answering. The waits are shortened here; the account's own are those of RFC 5321.
-TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentOneGivenUp)
+// answering, or on a link that stops carrying the message once the sender's system holds all it takes (a few MiB).
+// The waits are shortened here; the account's own are those of RFC 5321.
+TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentServerOrAStalledLinkGivenUp)
 {
     using Behaviour = mkw::test::SmtpPeer::Behaviour;
     mkw::test::TempFolder spool;
     mkw::test::SmtpPeer slow(spool / "slow", Behaviour::slow, 3);
     mkw::test::SmtpPeer silent(spool / "silent", Behaviour::silent);
+    mkw::test::SmtpPeer stalled(spool / "stalled", Behaviour::trickle, 1);
     using std::chrono::seconds;
     machine.mail().setPatience({seconds(30), seconds(30), 1, seconds(1)});
     machine.mail().setSmtpServer(slow.server());
@@ -505,11 +507,21 @@ TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentOneGivenUp)
     EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::delivered)
         << machine.mail().lastSent()->error;
 
+    machine.mail().setSmtpServer(stalled.server());
+    auto large = markedMail("Carried at a byte a second");
+    large->attachments->attach("data.bin", std::string(12u << 20, 'd'));
+    ASSERT_TRUE(outlook.send(large));
+    EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::failed);
+    EXPECT_EQ(machine.mail().lastSent()->error,
+              "The message went out too slowly: less than 1 byte a second for 1 second.");
+
     machine.mail().setPatience({seconds(30), seconds(1), 1, seconds(1)});
     machine.mail().setSmtpServer(silent.server());
     ASSERT_TRUE(outlook.send(markedMail("Never answered")));
     EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::failed);
-    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u);
+    EXPECT_EQ(machine.mail().lastSent()->error, "The server did not confirm the message within 1 second after the "
+                                                "whole message was sent: the server may have received it.");
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 2u);
 }
 
 // Once the whole message has left, the client waits for the server's reply as long as a reply may take, whatever
