@@ -2,10 +2,10 @@
 // editor holds the quoted body, and the add-in carries the marking over and writes it at the top) and send the
 // reply, which the host takes into its Outbox, beside only reading the same bytes, in one run. Mails of a small body,
 // a 6 MiB body, 1 MiB and 3 MiB of short lines, a 512 KiB subject, a 20 MiB attachment, and 30 MiB bodies of long,
-// short and empty lines (whose replies have no room for a formatted alternative and go as text alone), so that a
-// large mail costs a small multiple of reading it, as a small one does. Ends with "RATIO <name> <value>" lines
-// (reading's time divided by the road's) and each road's peak memory beyond what the process held before, against
-// the mail's size.
+// short and empty lines and of a text marking (whose replies have no room for a formatted alternative and go as text
+// alone), so that a large mail costs a small multiple of reading it, as a small one does. Ends with "RATIO <name>
+// <value>" lines (reading's time divided by the road's) and each road's peak memory beyond what the process held
+// before, against the mail's size.
 #include "addin/core/add_in_module.hpp"
 #include "peak_memory.hpp"
 #include "ratio_recorder.hpp"
@@ -65,6 +65,13 @@ std::string Message(const std::string& subject, const std::string& body, const s
            attachment + "--b--\r\n";
 }
 
+// A mail without a marking header: its reply looks for a text marking in the body.
+std::string TextMarked(const std::string& subject, const std::string& marking, const std::string& body)
+{
+    return "From: ann@example.org\r\nTo: bob@example.org\r\nSubject: " + subject +
+           "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + marking + "\r\n" + body;
+}
+
 std::vector<Sample>& Samples()
 {
     static std::vector<Sample> samples = [] {
@@ -80,6 +87,9 @@ std::vector<Sample>& Samples()
             {"body30MiB", "Large", Message("Large", Repeated(line, 30u << 20))},
             {"lines30MiB", "Lines", Message("Lines", Repeated("word word\r\n", 30u << 20))},
             {"emptyLines30MiB", "Empty", Message("Empty", Repeated("\r\n", 30u << 20))},
+            {"textMarking30MiB", "Text marking",
+             TextMarked("Text marking", "IISMC: //X VERTRAULICH// REL TO " + Repeated("DEUTSCHLAND, ", 30u << 20),
+                        "Hello\r\n")},
         };
     }();
     return samples;

@@ -1,7 +1,8 @@
-// What a large or hostile received mail costs the host program, each run in a process of its own and measured
-// against a clean input of the same kind in the same test: messages of hostile headers against a clean message of
-// their size, and the road of receiving, selecting, replying to and sending a mail against only receiving it. Every
-// run ends with its message, in a small multiple of the memory and time that reading a mail takes.
+// What a large or hostile received mail costs the host program in memory, each run in a process of its own and
+// measured against a clean input of the same kind in the same test: messages of hostile headers against a clean
+// message of their size, and the road of receiving, selecting, replying to and sending a mail against only receiving
+// it. Every run ends with its message, in a small multiple of the memory that reading a mail takes. What they cost in
+// time is measured by bench_large_mail and bench_hostile_mail.
 
 #include "support/test_files.hpp"
 
@@ -35,19 +36,18 @@ std::string mail(const std::string& subject, const std::string& body, const std:
 struct HostRun {
     int status = -1;
     long peakKib = 0;
-    double cpuSeconds = 0;
     std::string transcript;
 };
 
-// Plays the scenario in the host program and gives its exit status, peak memory, processor time and transcript.
+// Plays the scenario in the host program and gives its exit status, peak memory and transcript.
 HostRun play(const mkw::test::TempFolder& folder, const std::string& name, const std::string& scenario)
 {
     const auto file = folder.write(name + ".scenario", scenario);
     const auto out = folder / (name + ".out");
-    const auto measured = mkw::test::shell("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/host/peak_memory.py '" + out.string() +
-                                           "' '" MKW_HOST_PROGRAM "' run '" + file.string() + "'");
+    const auto measured = mkw::test::shell("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/host/peak_memory.py '" +
+                                           out.string() + "' '" MKW_HOST_PROGRAM "' run '" + file.string() + "'");
     HostRun run;
-    std::istringstream(measured.output) >> run.status >> run.peakKib >> run.cpuSeconds;
+    std::istringstream(measured.output) >> run.status >> run.peakKib;
     run.transcript = mkw::test::readFile(out);
     return run;
 }
@@ -115,13 +115,12 @@ TEST(MailCost, HostileHeadersCostLessThanACleanMailOfTheirSize)
         EXPECT_EQ(refused.status, 0);
         EXPECT_NE(refused.transcript.find(std::string("reason=\"") + c.reason + "\""), std::string::npos);
         EXPECT_LE(refused.peakKib, clean.peakKib);
-        EXPECT_LE(refused.cpuSeconds, clean.cpuSeconds + 0.5);
     }
 }
 
 // Each mail is about 30 MB: its reply, which quotes it whole, has no room for a formatted alternative and goes as its
-// text alone, and its road costs a small multiple of reading it; so does a new mail of one 30 MB line (its marking is
-// searched for in the span of the line).
+// text alone, which the host takes into its Outbox, and its road costs a small multiple of the memory reading it
+// takes; so does a new mail of one 30 MB line (its marking is searched for in the span of the line).
 TEST(MailCost, ALargeMailCostsASmallMultipleOfReadingIt)
 {
     if (underAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory hides what the program needs";
@@ -145,10 +144,9 @@ TEST(MailCost, ALargeMailCostsASmallMultipleOfReadingIt)
         const auto eml = folder.write("mail.eml", mail(c.subject, c.body, c.marking));
         const HostRun read = play(folder, "read", receiving(eml));
         const HostRun answered = play(folder, "answer", answering(eml, c.subject));
-        EXPECT_EQ(answered.status, 0) << answered.transcript;
+        EXPECT_EQ(answered.status, 0) << answered.transcript.substr(0, 4096);
         EXPECT_NE(answered.transcript.find("mail-sent "), std::string::npos);
         EXPECT_LE(answered.peakKib, read.peakKib * 7 / 2);
-        EXPECT_LE(answered.cpuSeconds, read.cpuSeconds * 8 + 0.5);
     }
 
     const std::string line = repeated("x", kSize);
