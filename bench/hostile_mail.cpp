@@ -3,6 +3,7 @@
 // it, so it costs less than reading the clean mail. Ends with "RATIO <name> <value>" lines (the clean mail's time
 // divided by the hostile one's: above 1 when refusing costs less than reading).
 #include "ratio_recorder.hpp"
+#include "repeated_text.hpp"
 #include "sim/mail_reader.hpp"
 
 #include <benchmark/benchmark.h>
@@ -11,16 +12,9 @@
 
 namespace {
 
-constexpr std::size_t kSize = (32u << 20) - 4096;
+using mkw::bench::Repeated;
 
-std::string Repeated(std::string_view piece, std::size_t bytes)
-{
-    std::string out;
-    out.reserve(bytes + piece.size());
-    while (out.size() < bytes)
-        out += piece;
-    return out;
-}
+constexpr std::size_t kSize = (32u << 20) - 4096;
 
 std::string Mail(const std::string& subject, const std::string& body)
 {

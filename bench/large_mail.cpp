@@ -9,6 +9,7 @@
 #include "addin/core/add_in_module.hpp"
 #include "peak_memory.hpp"
 #include "ratio_recorder.hpp"
+#include "repeated_text.hpp"
 #include "sim/machine.hpp"
 #include "sim/mail_outbox.hpp"
 #include "sim/mail_reader.hpp"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using mkw::bench::Repeated;
+
 const std::string kMarking = R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":["DEU"],"app":"email"})";
 
 struct Sample {
@@ -30,15 +33,6 @@ struct Sample {
     std::string subject;
     std::string bytes; // the message as it arrives
 };
-
-std::string Repeated(std::string_view piece, std::size_t bytes)
-{
-    std::string out;
-    out.reserve(bytes + piece.size());
-    while (out.size() < bytes)
-        out += piece;
-    return out;
-}
 
 std::string Base64Lines(std::size_t count, unsigned seed)
 {
