@@ -393,7 +393,7 @@ TEST_F(MailAccountTest, TheOutboxIsSentOldestFirst)
     const auto subjectOf = [](const std::string& bytes) { return mkw::sim::mail::readMail(bytes).mail->subject; };
     std::vector<std::string> subjects;
     for (int i = 1; i <= 13; ++i) {
-        char subject[8];
+        char subject[16];
         std::snprintf(subject, sizeof subject, "m%02d", i);
         subjects.push_back(subject);
     }
