@@ -1,13 +1,15 @@
 // The road of a received mail through the mail host and the add-in: receive it, select it, reply to it (the reply's
 // editor holds the quoted body, and the add-in carries the marking over and writes it at the top) and send the
-// reply, beside only reading the same bytes, in one run. Mails of a small body, a 6 MiB body, 1 MiB of short lines,
-// a 512 KiB subject, a 20 MiB attachment and a 30 MiB body (whose reply is refused as larger than a mail the host
-// sends), so that a large mail costs a small multiple of reading it, as a small one does. Ends with "RATIO <name>
+// reply, which the host takes into its Outbox, beside only reading the same bytes, in one run. Mails of a small body,
+// a 6 MiB body, 1 MiB and 3 MiB of short lines, a 512 KiB subject, a 20 MiB attachment, and 30 MiB bodies of long,
+// short and empty lines and of a text marking (whose replies have no room for a formatted alternative and go as text
+// alone), so that a large mail costs a small multiple of reading it, as a small one does. Ends with "RATIO <name>
 // <value>" lines (reading's time divided by the road's) and each road's peak memory beyond what the process held
 // before, against the mail's size.
 #include "addin/core/add_in_module.hpp"
 #include "peak_memory.hpp"
 #include "ratio_recorder.hpp"
+#include "repeated_text.hpp"
 #include "sim/machine.hpp"
 #include "sim/mail_outbox.hpp"
 #include "sim/mail_reader.hpp"
@@ -22,23 +24,15 @@
 
 namespace {
 
+using mkw::bench::Repeated;
+
 const std::string kMarking = R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":["DEU"],"app":"email"})";
 
 struct Sample {
     const char* name;
     std::string subject;
     std::string bytes; // the message as it arrives
-    bool sendable;     // the reply fits the size of a mail the host sends
 };
-
-std::string Repeated(std::string_view piece, std::size_t bytes)
-{
-    std::string out;
-    out.reserve(bytes + piece.size());
-    while (out.size() < bytes)
-        out += piece;
-    return out;
-}
 
 std::string Base64Lines(std::size_t count, unsigned seed)
 {
@@ -65,18 +59,31 @@ std::string Message(const std::string& subject, const std::string& body, const s
            attachment + "--b--\r\n";
 }
 
+// A mail without a marking header: its reply looks for a text marking in the body.
+std::string TextMarked(const std::string& subject, const std::string& marking, const std::string& body)
+{
+    return "From: ann@example.org\r\nTo: bob@example.org\r\nSubject: " + subject +
+           "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + marking + "\r\n" + body;
+}
+
 std::vector<Sample>& Samples()
 {
     static std::vector<Sample> samples = [] {
         const std::string line = "The quick brown fox jumps over the lazy dog, and then some more words follow.\r\n";
         const std::string subject(512u << 10, 's');
         return std::vector<Sample>{
-            {"small", "Small", Message("Small", Repeated(line, 8u << 10)), true},
-            {"body6MiB", "Body", Message("Body", Repeated(line, 6u << 20)), true},
-            {"lines1MiB", "Lines", Message("Lines", Repeated("word word\r\n", 1u << 20)), true},
-            {"subject512KiB", subject, Message(subject, Repeated(line, 8u << 10)), true},
-            {"attachment20MiB", "Attachment", Message("Attachment", line, Base64Lines(20u << 20, 3)), true},
-            {"body30MiB", "Large", Message("Large", Repeated(line, 30u << 20)), false},
+            {"small", "Small", Message("Small", Repeated(line, 8u << 10))},
+            {"body6MiB", "Body", Message("Body", Repeated(line, 6u << 20))},
+            {"lines1MiB", "Lines", Message("Lines", Repeated("word word\r\n", 1u << 20))},
+            {"lines3MiB", "Lines", Message("Lines", Repeated("word word\r\n", 3u << 20))},
+            {"subject512KiB", subject, Message(subject, Repeated(line, 8u << 10))},
+            {"attachment20MiB", "Attachment", Message("Attachment", line, Base64Lines(20u << 20, 3))},
+            {"body30MiB", "Large", Message("Large", Repeated(line, 30u << 20))},
+            {"lines30MiB", "Lines", Message("Lines", Repeated("word word\r\n", 30u << 20))},
+            {"emptyLines30MiB", "Empty", Message("Empty", Repeated("\r\n", 30u << 20))},
+            {"textMarking30MiB", "Text marking",
+             TextMarked("Text marking", "IISMC: //X VERTRAULICH// REL TO " + Repeated("DEUTSCHLAND, ", 30u << 20),
+                        "Hello\r\n")},
         };
     }();
     return samples;
@@ -97,8 +104,8 @@ public:
     }
     ~Session() { module_.OnDisconnection(); }
 
-    // Receive, select, reply, send; true when the reply was marked with the received mail's classification, and
-    // went out when it fits the size of a mail the host sends (else it is refused).
+    // Receive, select, reply, send; true when the reply was marked with the received mail's classification and the
+    // host took it.
     bool answer(const Sample& sample)
     {
         auto read = mkw::sim::mail::readMail(sample.bytes);
@@ -109,6 +116,7 @@ public:
         auto reply = outlook_.reply(received);
         machine_.loop().advance(1100);
         const bool marked = reply->CurrentItem()->Subject().starts_with("[CONFIDENTIAL] RE: ");
+        std::dynamic_pointer_cast<mkw::sim::outlook::Item>(reply->CurrentItem())->to = {{"", "ann@example.org"}};
         bool sent = false;
         try {
             sent = outlook_.send(reply->CurrentItem());
@@ -116,7 +124,8 @@ public:
         }
         outlook_.closeInspector(reply);
         outlook_.explorer().inbox.clear();
-        return marked && sent == sample.sendable;
+        if (sent) std::filesystem::remove(machine_.mail().lastSent()->file); // a run of many sends fills no disk
+        return marked && sent;
     }
 
 private:
@@ -132,7 +141,7 @@ void RegisterAll()
         benchmark::RegisterBenchmark((std::string("road/") + sample.name).c_str(), [&sample](benchmark::State& st) {
             Session session;
             for (auto _ : st)
-                if (!session.answer(sample)) st.SkipWithError("the reply was not marked, or not sent as it should be");
+                if (!session.answer(sample)) st.SkipWithError("the reply was not marked, or not sent");
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("read/") + sample.name).c_str(), [&sample](benchmark::State& st) {
             for (auto _ : st) {

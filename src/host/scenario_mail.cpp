@@ -94,12 +94,12 @@ void expectHeader(ScenarioContext& context, const ScenarioCommand& command)
     context.expectation(command, actual == wanted, wanted, actual);
 }
 
-// The message the command names. Of a file little more is read than the largest mail, so that an oversized file
-// is refused by the reader without being read whole.
+// The message the command names. A file larger than the largest mail cannot be read (json::FileError "cannot read
+// FILE: too large: more than N bytes"), as every file a command reads past its cap; none is read whole.
 std::string messageBytes(sim::Machine& machine, const std::string& source)
 {
     if (source == "sent") return lastSent(machine).bytes;
-    return json::read_file_bytes(source, sim::mail::kMaxMailBytes);
+    return json::read_limited_file(source, sim::mail::kMaxMailBytes);
 }
 
 void receive(ScenarioContext& context, const ScenarioCommand& command)

@@ -14,12 +14,23 @@ MailAccount::MailAccount(Folders folders, const platform::Clock& clock, Transcri
 {
 }
 
+void MailAccount::requireRecipients(const outlook::Item& item)
+{
+    if (item.to.empty() && item.cc.empty()) refuse("it has no recipients");
+}
+
 const MailAccount::SentMail& MailAccount::send(const outlook::Item& item)
 {
     const auto now = clock_.now();
-    // Only what the reader takes is sent; a message surely too large is not even rendered.
-    if (leastRenderedSize(item) > kMaxMailBytes) refuse("the message is larger than 32 MiB");
-    RenderedMail rendered = renderMail(item, {sender_, now});
+    // Only what the reader takes is sent; a message surely too large is not even rendered. The formatted body goes
+    // along when the message can hold it; else the text goes alone, its formatting lost but every word kept.
+    if (leastRenderedSize(item, BodyForm::text) > kMaxMailBytes) refuse("the message is larger than 32 MiB");
+    const bool htmlFits = leastRenderedSize(item, BodyForm::textAndHtml) <= kMaxMailBytes;
+    RenderedMail rendered = renderMail(item, {sender_, now}, htmlFits ? BodyForm::textAndHtml : BodyForm::text);
+    if (htmlFits && !limitProblem(rendered.bytes).empty()) {
+        rendered = {}; // the larger message goes before the smaller one is made
+        rendered = renderMail(item, {sender_, now}, BodyForm::text);
+    }
     if (const std::string problem = limitProblem(rendered.bytes); !problem.empty()) refuse(problem);
     for (const SkippedHeader& skipped : rendered.skippedHeaders)
         transcript_.add("mail-header-skipped", {{"name", skipped.name}, {"reason", skipped.reason}});

@@ -48,6 +48,9 @@ public:
         std::string error;                  // why the delivery failed
     };
 
+    // Refuses a send that cannot reach anyone, as the host does before it raises ItemSend: an item without a
+    // recipient in To or Cc. The user is told, and MailError is raised.
+    void requireRecipients(const outlook::Item& item);
     // Sends the item as its host does once no handler cancelled the send. A delivery that fails is shown to the user
     // and told by the result, never as delivered. When the message is past a limit of the mail reader
     // (mail_reader.hpp), which could not read it back, or cannot be stored in the Outbox, the user is told and

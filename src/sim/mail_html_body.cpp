@@ -4,17 +4,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace mkw::sim::mail {
 
 namespace {
 
 const char* const kAlignments[] = {"left", "center", "right", "justify"};
-constexpr std::string_view kHead = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+constexpr std::string_view kHead = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head>";
+constexpr std::string_view kPlainBody = "<body>\n";
 constexpr std::string_view kTail = "</body></html>\n";
-constexpr std::string_view kParagraphOpen = "<p style=\"margin:0;text-align:";
-constexpr std::string_view kParagraphClose = "</p>\n";
+// A left-aligned paragraph is its text and a line break, so an empty one is a line of its own; any other alignment
+// needs a block.
+constexpr std::string_view kLineEnd = "<br>\n";
+constexpr std::string_view kBlockClose = "</div>\n";
 
 // A CSS string literal; what could end it or the declaration is escaped as a code point.
 std::string cssString(const std::string& text)
@@ -33,11 +39,16 @@ std::string cssString(const std::string& text)
     return out + "'";
 }
 
-std::string style(const CharFormat& format)
+std::string fontStyle(const CharFormat& format)
 {
     char size[32];
     std::snprintf(size, sizeof size, "font-size:%d.%dpt", format.halfPoints / 2, format.halfPoints % 2 * 5);
-    std::string css = "font-family:" + cssString(format.font) + ";" + size;
+    return "font-family:" + cssString(format.font) + ";" + size;
+}
+
+std::string style(const CharFormat& format)
+{
+    std::string css = fontStyle(format);
     if (format.color != 0) {
         char color[24];
         std::snprintf(color, sizeof color, ";color:#%02X%02X%02X", format.color & 0xFFu, (format.color >> 8) & 0xFFu,
@@ -52,34 +63,70 @@ std::string style(const CharFormat& format)
     return css;
 }
 
+// A format that only names a font and its size: what the body element gives every text inside it.
+bool onlyFont(const CharFormat& format)
+{
+    return format.color == 0 && !format.bold && !format.italic && !format.underline && !format.strike;
+}
+
+// The font-only format that holds the most text, if any: the body's own, so that its text goes without markup.
+std::optional<CharFormat> bodyFormat(const std::vector<RichParagraph>& paragraphs)
+{
+    std::map<std::pair<std::string, int>, std::size_t> textBytes;
+    for (const RichParagraph& paragraph : paragraphs)
+        for (const RichRun& run : paragraph.runs)
+            if (onlyFont(run.format)) textBytes[{run.format.font, run.format.halfPoints}] += run.text.size();
+    if (textBytes.empty()) return std::nullopt;
+    const auto most = std::max_element(textBytes.begin(), textBytes.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    CharFormat format;
+    format.font = most->first.first;
+    format.halfPoints = most->first.second;
+    return format;
+}
+
+bool hasText(const RichParagraph& paragraph)
+{
+    return std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
+                       [](const RichRun& run) { return !run.text.empty(); });
+}
+
 } // namespace
 
 std::string htmlBody(const std::vector<RichParagraph>& paragraphs)
 {
+    const std::optional<CharFormat> body = bodyFormat(paragraphs);
     // Appended in place into room for the text and its usual markup: a long body is not copied again and again.
-    std::size_t room = kHead.size() + kTail.size();
+    std::size_t room = kHead.size() + 128 + kTail.size();
     for (const RichParagraph& paragraph : paragraphs) {
-        room += 48;
+        room += paragraph.alignment > 0 ? 40 : kLineEnd.size();
         for (const RichRun& run : paragraph.runs)
-            room += run.text.size() + 96;
+            room += run.text.size() + (body && run.format == *body ? 0 : 96);
     }
     std::string html;
     html.reserve(room);
     html += kHead;
+    html += body ? "<body style=\"" + xmlText(fontStyle(*body)) + "\">\n" : std::string(kPlainBody);
     for (const RichParagraph& paragraph : paragraphs) {
-        const bool known = paragraph.alignment >= 0 && paragraph.alignment < 4;
-        html += kParagraphOpen;
-        html += kAlignments[known ? paragraph.alignment : 0];
-        html += "\">";
+        const bool block = paragraph.alignment > 0 && paragraph.alignment < 4 && hasText(paragraph);
+        if (block) {
+            html += "<div style=\"text-align:";
+            html += kAlignments[paragraph.alignment];
+            html += "\">";
+        }
         for (const RichRun& run : paragraph.runs) {
+            if (run.text.empty()) continue;
+            if (body && run.format == *body) {
+                html += xmlText(run.text);
+                continue;
+            }
             html += "<span style=\"";
             html += xmlText(style(run.format));
             html += "\">";
             html += xmlText(run.text);
             html += "</span>";
         }
-        if (paragraph.runs.empty()) html += "<br>";
-        html += kParagraphClose;
+        html += block ? kBlockClose : kLineEnd;
     }
     html += kTail;
     return html;
@@ -88,10 +135,8 @@ std::string htmlBody(const std::vector<RichParagraph>& paragraphs)
 std::size_t htmlBodyLeastSize(std::string_view body)
 {
     const auto breaks = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
-    const std::size_t paragraphMarkup =
-        kParagraphOpen.size() + std::string_view("left\">").size() + kParagraphClose.size();
-    return kHead.size() + kTail.size() + (body.size() - std::min(body.size(), 2 * breaks)) +
-           (breaks + 1) * paragraphMarkup;
+    return kHead.size() + kPlainBody.size() + kTail.size() + (body.size() - std::min(body.size(), 2 * breaks)) +
+           (breaks + 1) * kLineEnd.size();
 }
 
 } // namespace mkw::sim::mail

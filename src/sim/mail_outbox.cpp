@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -67,25 +68,67 @@ void createFolder(const std::filesystem::path& folder)
     if (error) throw MailError("cannot create the folder " + folder.string() + ": " + error.message());
 }
 
-// Links the file into the folder as "STAMP-N.eml" under the lowest N free there.
-std::filesystem::path linkUnderFreeName(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                        const std::string& stamp)
-{
-    for (unsigned number = 1;; ++number) {
-        const auto target = folder / (stamp + "-" + std::to_string(number) + ".eml");
-        if (::link(file.c_str(), target.c_str()) == 0) return target;
-        if (errno != EEXIST) throw MailError("cannot write " + target.string() + ": " + std::strerror(errno));
-    }
-}
+// "STAMP-N.eml" as its time and its number; a name of another form has the whole stem as its time and no number.
+struct MessageName {
+    std::string stamp;
+    std::string number; // digits, or empty
+};
 
-// The time part of a message's name: "STAMP" of "STAMP-N.eml", else the name without ".eml".
-std::string stampOf(const std::filesystem::path& file)
+MessageName nameOf(const std::filesystem::path& file)
 {
     const std::string stem = file.stem().string();
     const auto dash = stem.rfind('-');
     const bool numbered = dash != std::string::npos && dash + 1 < stem.size() &&
                           stem.find_first_not_of("0123456789", dash + 1) == std::string::npos;
-    return numbered ? stem.substr(0, dash) : stem;
+    if (!numbered) return {stem, {}};
+    return {stem.substr(0, dash), stem.substr(dash + 1)};
+}
+
+// Numbers in their order as numbers, however many digits they have.
+bool numberBefore(const std::string& a, const std::string& b)
+{
+    const auto significant = [](const std::string& digits) {
+        return std::string_view(digits).substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    };
+    const std::string_view x = significant(a), y = significant(b);
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+}
+
+// Sent order: by time, then by number within the same second.
+bool sentBefore(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const MessageName x = nameOf(a), y = nameOf(b);
+    if (x.stamp != y.stamp) return x.stamp < y.stamp;
+    if (x.number != y.number) return numberBefore(x.number, y.number);
+    return a.filename() < b.filename();
+}
+
+// One more than the highest number the folder's messages of that time have, so that a later message never sorts
+// before an earlier one of the same second, even when one in between has left the folder.
+unsigned long long nextNumber(const std::filesystem::path& folder, const std::string& stamp)
+{
+    unsigned long long highest = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const MessageName name = nameOf(entry.path());
+        unsigned long long number = 0;
+        if (entry.path().extension() != ".eml" || name.stamp != stamp ||
+            std::from_chars(name.number.data(), name.number.data() + name.number.size(), number).ec != std::errc())
+            continue;
+        highest = std::max(highest, number);
+    }
+    return highest + 1;
+}
+
+// Links the file into the folder as "STAMP-N.eml", N the next number of that time there.
+std::filesystem::path linkUnderFreeName(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                        const std::string& stamp)
+{
+    for (unsigned long long number = nextNumber(folder, stamp);; ++number) {
+        const auto target = folder / (stamp + "-" + std::to_string(number) + ".eml");
+        if (::link(file.c_str(), target.c_str()) == 0) return target;
+        if (errno != EEXIST) throw MailError("cannot write " + target.string() + ": " + std::strerror(errno));
+    }
 }
 
 } // namespace
@@ -102,7 +145,7 @@ std::filesystem::path writeToOutbox(const std::filesystem::path& folder, std::st
 std::filesystem::path moveMessage(const std::filesystem::path& file, const std::filesystem::path& folder)
 {
     createFolder(folder);
-    const auto moved = linkUnderFreeName(file, folder, stampOf(file));
+    const auto moved = linkUnderFreeName(file, folder, nameOf(file).stamp);
     if (::unlink(file.c_str()) != 0) {
         const int error = errno;
         ::unlink(moved.c_str());
@@ -117,7 +160,7 @@ std::vector<std::filesystem::path> messagesIn(const std::filesystem::path& folde
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.path().extension() == ".eml" && entry.is_regular_file(error)) messages.push_back(entry.path());
-    std::sort(messages.begin(), messages.end());
+    std::sort(messages.begin(), messages.end(), sentBefore);
     return messages;
 }
 

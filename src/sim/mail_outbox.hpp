@@ -1,7 +1,7 @@
 #pragma once
 // The mail host's message folders on disk: the Outbox, where a message waits until a server took it, and Sent, where
-// it goes then. A message is an .eml file named "YYYYMMDD-HHMMSS-N.eml" after the time it was sent (UTC), N the
-// lowest number from 1 that the folder has no file for yet; a file is readable by its owner only.
+// it goes then. A message is an .eml file named "YYYYMMDD-HHMMSS-N.eml" after the time it was sent (UTC), N one more
+// than the highest number the folder holds for that second (1 for its first); a file is readable by its owner only.
 
 #include <chrono>
 #include <filesystem>
@@ -22,11 +22,12 @@ public:
 std::filesystem::path writeToOutbox(const std::filesystem::path& folder, std::string_view message,
                                     std::chrono::system_clock::time_point when);
 
-// Moves a message file into the folder (created when missing) under its time and the lowest free number there, and
-// gives its new path; never replaces a file. Raises MailError when it cannot; the file then stays where it was.
+// Moves a message file into the folder (created when missing) under its time and the next number of that time there,
+// and gives its new path; never replaces a file. Raises MailError when it cannot; the file then stays where it was.
 std::filesystem::path moveMessage(const std::filesystem::path& file, const std::filesystem::path& folder);
 
-// The .eml files of the folder, in name order (the order they were sent in); none when the folder is missing.
+// The .eml files of the folder in the order they were sent in: by their time, then by their number (not as text:
+// 2 before 10); none when the folder is missing.
 std::vector<std::filesystem::path> messagesIn(const std::filesystem::path& folder);
 
 } // namespace mkw::sim::mail

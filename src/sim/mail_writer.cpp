@@ -96,11 +96,11 @@ GPtr<GMimeObject> filePart(const ContentType& type, const std::string& fileName,
     return GPtr<GMimeObject>(GMIME_OBJECT(part));
 }
 
-GPtr<GMimeObject> bodyPart(const outlook::Item& item)
+GPtr<GMimeObject> bodyPart(const outlook::Item& item, BodyForm form)
 {
     // Line ends as LF: the writer puts CR LF on the wire.
     auto plain = textPart("plain", text::withLineEnds(item.Body(), "\n"));
-    if (!item.editor) return plain;
+    if (!item.editor || form == BodyForm::text) return plain;
     auto html = textPart("html", htmlBody(item.editor->mainStory().rich()));
     GPtr<GMimeObject> alternative(GMIME_OBJECT(g_mime_multipart_new_with_subtype("alternative")));
     g_mime_multipart_add(GMIME_MULTIPART(alternative.get()), plain.get());
@@ -108,10 +108,10 @@ GPtr<GMimeObject> bodyPart(const outlook::Item& item)
     return alternative;
 }
 
-GPtr<GMimeObject> contentOf(const outlook::Item& item)
+GPtr<GMimeObject> contentOf(const outlook::Item& item, BodyForm form)
 {
     std::vector<GPtr<GMimeObject>> parts;
-    parts.push_back(bodyPart(item));
+    parts.push_back(bodyPart(item, form));
     for (const auto& attachment : item.attachments->items())
         parts.push_back(filePart(contentTypeOf(attachment->FileName()), attachment->FileName(), attachment->content()));
     if (usesTnef(item.mapiProperties))
@@ -179,16 +179,16 @@ std::string domainOf(const std::string& address)
 
 } // namespace
 
-std::size_t leastRenderedSize(const outlook::Item& item)
+std::size_t leastRenderedSize(const outlook::Item& item, BodyForm form)
 {
     const std::string body = item.Body();
-    std::size_t size = body.size() + (item.editor ? htmlBodyLeastSize(body) : 0);
+    std::size_t size = body.size() + (item.editor && form == BodyForm::textAndHtml ? htmlBodyLeastSize(body) : 0);
     for (const auto& attachment : item.attachments->items())
         size += attachment->content().size() / 3 * 4;
     return size;
 }
 
-RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope)
+RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope, BodyForm form)
 {
     ensureGMime();
     RenderedMail rendered;
@@ -219,7 +219,7 @@ RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope)
             rendered.skippedHeaders.push_back({name, verdictText(verdict)});
     }
 
-    auto content = contentOf(item);
+    auto content = contentOf(item, form);
     g_mime_message_set_mime_part(message.get(), content.get());
     rendered.bytes = wireBytes(top);
     return rendered;

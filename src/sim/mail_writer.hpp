@@ -3,7 +3,8 @@
 //   From (the sender), To and Cc (the item's recipients), Subject, Date, Message-ID, MIME-Version;
 //   Sensitivity as RFC 2156 names it (1 "Personal", 2 "Private", 3 "Company-Confidential"; none for normal);
 //   every Internet header set on the item through its property accessor (see mail_item_headers.hpp);
-//   the body as text/plain in UTF-8, with an HTML alternative of the editor's formatted text while one edits it;
+//   the body as text/plain in UTF-8, with an HTML alternative of the editor's formatted text while one edits it
+//   (mail_html_body.hpp), unless asked for the text alone;
 //   each attachment as a base64 part carrying its file name (RFC 2231 when not ASCII; control characters, which no
 //   file name may hold, become "_");
 //   and, unless the item's TNEF switch was set to false, the "winmail.dat" part of tnef_listing.hpp.
@@ -36,9 +37,12 @@ struct RenderedMail {
     std::vector<SkippedHeader> skippedHeaders;
 };
 
-RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope);
-// The fewest bytes renderMail writes for the item: its body as plain text and, while a window edits it, as HTML, and
-// each attachment in base64. Known before rendering, so that a message surely too large costs no rendering.
-std::size_t leastRenderedSize(const outlook::Item& item);
+// The body as plain text alone, or also as the HTML alternative of its formatted text while a window edits it.
+enum class BodyForm { text, textAndHtml };
+
+RenderedMail renderMail(const outlook::Item& item, const Envelope& envelope, BodyForm form = BodyForm::textAndHtml);
+// The fewest bytes renderMail writes for the item in that form: its body as plain text (and as HTML), and each
+// attachment in base64. Known before rendering, so that a message surely too large costs no rendering.
+std::size_t leastRenderedSize(const outlook::Item& item, BodyForm form = BodyForm::textAndHtml);
 
 } // namespace mkw::sim::mail

@@ -136,6 +136,8 @@ bool Application::send(const std::shared_ptr<ol::Item>& item)
 {
     auto* simItem = dynamic_cast<Item*>(item.get());
     if (simItem) simItem->requireUnsent();
+    // Before any add-in sees the send: a mail that cannot reach anyone stays in its window as it is.
+    if (simItem && mailAccount_) mailAccount_->requireRecipients(*simItem);
     // The handlers strip the item of their working state before they let it go.
     const auto before = simItem ? std::optional(simItem->sendState()) : std::nullopt;
     bool cancel = false;

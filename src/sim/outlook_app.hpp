@@ -149,7 +149,8 @@ public:
     // Raises ItemSend; true when the item was sent (no handler cancelled): its windows close, and it cannot be sent
     // again (ComError). With a mail account connected, a sent item leaves through it; when the account cannot store
     // the message (mail::MailError, the user was told), the item is put back as it was before ItemSend, its window
-    // stays open, and the error is raised to the caller.
+    // stays open, and the error is raised to the caller. An item without recipients is refused so (the user is told)
+    // before ItemSend is raised.
     bool send(const std::shared_ptr<ol::Item>& item);
     // The account that sent items leave through; null (the start) keeps them in memory only.
     void connectMailAccount(mail::MailAccount* account) { mailAccount_ = account; }

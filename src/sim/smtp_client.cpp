@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace mkw::sim::mail {
 
@@ -28,17 +31,79 @@ bool isBracketedIPv6(std::string_view host)
            });
 }
 
-struct Upload {
-    std::string_view remaining;
+// The message on its way out, and how fast it goes.
+class Transfer {
+public:
+    Transfer(std::string_view message, const SmtpPatience& patience)
+        : remaining_(message), wireBytes_(wireSize(message)), patience_(patience)
+    {
+    }
+
+    // The library asks for the next bytes: the data phase has begun.
+    std::size_t supply(char* buffer, std::size_t room)
+    {
+        if (!started_) {
+            started_ = true;
+            windowStart_ = std::chrono::steady_clock::now();
+        }
+        const std::size_t bytes = std::min(room, remaining_.size());
+        std::memcpy(buffer, remaining_.data(), bytes);
+        remaining_.remove_prefix(bytes);
+        return bytes;
+    }
+
+    // The library tells what it wrote out so far; false ends the transfer as too slow. The low-speed rule holds only
+    // while the message moves: before it, and once all of it is written, the wait is for a reply, which has its own
+    // patience (a server may scan a message for minutes before it answers, and a slow link may take long to carry
+    // what the sender's system took at once).
+    bool progress(curl_off_t written)
+    {
+        written_ = written;
+        if (!started_ || sent()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - windowStart_ < patience_.lowSpeedTime) return true;
+        if (written - windowWritten_ < patience_.lowSpeedBytesPerSecond * patience_.lowSpeedTime.count()) {
+            tooSlow_ = true;
+            return false;
+        }
+        windowStart_ = now;
+        windowWritten_ = written;
+        return true;
+    }
+
+    bool started() const { return started_; }
+    // The library took the whole message and wrote it out.
+    bool sent() const { return remaining_.empty() && written_ >= wireBytes_; }
+    bool tooSlow() const { return tooSlow_; }
+
+private:
+    // Every line that starts with a dot goes with one more (RFC 5321 section 4.5.2).
+    static curl_off_t wireSize(std::string_view message)
+    {
+        curl_off_t size = static_cast<curl_off_t>(message.size());
+        for (std::size_t i = 0; i < message.size(); ++i)
+            if (message[i] == '.' && (i == 0 || (i >= 2 && message[i - 2] == '\r' && message[i - 1] == '\n'))) ++size;
+        return size;
+    }
+
+    std::string_view remaining_;
+    const curl_off_t wireBytes_;
+    const SmtpPatience& patience_;
+    bool started_ = false;
+    bool tooSlow_ = false;
+    std::chrono::steady_clock::time_point windowStart_;
+    curl_off_t windowWritten_ = 0;
+    curl_off_t written_ = 0;
 };
 
 std::size_t supply(char* buffer, std::size_t size, std::size_t count, void* user)
 {
-    auto* upload = static_cast<Upload*>(user);
-    const std::size_t bytes = std::min(size * count, upload->remaining.size());
-    std::memcpy(buffer, upload->remaining.data(), bytes);
-    upload->remaining.remove_prefix(bytes);
-    return bytes;
+    return static_cast<Transfer*>(user)->supply(buffer, size * count);
+}
+
+int watchProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t written)
+{
+    return static_cast<Transfer*>(user)->progress(written) ? 0 : 1;
 }
 
 // Every reply the server sends passes here, as the library reads it.
@@ -51,6 +116,30 @@ int readReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* u
 struct ListRelease {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+
+std::string counted(long long count, const char* unit)
+{
+    return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+}
+
+// What failed, in the user's words, when the server refused nothing; empty when the library's own text says it best.
+// Once the whole message went, the server may have it even without a reply.
+std::string failure(CURLcode code, const Transfer& transfer, const SmtpPatience& patience)
+{
+    if (transfer.tooSlow())
+        return "The message went out too slowly: less than " + counted(patience.lowSpeedBytesPerSecond, "byte") +
+               " a second for " + counted(patience.lowSpeedTime.count(), "second") + ".";
+    const bool lost = code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING;
+    if (lost && transfer.sent())
+        return "The connection to the server was lost after the whole message was sent, before the server confirmed "
+               "it: the server may have received it.";
+    if (lost && transfer.started()) return "The connection to the server was lost while the message was being sent.";
+    if (lost) return "The connection to the server was lost before the message was sent.";
+    if (code == CURLE_OPERATION_TIMEDOUT && transfer.sent())
+        return "The server did not confirm the message within " + counted(patience.reply.count(), "second") +
+               " after the whole message was sent: the server may have received it.";
+    return {};
+}
 
 std::string angled(const std::string& address)
 {
@@ -93,7 +182,7 @@ SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, cons
     }
     const std::string url = "smtp://" + serverText(server);
     const std::string mailFrom = angled(from);
-    Upload upload{message};
+    Transfer transfer(message, patience);
     SmtpReplies replies;
     char detail[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
@@ -103,14 +192,15 @@ SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, cons
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(patience.connect.count()));
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(patience.reply.count()));
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, patience.lowSpeedBytesPerSecond);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(patience.lowSpeedTime.count()));
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, watchProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, mailFrom.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, supply);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, readReplies);
     curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &replies);
@@ -118,6 +208,7 @@ SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, cons
     const CURLcode code = curl_easy_perform(handle);
     if (code == CURLE_OK) return {true, {}};
     if (!replies.refusal().empty()) return {false, "The server responded: " + replies.refusal()};
+    if (std::string told = failure(code, transfer, patience); !told.empty()) return {false, std::move(told)};
     return {false, detail[0] != '\0' ? detail : curl_easy_strerror(code)};
 }
 

@@ -2,6 +2,7 @@
 #include "host/program_files.hpp"
 #include "host_fixture.hpp"
 #include "sim/file_registry.hpp"
+#include "sim/mail_reader.hpp"
 #include "sim/profile.hpp"
 
 #include <csignal>
@@ -224,6 +225,29 @@ TEST(HostCommandLine, InputsThatAreNoFileOrTooLargeEndTheRunAtOnceWithStatusTwo)
                            folder.path(), true);
         EXPECT_EQ(library.code, 1);
         EXPECT_NE(library.err.find("cannot load " + input.string() + ": "), std::string::npos) << library.err;
+    }
+}
+
+// A message file past the largest mail the host receives (sparse here) is a file that cannot be read, as every file
+// a command reads past its cap: the run ends there with the reason and status 2.
+TEST(HostCommandLine, AMessageFileLargerThanAMailEndsTheRunWithStatusTwo)
+{
+    TemporaryFolder folder;
+    for (const std::uintmax_t size : {std::uintmax_t{70000000}, std::uintmax_t{1} << 30}) {
+        SCOPED_TRACE(size);
+        const auto message = folder.path() / "large.eml";
+        mkw::sim::writeFileAtomically(message, "");
+        std::filesystem::resize_file(message, size);
+        const auto scenario = folder.path() / "receive.scenario";
+        mkw::sim::writeFileAtomically(scenario, "start outlook\nreceive \"" + message.string() + "\"\necho after\n");
+        ProgramOutcome run = runHostProgram("run '" + scenario.string() + "'", folder.path(), true);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find(scenario.string() + ": line 2: cannot read " + message.string() +
+                               ": too large: more than " + std::to_string(mkw::sim::mail::kMaxMailBytes) + " bytes"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("mail-refused"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("after"), std::string::npos) << "the run ended at the receive";
     }
 }
 

@@ -1,7 +1,8 @@
-// What a large or hostile received mail costs the host program, each run in a process of its own and measured
-// against a clean input of the same kind in the same test: messages of hostile headers against a clean message of
-// their size, and the road of receiving, selecting, replying to and sending a mail against only receiving it. Every
-// run ends with its message, in a small multiple of the memory and time that reading a mail takes.
+// What a large or hostile received mail costs the host program in memory, each run in a process of its own and
+// measured against a clean input of the same kind in the same test: messages of hostile headers against a clean
+// message of their size, and the road of receiving, selecting, replying to and sending a mail against only receiving
+// it. Every run ends with its message, in a small multiple of the memory that reading a mail takes. What they cost in
+// time is measured by bench_large_mail and bench_hostile_mail.
 
 #include "support/test_files.hpp"
 
@@ -35,19 +36,18 @@ std::string mail(const std::string& subject, const std::string& body, const std:
 struct HostRun {
     int status = -1;
     long peakKib = 0;
-    double cpuSeconds = 0;
     std::string transcript;
 };
 
-// Plays the scenario in the host program and gives its exit status, peak memory, processor time and transcript.
+// Plays the scenario in the host program and gives its exit status, peak memory and transcript.
 HostRun play(const mkw::test::TempFolder& folder, const std::string& name, const std::string& scenario)
 {
     const auto file = folder.write(name + ".scenario", scenario);
     const auto out = folder / (name + ".out");
-    const auto measured = mkw::test::shell("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/host/peak_memory.py '" + out.string() +
-                                           "' '" MKW_HOST_PROGRAM "' run '" + file.string() + "'");
+    const auto measured = mkw::test::shell("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/host/peak_memory.py '" +
+                                           out.string() + "' '" MKW_HOST_PROGRAM "' run '" + file.string() + "'");
     HostRun run;
-    std::istringstream(measured.output) >> run.status >> run.peakKib >> run.cpuSeconds;
+    std::istringstream(measured.output) >> run.status >> run.peakKib;
     run.transcript = mkw::test::readFile(out);
     return run;
 }
@@ -57,13 +57,13 @@ std::string receiving(const fs::path& eml)
     return "start outlook\nreceive \"" + eml.string() + "\"\nquit\n";
 }
 
-// The add-in started in the mail host, then the commands, then a send a second later.
+// The add-in started in the mail host, then the commands, then a send to Bob a second later.
 std::string marking(const std::string& commands)
 {
     return "registry create HKCU \"Software\\Microsoft\\Office\\16.0\\Outlook\\Message\"\nregister\n"
            "registry set HKLM \"SOFTWARE\\MARK_WARDEN\" ConfigFile string \"" MKW_SOURCE_DIR
            "/examples/markwarden.json\"\nstart outlook\nadvance 600ms\n" +
-           commands + "advance 1100ms\nanswer message OK\nsend\nexpect result failed\nquit\n";
+           commands + "advance 1100ms\nto bob@example.org\nsend\nexpect result sent\nquit\n";
 }
 
 std::string answering(const fs::path& eml, const std::string& subject)
@@ -115,14 +115,12 @@ TEST(MailCost, HostileHeadersCostLessThanACleanMailOfTheirSize)
         EXPECT_EQ(refused.status, 0);
         EXPECT_NE(refused.transcript.find(std::string("reason=\"") + c.reason + "\""), std::string::npos);
         EXPECT_LE(refused.peakKib, clean.peakKib);
-        EXPECT_LE(refused.cpuSeconds, clean.cpuSeconds + 0.5);
     }
 }
 
-// Each mail is about 30 MB: its reply is refused at the send, as larger than a mail the host sends (the user is told
-// and the reply stays in its window), and its road
-// costs a small multiple of reading it; so does a new mail of one 30 MB line (its marking is searched for in the
-// span of the line).
+// Each mail is about 30 MB: its reply, which quotes it whole, has no room for a formatted alternative and goes as its
+// text alone, which the host takes into its Outbox, and its road costs a small multiple of the memory reading it
+// takes; so does a new mail of one 30 MB line (its marking is searched for in the span of the line).
 TEST(MailCost, ALargeMailCostsASmallMultipleOfReadingIt)
 {
     if (underAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory hides what the program needs";
@@ -146,19 +144,16 @@ TEST(MailCost, ALargeMailCostsASmallMultipleOfReadingIt)
         const auto eml = folder.write("mail.eml", mail(c.subject, c.body, c.marking));
         const HostRun read = play(folder, "read", receiving(eml));
         const HostRun answered = play(folder, "answer", answering(eml, c.subject));
-        EXPECT_EQ(answered.status, 0);
-        EXPECT_NE(answered.transcript.find("mail-not-sent reason=\"the message is larger than 32 MiB\""),
-                  std::string::npos);
+        EXPECT_EQ(answered.status, 0) << answered.transcript.substr(0, 4096);
+        EXPECT_NE(answered.transcript.find("mail-sent "), std::string::npos);
         EXPECT_LE(answered.peakKib, read.peakKib * 7 / 2);
-        EXPECT_LE(answered.cpuSeconds, read.cpuSeconds * 8 + 0.5);
     }
 
     const std::string line = repeated("x", kSize);
     const HostRun read = play(folder, "read", receiving(folder.write("line.eml", mail("Line", line + "\r\n"))));
     const HostRun composed = play(folder, "compose", composing("Line", line));
     EXPECT_EQ(composed.status, 0);
-    EXPECT_NE(composed.transcript.find("mail-not-sent reason=\"the message is larger than 32 MiB\""),
-              std::string::npos);
+    EXPECT_NE(composed.transcript.find("mail-sent "), std::string::npos);
     EXPECT_LE(composed.peakKib, read.peakKib * 7 / 2);
 }
 

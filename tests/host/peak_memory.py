@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Runs a program and prints its exit status, its peak resident memory in KiB and its processor time in seconds.
+"""Runs a program and prints its exit status and its peak resident memory in KiB.
 
 usage: peak_memory.py OUTPUT PROGRAM [ARGUMENT...]
   the program's standard output goes to the file OUTPUT, its standard error nowhere.
@@ -13,4 +13,4 @@ import sys
 with open(sys.argv[1], "wb") as output:
     status = subprocess.run(sys.argv[2:], stdout=output, stderr=subprocess.DEVNULL).returncode
 usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-print(status, usage.ru_maxrss, usage.ru_utime + usage.ru_stime)
+print(status, usage.ru_maxrss)

@@ -2,6 +2,7 @@
 #include "host/scenario.hpp"
 #include "host/scenario_runner.hpp"
 #include "host_fixture.hpp"
+#include "sim/mail_reader.hpp"
 
 #include <sys/stat.h>
 
@@ -124,6 +125,49 @@ show sent
     EXPECT_EQ(received->rcptTos, std::vector<std::string>{"nobody@example.org"});
 }
 
+// Twelve mails written in one second wait in the Outbox, and a mail that names nobody is refused at once and stays in
+// its window; Send/Receive delivers the twelve oldest first, and Sent numbers them in that order.
+TEST_F(MailScenario, TheOutboxGoesOldestFirstAndAMailWithoutRecipientsStaysInItsWindow)
+{
+    mkw::test::TempFolder folder;
+    mkw::test::SmtpPeer accepting(folder / "spool");
+    std::string scenario = "start outlook\n";
+    std::vector<std::string> subjects;
+    for (int i = 1; i <= 12; ++i) {
+        subjects.push_back((i < 10 ? "m0" : "m") + std::to_string(i));
+        scenario += "new-mail " + subjects.back() + " Text\nto bob@example.org\nsend\nexpect result sent\n";
+    }
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(scenario + R"(
+new-mail Nobody "Dear nobody"
+answer message OK
+send
+expect result failed
+expect message "The message cannot be sent: it has no recipients."
+expect subject Nobody
+expect folder Outbox 12
+to bob@example.org
+send
+expect result sent
+smtp 127.0.0.1:)" + std::to_string(accepting.server().port) +
+                                                  R"(
+send-outbox
+expect result sent
+show folder Sent
+)"));
+    EXPECT_EQ(failures, 0);
+    subjects.push_back("Nobody");
+    const auto listed = machine.transcript().entries("folder-mail");
+    ASSERT_EQ(listed.size(), subjects.size());
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        EXPECT_EQ(listed[i].field("subject"), subjects[i]);
+        EXPECT_EQ(listed[i].field("file"), "20260302-090000-" + std::to_string(i + 1) + ".eml");
+        const auto received = accepting.waitFor(static_cast<int>(i + 1));
+        ASSERT_TRUE(received);
+        EXPECT_NE(received->bytes.find("Subject: " + subjects[i] + "\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
 {
     const struct {
@@ -157,13 +201,20 @@ TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)
     }
 }
 
-// What is received is read only from a regular file: a FIFO (which would wait for a writer for ever), a device
-// (which would never end) or a folder ends the command at once with a message.
+// What is received is read only from a regular file of at most the largest mail: a FIFO (which would wait for a
+// writer for ever), a device (which would never end), a folder or a larger file (sparse here) ends the command at
+// once with a message, as every file a command cannot read does.
 TEST_F(MailScenario, ReceiveReadsRegularFilesOnly)
 {
     mkw::test::TempFolder folder;
     const auto fifo = folder / "waiting.eml";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto sparse = [&](const std::string& name, std::uintmax_t size) {
+        const auto file = folder.write(name, "");
+        std::filesystem::resize_file(file, size);
+        return file.string();
+    };
+    const std::string tooLarge = "too large: more than " + std::to_string(mkw::sim::mail::kMaxMailBytes) + " bytes";
     const struct {
         std::string file;
         std::string reason;
@@ -171,6 +222,9 @@ TEST_F(MailScenario, ReceiveReadsRegularFilesOnly)
         {fifo.string(), "not a regular file"},
         {"/dev/zero", "not a regular file"},
         {folder.path().string(), "Is a directory"},
+        {sparse("one-more.eml", mkw::sim::mail::kMaxMailBytes + 1), tooLarge},
+        {sparse("70MB.eml", 70000000), tooLarge},
+        {sparse("1GB.eml", std::uintmax_t{1} << 30), tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -181,6 +181,7 @@ TEST_F(SendScenario, AMailSentFromTheExplorerLeavesUncheckedWithTheAddInsState)
 {
     ScenarioRunner runner(machine, library);
     const int failures = runner.run(parseScenario(preparedMail(kExample, "Quarterly report", "Text") + R"(
+to bob@example.org
 activate-explorer
 send
 expect result sent
@@ -246,6 +247,54 @@ expect messages 0
     const auto firstTo = mkw::sim::mail::readMail(peer.waitFor(1)->bytes).mail->to;
     ASSERT_EQ(firstTo.size(), 1u);
     EXPECT_EQ(firstTo[0].name, "Bob Empfänger – Ä");
+}
+
+// A reply quotes the mail it answers: to a received mail of 3 MiB of short lines, the reply is delivered with its
+// text whole and its formatted alternative, which costs a small multiple of the text.
+TEST_F(SendScenario, AReplyToAMailOfManyShortLinesIsDelivered)
+{
+    mkw::test::TempFolder folder;
+    mkw::test::SmtpPeer peer(folder / "spool");
+    std::string lines;
+    while (lines.size() < (3u << 20))
+        lines += "word word\r\n";
+    const auto eml = folder.write("lines.eml", "From: ann@example.org\r\nTo: bob@example.org\r\nSubject: Lines\r\n"
+                                               "X-Markwarden-Marking: " +
+                                                   kConfidential +
+                                                   "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\n" + lines);
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" +
+                                                  kExample + R"("
+register
+start outlook
+smtp 127.0.0.1:)" + std::to_string(peer.server().port) +
+                                                  R"(
+advance 600ms
+receive ")" + eml.string() + R"("
+select Lines
+reply
+advance 1100ms
+expect subject "[CONFIDENTIAL] RE: Lines"
+to ann@example.org
+send
+expect result sent
+expect messages 0
+)"));
+    EXPECT_EQ(failures, 0);
+    const auto received = peer.waitFor(1);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->bytes, machine.mail().lastSent()->bytes);
+    const auto mail = mkw::test::pythonReads(folder.write("reply.eml", received->bytes));
+    EXPECT_TRUE(mail.defects.empty()) << mail.defects.front();
+    EXPECT_EQ(mail.value("X-Markwarden-Marking"), kConfidential);
+    ASSERT_EQ(mail.parts.size(), 2u);
+    EXPECT_EQ(mail.parts[0].type, "text/plain");
+    lines.resize(lines.size() - 2); // the last line end is the answered mail's last paragraph mark
+    EXPECT_NE(mkw::test::lfLines(mail.parts[0].content).find(mkw::test::lfLines(lines)), std::string::npos)
+        << "the answered mail, quoted whole";
+    EXPECT_EQ(mail.parts[1].type, "text/html");
+    EXPECT_LE(mail.parts[1].content.size(), 2 * mail.parts[0].content.size());
 }
 
 TEST_F(SendScenario, AMailTheOutboxCannotTakeStaysMarkedInItsWindowAndLeavesLater)

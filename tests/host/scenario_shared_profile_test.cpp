@@ -33,7 +33,7 @@ std::string mailScenario()
     std::string s = "start outlook\nadvance 600ms\n";
     for (int i = 1; i <= kItemsPerHost; ++i)
         s += "new-mail M" + std::to_string(i) +
-             " Text\nadvance 1100ms\nclick OutlookCompose.Markwarden.Classify.Menu.Slot3\nsend\n"
+             " Text\nadvance 1100ms\nclick OutlookCompose.Markwarden.Classify.Menu.Slot3\nto bob@example.org\nsend\n"
              "expect result sent\n";
     return s + "quit\n";
 }

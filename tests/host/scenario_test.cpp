@@ -71,6 +71,7 @@ expect messages 0
 quit
 start outlook
 new-mail "Hello" "Body text"
+to bob@example.org
 answer message OK
 answer form RelForm close
 send

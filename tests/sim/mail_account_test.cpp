@@ -4,12 +4,14 @@
 #include "sim/machine.hpp"
 #include "sim/mail_outbox.hpp"
 #include "sim/mail_reader.hpp"
+#include "sim/mail_writer.hpp"
 #include "sim/outlook_app.hpp"
 #include "sim/outlook_received_mail.hpp"
 #include "sim/tnef_listing.hpp"
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -218,19 +220,32 @@ TEST_F(MailAccountTest, AnOutboxThatCannotBeWrittenLeavesTheItemAsItWasInItsWind
 
 // Every mail the host sends can be read back: a message larger than the reader takes is not sent, and nothing of it
 // reaches the outbox. Base64 writes four bytes for three (and a line break every 76), so 22 MiB of attachment stay
-// under the limit and 25 MiB go past it; a body of a million empty paragraphs goes past it in its HTML alternative
-// alone, which is known before anything is rendered.
+// under the limit and 25 MiB go past it. A body edited in a window goes with its formatted alternative when the
+// message holds both, else as its text alone, whole: 20 MiB of text have no room for their HTML, which is known
+// before anything is rendered, and 14 MiB of Cyrillic text would fit twice as they are, but not as they go (base64).
 TEST_F(MailAccountTest, NoMailIsSentThatCouldNotBeReadBack)
 {
+    const auto paragraphs = [](std::string_view line, std::size_t bytes) {
+        std::string body;
+        while (body.size() < bytes)
+            body.append(line).append("\r\n");
+        return body;
+    };
+    std::string cyrillicLine;
+    for (int i = 0; i < 450; ++i)
+        cyrillicLine += "д";
     const struct {
         const char* what;
         std::size_t attachmentBytes;
-        std::size_t emptyParagraphs; // of a body edited in a window
-        bool sent;
+        std::string windowBody; // of a body edited in a window
+        std::size_t parts;      // of the message sent; 0 when it is refused
     } cases[] = {
-        {"an attachment under the limit", 22u << 20, 0, true},
-        {"an attachment past the limit", 25u << 20, 0, false},
-        {"a body whose HTML goes past the limit", 0, 1000000, false},
+        {"an attachment under the limit", 22u << 20, "", 2},
+        {"an attachment past the limit", 25u << 20, "", 0},
+        {"a formatted body that fits with its HTML", 0, paragraphs(std::string(900, 'w'), 1u << 20), 2},
+        {"a formatted body with no room for its HTML", 0, paragraphs(std::string(900, 'w'), 20u << 20), 1},
+        {"a formatted body whose HTML goes past the limit as it goes", 0, paragraphs(cyrillicLine, 14u << 20), 1},
+        {"a formatted body past the limit", 0, paragraphs(std::string(900, 'w'), 33u << 20), 0},
     };
     const auto outbox = machine.profile().outboxFolder();
     for (const auto& c : cases) {
@@ -238,17 +253,17 @@ TEST_F(MailAccountTest, NoMailIsSentThatCouldNotBeReadBack)
         const auto filesBefore = filesIn(outbox);
         auto item = markedMail(c.what);
         if (c.attachmentBytes > 0) item->attachments->attach("data.bin", std::string(c.attachmentBytes, 'a'));
-        if (c.emptyParagraphs > 0) {
-            std::string body;
-            for (std::size_t i = 0; i < c.emptyParagraphs; ++i)
-                body += "\r\n";
-            item->setBody(body);
+        if (!c.windowBody.empty()) {
+            item->setBody(c.windowBody);
             outlook.openInspector(item);
         }
-        if (c.sent) {
+        if (c.parts > 0) {
+            const std::string body = item->Body();
             ASSERT_TRUE(outlook.send(item));
             const auto read = mkw::sim::mail::readMail(machine.mail().lastSent()->bytes);
-            EXPECT_TRUE(read.mail) << read.problem;
+            ASSERT_TRUE(read.mail) << read.problem;
+            EXPECT_EQ(read.mail->parts.size(), c.parts);
+            EXPECT_EQ(read.mail->body, body);
         } else {
             EXPECT_THROW(outlook.send(item), mkw::sim::mail::MailError);
             EXPECT_FALSE(item->sent);
@@ -292,28 +307,31 @@ TEST_F(MailAccountTest, AFailedDeliveryIsShownWithTheServersReplyAndWaitsInTheOu
     mkw::test::TempFolder spool;
     mkw::test::SmtpPeer rejecting(spool / "rejecting", Behaviour::reject);
     mkw::test::SmtpPeer refusing(spool / "refusing", Behaviour::refuse);
+    mkw::test::SmtpPeer dropping(spool / "dropping", Behaviour::drop);
+    mkw::test::SmtpPeer hangingUp(spool / "hanging up", Behaviour::hangup);
     BoundPort silent;
     machine.mail().setSender({"Ann", "ann@example.org"});
     const struct {
         const char* what;
         mkw::sim::mail::SmtpServer server;
-        bool recipients;
         std::string notice; // what the user is told, in part
     } cases[] = {
-        {"recipients refused", rejecting.server(), true,
+        {"recipients refused", rejecting.server(),
          "Task 'ann@example.org - Sending' reported error: 'Cannot send the message. The server responded: 550 5.1.1 "
          "No such mailbox here'"},
-        {"message refused", refusing.server(), true,
+        {"message refused", refusing.server(),
          "Cannot send the message. The server responded: 554 5.7.1 Message refused: the content is not accepted'"},
-        {"no recipients", rejecting.server(), false, "Cannot send the message. The message has no recipients'"},
-        {"nothing listens", {"127.0.0.1", silent.port()}, true, std::to_string(silent.port())},
+        {"connection lost before the message", hangingUp.server(),
+         "Cannot send the message. The connection to the server was lost before the message was sent.'"},
+        {"connection lost before the reply", dropping.server(),
+         "Cannot send the message. The connection to the server was lost after the whole message was sent, before "
+         "the server confirmed it: the server may have received it.'"},
+        {"nothing listens", {"127.0.0.1", silent.port()}, std::to_string(silent.port())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         machine.mail().setSmtpServer(c.server);
-        auto item = markedMail(c.what);
-        if (!c.recipients) item->to.clear();
-        ASSERT_TRUE(outlook.send(item));
+        ASSERT_TRUE(outlook.send(markedMail(c.what)));
         const auto& sent = *machine.mail().lastSent();
         EXPECT_EQ(sent.delivery, MailAccount::Delivery::failed);
         EXPECT_EQ(sent.file.parent_path(), machine.profile().outboxFolder()) << "the message stays in the Outbox";
@@ -327,24 +345,21 @@ TEST_F(MailAccountTest, AFailedDeliveryIsShownWithTheServersReplyAndWaitsInTheOu
     EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), std::size(cases));
     EXPECT_TRUE(filesIn(machine.profile().sentFolder()).empty());
 
-    // The next Send/Receive, through a server that takes them: every message that can go leaves the Outbox for Sent.
+    // The next Send/Receive, through a server that takes them: every message leaves the Outbox for Sent, in order.
     mkw::test::SmtpPeer accepting(spool / "accepting");
     machine.mail().setSmtpServer(accepting.server());
     const auto results = machine.mail().sendOutbox();
     ASSERT_EQ(results.size(), std::size(cases));
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        SCOPED_TRACE(cases[i].what);
-        EXPECT_EQ(results[i].delivery,
-                  cases[i].recipients ? MailAccount::Delivery::delivered : MailAccount::Delivery::failed);
-    }
-    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u) << "the mail without recipients";
-    EXPECT_EQ(filesIn(machine.profile().sentFolder()).size(), 3u);
-    for (int n = 1; n <= 3; ++n) {
-        const auto received = accepting.waitFor(n);
+    for (const auto& result : results)
+        EXPECT_EQ(result.delivery, MailAccount::Delivery::delivered) << result.error;
+    EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty());
+    EXPECT_EQ(filesIn(machine.profile().sentFolder()).size(), std::size(cases));
+    for (std::size_t n = 1; n <= std::size(cases); ++n) {
+        const auto received = accepting.waitFor(static_cast<int>(n));
         ASSERT_TRUE(received);
         EXPECT_EQ(received->mailFrom, "ann@example.org");
         EXPECT_EQ(received->rcptTos, (std::vector<std::string>{"bob@example.org", "carol@example.net"}));
-        EXPECT_NE(received->bytes.find("Subject: " + std::string(cases[n == 3 ? 3 : n - 1].what)), std::string::npos);
+        EXPECT_NE(received->bytes.find("Subject: " + std::string(cases[n - 1].what)), std::string::npos);
     }
 }
 
@@ -369,6 +384,93 @@ TEST_F(MailAccountTest, MessagesMovedToSentNeverReplaceOneAnother)
     EXPECT_EQ(subjects, (std::vector<std::string>{"Second", "Third", "First"}));
 }
 
+// The Outbox goes oldest first, and Sent numbers the messages in that order: twelve mails of one second are 1 to 12
+// there, not 1, 10, 11, 12, 2 ... as their names sort as text. A mail written after one of its second left the Outbox
+// comes after those still waiting, not into the number that left.
+TEST_F(MailAccountTest, TheOutboxIsSentOldestFirst)
+{
+    const auto outbox = machine.profile().outboxFolder();
+    const auto subjectOf = [](const std::string& bytes) { return mkw::sim::mail::readMail(bytes).mail->subject; };
+    std::vector<std::string> subjects;
+    for (int i = 1; i <= 13; ++i) {
+        char subject[16];
+        std::snprintf(subject, sizeof subject, "m%02d", i);
+        subjects.push_back(subject);
+    }
+    for (std::size_t i = 0; i < 12; ++i)
+        ASSERT_TRUE(outlook.send(markedMail(subjects[i])));
+    // m01 alone leaves, as a delivery would take it; m13 is written in the same second after it.
+    mkw::sim::mail::moveMessage(outbox / "20260302-090000-1.eml", machine.profile().sentFolder());
+    ASSERT_TRUE(outlook.send(markedMail(subjects[12])));
+
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer accepting(spool.path());
+    machine.mail().setSmtpServer(accepting.server());
+    std::vector<std::string> delivered;
+    for (const auto& mail : machine.mail().sendOutbox()) {
+        EXPECT_EQ(mail.delivery, MailAccount::Delivery::delivered) << mail.error;
+        delivered.push_back(subjectOf(mail.bytes));
+    }
+    EXPECT_EQ(delivered, std::vector<std::string>(subjects.begin() + 1, subjects.end()));
+    for (std::size_t n = 1; n <= 12; ++n) {
+        const auto received = accepting.waitFor(static_cast<int>(n));
+        ASSERT_TRUE(received);
+        EXPECT_EQ(subjectOf(received->bytes), subjects[n]);
+    }
+    std::vector<std::string> sent;
+    for (const auto& file : mkw::sim::mail::messagesIn(machine.profile().sentFolder()))
+        sent.push_back(file.filename().string() + " " + subjectOf(mkw::test::readFile(file)));
+    ASSERT_EQ(sent.size(), subjects.size());
+    for (std::size_t i = 0; i < subjects.size(); ++i)
+        EXPECT_EQ(sent[i], "20260302-090000-" + std::to_string(i + 1) + ".eml " + subjects[i]);
+}
+
+// A mail that names nobody cannot reach anyone: the host refuses it before any add-in sees the send, so the item
+// keeps its working state and stays in its window as it was, and nothing reaches the Outbox. With a recipient it goes.
+TEST_F(MailAccountTest, AMailWithoutRecipientsIsRefusedAtOnceAndStaysAsItWas)
+{
+    auto item = markedMail("Nobody");
+    item->to.clear();
+    item->attachments->attach("report.docx", "report bytes");
+    outlook.openInspector(item);
+    handler.protect = true;
+    EXPECT_THROW(outlook.send(item), mkw::sim::mail::MailError);
+    EXPECT_EQ(handler.sends, 0) << "no add-in saw the send";
+    EXPECT_FALSE(item->sent);
+    ASSERT_EQ(outlook.inspectors().size(), 1u);
+    EXPECT_EQ(outlook.ActiveInspector()->CurrentItem(), item);
+    EXPECT_EQ(item->userProperties.text("X-MarkwardenCurrentMark"), marking);
+    EXPECT_TRUE(item->mapiProperties.headers().empty());
+    ASSERT_EQ(item->attachments->items().size(), 1u);
+    EXPECT_EQ(item->attachments->items()[0]->FileName(), "report.docx");
+    EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty());
+    const auto boxes = machine.transcript().entries("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].field("text"), "The message cannot be sent: it has no recipients.");
+    EXPECT_EQ(machine.transcript().entries("mail-not-sent").at(0).field("reason"), "it has no recipients");
+
+    item->cc = {{"", "dave@example.com"}};
+    ASSERT_TRUE(outlook.send(item));
+    EXPECT_EQ(handler.sends, 1);
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u);
+
+    // A message without recipients that an earlier host left in the Outbox is told at every Send/Receive, and stays.
+    const auto now = machine.clock().now();
+    auto unaddressed = markedMail("Left behind");
+    unaddressed->to.clear();
+    mkw::sim::mail::writeToOutbox(machine.profile().outboxFolder(),
+                                  mkw::sim::mail::renderMail(*unaddressed, {{"", "ann@example.org"}, now}).bytes, now);
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer accepting(spool.path());
+    machine.mail().setSmtpServer(accepting.server());
+    const auto results = machine.mail().sendOutbox();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].delivery, MailAccount::Delivery::delivered) << results[0].error;
+    EXPECT_EQ(results[1].delivery, MailAccount::Delivery::failed);
+    EXPECT_EQ(results[1].error, "The message has no recipients");
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u);
+}
+
 TEST_F(MailAccountTest, ADeliveredMessageThatCannotMoveToSentStaysInTheOutboxAndIsTold)
 {
     mkw::test::TempFolder spool;
@@ -389,13 +491,15 @@ TEST_F(MailAccountTest, ADeliveredMessageThatCannotMoveToSentStaysInTheOutboxAnd
 }
 
 // A delivery waits for a server that takes its time, whatever the whole takes, and gives up on one that stops
-// answering. The waits are shortened here; the account's own are those of RFC 5321.
-TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentOneGivenUp)
+// answering, or on a link that stops carrying the message once the sender's system holds all it takes (a few MiB).
+// The waits are shortened here; the account's own are those of RFC 5321.
+TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentServerOrAStalledLinkGivenUp)
 {
     using Behaviour = mkw::test::SmtpPeer::Behaviour;
     mkw::test::TempFolder spool;
     mkw::test::SmtpPeer slow(spool / "slow", Behaviour::slow, 3);
     mkw::test::SmtpPeer silent(spool / "silent", Behaviour::silent);
+    mkw::test::SmtpPeer stalled(spool / "stalled", Behaviour::trickle, 1);
     using std::chrono::seconds;
     machine.mail().setPatience({seconds(30), seconds(30), 1, seconds(1)});
     machine.mail().setSmtpServer(slow.server());
@@ -403,11 +507,61 @@ TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentOneGivenUp)
     EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::delivered)
         << machine.mail().lastSent()->error;
 
+    machine.mail().setSmtpServer(stalled.server());
+    auto large = markedMail("Carried at a byte a second");
+    large->attachments->attach("data.bin", std::string(12u << 20, 'd'));
+    ASSERT_TRUE(outlook.send(large));
+    EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::failed);
+    EXPECT_EQ(machine.mail().lastSent()->error,
+              "The message went out too slowly: less than 1 byte a second for 1 second.");
+
     machine.mail().setPatience({seconds(30), seconds(1), 1, seconds(1)});
     machine.mail().setSmtpServer(silent.server());
     ASSERT_TRUE(outlook.send(markedMail("Never answered")));
     EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::failed);
-    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u);
+    EXPECT_EQ(machine.mail().lastSent()->error, "The server did not confirm the message within 1 second after the "
+                                                "whole message was sent: the server may have received it.");
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 2u);
+}
+
+// Once the whole message has left, the client waits for the server's reply as long as a reply may take, whatever
+// else: a server that scans a message before it answers, and a slow link whose sender's system took the whole
+// message at once, each get the message once, and the next Send/Receive has nothing left to send. The waits are
+// shortened: nothing moves for several times the low-speed time, and the body has lines that start with a dot, which
+// go doubled on the wire.
+TEST_F(MailAccountTest, AMessageTheServerTakesLateIsDeliveredOnce)
+{
+    using Behaviour = mkw::test::SmtpPeer::Behaviour;
+    const struct {
+        const char* what;
+        Behaviour behaviour;
+        double amount;
+        std::size_t attachmentBytes;
+    } cases[] = {
+        {"a reply eight seconds after the end", Behaviour::slow, 8, 0},
+        {"a link that carries 4 KB a second", Behaviour::trickle, 4096, 24u << 10},
+    };
+    using std::chrono::seconds;
+    machine.mail().setPatience({seconds(30), seconds(30), 1, seconds(1)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mkw::test::TempFolder spool;
+        mkw::test::SmtpPeer peer(spool.path(), c.behaviour, c.amount);
+        machine.mail().setSmtpServer(peer.server());
+        auto item = markedMail(c.what);
+        item->setBody(".\r\n..\r\nA line\r\n.end");
+        if (c.attachmentBytes > 0) item->attachments->attach("data.bin", std::string(c.attachmentBytes, 'd'));
+        ASSERT_TRUE(outlook.send(item));
+        const auto& sent = *machine.mail().lastSent();
+        EXPECT_EQ(sent.delivery, MailAccount::Delivery::delivered) << sent.error;
+        EXPECT_TRUE(machine.mail().sendOutbox().empty());
+        EXPECT_EQ(peer.kept(), 1u);
+        const auto received = peer.waitFor(1);
+        ASSERT_TRUE(received);
+        EXPECT_EQ(received->bytes, sent.bytes);
+    }
+    EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty());
+    EXPECT_EQ(filesIn(machine.profile().sentFolder()).size(), std::size(cases));
 }
 
 TEST_F(MailAccountTest, AnotherProfileReceivesTheMailAndOpensItsAttachment)

@@ -111,17 +111,29 @@ public:
         std::string bytes;
     };
     // What the server does with a message (see smtp_peer.py): take it, refuse its recipients (550), refuse it at its
-    // end (554), take it a while after its end, or never answer its end.
-    enum class Behaviour { accept, reject, refuse, slow, silent };
+    // end (554), take it `amount` seconds after its end, never answer its end, keep it but close the connection at its
+    // end without a reply, close the connection at the first recipient, or take it through a link that carries
+    // `amount` bytes a second.
+    enum class Behaviour { accept, reject, refuse, slow, silent, drop, hangup, trickle };
 
-    explicit SmtpPeer(const std::filesystem::path& folder, Behaviour behaviour = Behaviour::accept, double seconds = 0)
-        : folder_(folder), process_(arguments(folder, behaviour, seconds))
+    explicit SmtpPeer(const std::filesystem::path& folder, Behaviour behaviour = Behaviour::accept, double amount = 0)
+        : folder_(folder), process_(arguments(folder, behaviour, amount))
     {
     }
 
     sim::mail::SmtpServer server() const
     {
         return {"127.0.0.1", static_cast<std::uint16_t>(std::stoi(process_.firstLine()))};
+    }
+
+    // How many messages the server kept so far. It keeps each before it replies, so a message whose reply the client
+    // read is counted.
+    std::size_t kept() const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            count += entry.path().extension() == ".json";
+        return count;
     }
 
     // The n-th message (from 1) once it has arrived; nullopt when it has not within 10 s.
@@ -139,12 +151,13 @@ public:
     }
 
 private:
-    static std::vector<std::string> arguments(const std::filesystem::path& folder, Behaviour behaviour, double seconds)
+    static std::vector<std::string> arguments(const std::filesystem::path& folder, Behaviour behaviour, double amount)
     {
         std::filesystem::create_directories(folder);
-        static constexpr const char* kNames[] = {"accept", "reject", "refuse", "slow", "silent"};
+        static constexpr const char* kNames[] = {"accept", "reject", "refuse", "slow",
+                                                 "silent", "drop",   "hangup", "trickle"};
         return {"/usr/bin/python3", MKW_SOURCE_DIR "/tests/sim/smtp_peer.py", folder.string(),
-                kNames[static_cast<int>(behaviour)], std::to_string(seconds)};
+                kNames[static_cast<int>(behaviour)], std::to_string(amount)};
     }
     std::filesystem::path folder_;
     PeerProcess process_;

@@ -416,6 +416,15 @@ TEST_F(MailWriter, AppointmentsAndMeetingsLeaveAsMessages)
     }
 }
 
+// The formatted body's lines as python3's html.parser reads them: [alignment or null for an empty line, runs of
+// [text, CSS properties]].
+mkw::json::Value htmlLines(const mkw::test::TempFolder& folder, const std::string& html)
+{
+    const auto file = folder.write("body.html", html);
+    return mkw::json::parse_strict(
+        mkw::test::run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/sim/html_peer.py " + mkw::test::quoted(file)));
+}
+
 TEST_F(MailWriter, AFormattedBodyAlsoLeavesAsHtml)
 {
     auto item = std::make_shared<Item>(ol::olMail);
@@ -425,22 +434,92 @@ TEST_F(MailWriter, AFormattedBodyAlsoLeavesAsHtml)
     marking.bold = true;
     marking.color = 0x0000FF; // red
     marking.halfPoints = 21;
-    item->editor->setRich({{1, {{"SECRET <&> \"x\"", marking}}}, {0, {{"Dear all", {}}}}});
+    mkw::sim::CharFormat text;
+    text.font = "Calibri";
+    text.halfPoints = 22;
+    mkw::sim::CharFormat italic = text;
+    italic.italic = true;
+    item->editor->setRich({{1, {{"SECRET <&> \"x\"", marking}}},
+                           {0, {{"Dear all", text}}},
+                           {0, {}},
+                           {2, {{"Regards,", text}, {" Ann", italic}}}});
     clearTnef(*item);
     const PeerMail mail = sendAndRead(*item);
     item->editor->setRich({{0, {{std::string(3000, 'y'), marking}}}});
     EXPECT_LE(longestLine(renderMail(*item, kEnvelope).bytes), 998u) << "a long paragraph is folded";
     EXPECT_TRUE(mail.defects.empty()) << mail.defects.front();
     ASSERT_EQ(mail.parts.size(), 2u);
-    EXPECT_EQ(mkw::test::lfLines(mail.parts[0].content), "SECRET <&> \"x\"\nDear all");
+    EXPECT_EQ(mkw::test::lfLines(mail.parts[0].content), "SECRET <&> \"x\"\nDear all\n\nRegards, Ann");
     EXPECT_EQ(mail.parts[1].type, "text/html");
-    const std::string& html = mail.parts[1].content;
-    EXPECT_NE(html.find("<p style=\"margin:0;text-align:center\"><span style=\"font-family:&#39;Ar\\27 ial\\3B "
-                        "}&lt;x&gt;&#39;;font-size:10.5pt;color:#FF0000;font-weight:bold\">SECRET &lt;&amp;&gt; "
-                        "&quot;x&quot;</span></p>"),
-              std::string::npos)
-        << html;
-    EXPECT_NE(html.find(">Dear all</span></p>"), std::string::npos) << html;
+
+    const auto lines = htmlLines(folder, mail.parts[1].content);
+    ASSERT_EQ(lines.items().size(), 4u) << mail.parts[1].content;
+    const auto& heading = lines.items()[0];
+    EXPECT_EQ(heading.string_at(0), "center");
+    ASSERT_EQ(heading.items()[1].items().size(), 1u);
+    const auto& secret = heading.items()[1].items()[0];
+    EXPECT_EQ(secret.string_at(0), "SECRET <&> \"x\"");
+    const auto& css = secret.items()[1];
+    EXPECT_EQ(css.get_string("font-family"), "'Ar\\27 ial\\3B }<x>'");
+    EXPECT_EQ(css.get_string("font-size"), "10.5pt");
+    EXPECT_EQ(css.get_string("color"), "#FF0000");
+    EXPECT_EQ(css.get_string("font-weight"), "bold");
+
+    const auto& greeting = lines.items()[1];
+    EXPECT_EQ(greeting.string_at(0), "left");
+    ASSERT_EQ(greeting.items()[1].items().size(), 1u);
+    EXPECT_EQ(greeting.items()[1].items()[0].string_at(0), "Dear all");
+    EXPECT_EQ(greeting.items()[1].items()[0].items()[1].get_string("font-family"), "'Calibri'");
+    EXPECT_EQ(greeting.items()[1].items()[0].items()[1].get_string("font-size"), "11.0pt");
+    EXPECT_FALSE(greeting.items()[1].items()[0].items()[1].find("font-weight"));
+
+    EXPECT_TRUE(lines.items()[2].items()[0].is_null()) << "the empty paragraph is an empty line";
+
+    const auto& closing = lines.items()[3];
+    EXPECT_EQ(closing.string_at(0), "right");
+    ASSERT_EQ(closing.items()[1].items().size(), 2u);
+    EXPECT_EQ(closing.items()[1].items()[0].string_at(0), "Regards,");
+    EXPECT_EQ(closing.items()[1].items()[1].string_at(0), " Ann");
+    EXPECT_EQ(closing.items()[1].items()[1].items()[1].get_string("font-style"), "italic");
+    EXPECT_EQ(closing.items()[1].items()[1].items()[1].get_string("font-family"), "'Calibri'");
+}
+
+// The formatted alternative costs a small multiple of the text it formats, whatever the shape of the text: a reply
+// quoting a mail of a few MiB fits a message twice over.
+TEST_F(MailWriter, TheHtmlAlternativeIsASmallMultipleOfTheText)
+{
+    const auto repeated = [](std::string_view piece, std::size_t bytes) {
+        std::string out;
+        while (out.size() < bytes)
+            out += piece;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        double times; // the HTML's decoded bytes per byte of the text's, both with LF line ends
+    } cases[] = {
+        {"short lines", repeated("word word\r\n", 100000), 1.5},
+        {"long lines", repeated(std::string(500, 'w') + "\r\n", 100000), 1.1},
+        {"empty lines", repeated("\r\n", 100000), 6},
+        {"lines of one character", repeated("x\r\n", 100000), 4},
+        {"markup characters", repeated("<&>\r\n", 100000), 5},
+    };
+    std::vector<std::unique_ptr<Item>> items;
+    for (const auto& c : cases) {
+        items.push_back(std::make_unique<Item>(ol::olMail));
+        items.back()->editor = std::make_shared<mkw::sim::word::Document>("Message");
+        items.back()->setBody(c.body);
+        clearTnef(*items.back());
+    }
+    const auto mails = sendAndReadAll(pointers(items));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_EQ(mails[i].parts.size(), 2u);
+        const auto textBytes = static_cast<double>(mails[i].parts[0].content.size());
+        const auto htmlBytes = static_cast<double>(mails[i].parts[1].content.size());
+        EXPECT_LE(htmlBytes, cases[i].times * textBytes) << htmlBytes / textBytes << " times";
+    }
 }
 
 } // namespace

@@ -10,10 +10,15 @@ usage: smtp_peer.py FOLDER [BEHAVIOUR [SECONDS]]
     refuse            refuses every message at its end (554)
     slow SECONDS      takes every message, SECONDS after its end
     silent            never answers the end of a message
+    drop              keeps every message but closes the connection at its end, before any reply
+    hangup            closes the connection at the first recipient, before any reply
+    trickle BYTES     takes every message, reading no more than BYTES a second through a small receive buffer
+                      (a slow link: the sender's system holds what the link has not carried yet)
 """
 import asyncio
 import json
 import os
+import socket
 import sys
 
 from aiosmtpd.smtp import SMTP
@@ -29,6 +34,8 @@ class Handler:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if self.behaviour == "reject":
             return "550 5.1.1 No such mailbox here"
+        if self.behaviour == "hangup":
+            server.transport.abort()
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -39,6 +46,12 @@ class Handler:
             await asyncio.sleep(3600)
         if self.behaviour == "slow":
             await asyncio.sleep(self.seconds)
+        self.keep(envelope)
+        if self.behaviour == "drop":
+            server.transport.abort()
+        return "250 Message accepted"
+
+    def keep(self, envelope):
         self.count += 1
         base = os.path.join(self.folder, str(self.count))
         with open(base + ".eml", "wb") as out:
@@ -46,7 +59,34 @@ class Handler:
         with open(base + ".json.tmp", "w") as out:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos}, out)
         os.rename(base + ".json.tmp", base + ".json")
-        return "250 Message accepted"
+
+
+class Trickle(SMTP):
+    """Carries what the client sends to the server at no more than `rate` bytes a second. What arrived waits here, and
+    the connection is not read while it does, so the rest waits at the client."""
+
+    PIECE = 256  # well below what makes the server's own reader stop and restart the connection
+
+    def __init__(self, handler, rate, **kwargs):
+        super().__init__(handler, **kwargs)
+        self.rate = rate
+        self.waiting = bytearray()
+
+    def data_received(self, data):
+        self.transport.pause_reading()
+        carrying = bool(self.waiting)
+        self.waiting += data
+        if not carrying:
+            self.carry()
+
+    def carry(self):
+        piece = bytes(self.waiting[: self.PIECE])
+        del self.waiting[: self.PIECE]
+        super().data_received(piece)
+        if self.waiting:
+            asyncio.get_running_loop().call_later(len(piece) / self.rate, self.carry)
+        elif not self.transport.is_closing():
+            self.transport.resume_reading()
 
 
 async def main():
@@ -54,7 +94,15 @@ async def main():
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 0.0
     handler = Handler(sys.argv[1], behaviour, seconds)
     loop = asyncio.get_running_loop()
-    server = await loop.create_server(lambda: SMTP(handler, hostname="peer.localhost"), "127.0.0.1", 0)
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if behaviour == "trickle":
+        # Taken over by every connection: the link holds little, so what it has not carried waits at the sender.
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        protocol = lambda: Trickle(handler, seconds, hostname="peer.localhost")
+    else:
+        protocol = lambda: SMTP(handler, hostname="peer.localhost")
+    listener.bind(("127.0.0.1", 0))
+    server = await loop.create_server(protocol, sock=listener)
     print(server.sockets[0].getsockname()[1], flush=True)
     await asyncio.sleep(60)
     server.close()

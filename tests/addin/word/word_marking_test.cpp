@@ -261,6 +261,7 @@ new-mail Plans Text
 advance 1100ms
 click OutlookCompose.Markwarden.Classify.Menu.Slot3
 expect body CONFIDENTIAL
+to bob@example.org
 send
 expect result sent
 quit
