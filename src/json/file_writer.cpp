@@ -1,10 +1,10 @@
 #include "json/file_writer.hpp"
 
 #include "json/errors.hpp"
+#include "json/temporary_file.hpp"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,33 +16,6 @@ namespace {
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& file, int error)
 {
     throw FileError(what + " " + file.string() + ": " + std::strerror(error));
-}
-
-// Opens a new file beside `file`, named after it, that did not exist before.
-int create_temporary(const std::filesystem::path& file, mode_t mode, std::filesystem::path& temporary)
-{
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = file;
-        temporary += ".tmp" + std::to_string(random() % 1000000);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // Gives the temporary file the permissions the written file is to have.
@@ -60,17 +33,11 @@ bool set_access(int fd, const std::filesystem::path& file, FileAccess access)
 void write_file_atomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access)
 {
     if (file.filename().empty()) throw FileError("no file name in " + file.string());
-    std::filesystem::path temporary;
-    const int fd = create_temporary(file, access == FileAccess::OwnerOnly ? 0600 : 0666, temporary);
-    if (fd < 0) fail("cannot create a temporary file for", file, errno);
+    TemporaryFile temporary(file.parent_path(), access == FileAccess::OwnerOnly ? 0600 : 0666);
+    if (temporary.fd() < 0) fail("cannot create a temporary file for", file, temporary.error());
 
-    bool ok = set_access(fd, file, access) && write_all(fd, bytes);
-    int error = errno;
-    if (ok && ::fsync(fd) != 0) ok = false, error = errno;
-    if (::close(fd) != 0 && ok) ok = false, error = errno;
-    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) ok = false, error = errno;
-    if (!ok) {
-        ::unlink(temporary.c_str());
+    if (!set_access(temporary.fd(), file, access) || !temporary.write(bytes, true) || !temporary.renameOver(file)) {
+        const int error = errno;
         fail("cannot write", file, error);
     }
     // The new content is complete either way; this makes the rename itself durable.

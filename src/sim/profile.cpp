@@ -1,5 +1,6 @@
 #include "sim/profile.hpp"
 
+#include "json/temporary_file.hpp"
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -14,10 +15,16 @@ std::filesystem::path makeTemporaryFolder()
     return pattern;
 }
 
+// The folders of the profile the hosts write files into through temporary files (the registry's, a message's, a
+// document's), so what a host killed meanwhile left is swept when the profile is opened.
+constexpr const char* kHostFolders[] = {"", "Documents", "Outbox"};
+
 std::filesystem::path prepared(const std::filesystem::path& root)
 {
     for (const char* folder : {"AppData/Roaming", "AppData/Local", "Documents", "Outbox", "Sent"})
         std::filesystem::create_directories(root / folder);
+    for (const char* folder : kHostFolders)
+        json::sweep_temporary_files(root / folder);
     return root;
 }
 

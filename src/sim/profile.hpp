@@ -12,7 +12,8 @@ namespace mkw::sim {
 // A user profile on disk, like a Windows user profile: the registry file "registry.txt", the special folders
 // "AppData/Roaming" (application data), "AppData/Local" (local application data) and "Documents", and the mail
 // host's "Outbox", which keeps every message sent until it is delivered, and "Sent", which keeps it then, each as an
-// .eml file. The folders are created when the profile is opened.
+// .eml file. The folders are created when the profile is opened, and the temporary files a host killed while it wrote
+// into them left (json/temporary_file.hpp) are swept then.
 class Profile : public platform::ShellFolders {
 public:
     explicit Profile(std::filesystem::path root);

@@ -1,4 +1,5 @@
 #include "sim/profile.hpp"
+#include "support/test_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,24 @@ TEST(Profile, ResolvesTheThreeFoldersInsideItselfAndCanFailOnDemand)
         EXPECT_TRUE(std::filesystem::exists(root / "registry.txt"));
     }
     EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+// Opening a profile is the start of a host: the temporary files a host killed while it wrote the registry, a document
+// or a message left in the profile's folders are swept then; the user's files stay.
+TEST(Profile, OpeningItSweepsWhatKilledHostsLeft)
+{
+    mkw::test::TempFolder root;
+    const std::string leftovers[] = {".mkw-tmp-K1ll3d", "Documents/.mkw-tmp-K1ll3d", "Outbox/.mkw-tmp-K1ll3d",
+                                     "Outbox/.outbox-K1ll3d"};
+    std::filesystem::create_directories(root / "Documents");
+    std::filesystem::create_directories(root / "Outbox");
+    for (const std::string& leftover : leftovers)
+        mkw::test::writeFile(root / leftover, "half written");
+    mkw::test::writeFile(root / "Documents" / "report.docx", "the user's");
+    Profile profile(root.path());
+    for (const std::string& leftover : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(root / leftover)) << leftover;
+    EXPECT_EQ(mkw::test::readFile(root / "Documents" / "report.docx"), "the user's");
 }
 
 } // namespace
