@@ -263,20 +263,6 @@ private:
     bool ended_ = false;
 };
 
-// Bytes of a pattern that no file of a profile holds by chance.
-std::string patternBytes(std::size_t size)
-{
-    std::string bytes(size, '\0');
-    std::uint32_t state = 2463534242u;
-    for (char& c : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = static_cast<char>(state);
-    }
-    return bytes;
-}
-
 // Whether any file of the profile holds this piece of the plain text.
 bool profileHolds(const fs::path& profile, const std::string& piece)
 {
@@ -294,7 +280,7 @@ TEST(SealboxKilledHost, NoPlainCopyOutlivesTheNextOperation)
     mkw::test::TempFolder folder;
     const fs::path profile = folder / "profile";
     fs::create_directory(profile);
-    const std::string plain = patternBytes(8 << 20);
+    const std::string plain = mkw::test::patternBytes(8 << 20);
     const std::string piece = plain.substr(3 << 20, 4096);
     const fs::path big = folder.write("big.bin", plain);
     const fs::path small = folder.write("small.txt", "small");
@@ -358,7 +344,7 @@ TEST(SealboxKilledHost, NothingOutlivesTheNextStart)
 {
     mkw::test::TempFolder folder;
     constexpr std::size_t kSize = 12u << 20;
-    const std::string plain = patternBytes(kSize);
+    const std::string plain = mkw::test::patternBytes(kSize);
     const std::string piece = plain.substr(kSize / 2, 4096);
     const fs::path big = folder.write("big.bin", plain);
     const fs::path gate = folder / "gate";

@@ -1,6 +1,7 @@
 // Temporary files: each holds its folder while it lives, so a sweep removes what a killed writer left and never what
 // a live one, in this process or another, still writes.
 #include "support.hpp"
+#include "support/child_at_work.hpp"
 
 #include "json/file_writer.hpp"
 #include "json/temporary_file.hpp"
@@ -8,9 +9,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace mkw::json {
@@ -27,40 +26,17 @@ std::set<std::string> names(const fs::path& folder)
     return found;
 }
 
-// Another process that makes a temporary file in the folder, writes into it, and waits until it is killed.
-class Writer {
+// Another process that makes a temporary file in the folder and writes into it, until it is killed.
+class Writer : public mkw::test::ChildAtWork {
 public:
     explicit Writer(const fs::path& folder)
+        : ChildAtWork([&] {
+              static TemporaryFile file(folder);
+              return file.fd() >= 0 && ::write(file.fd(), "half a message", 14) == 14 ? "writing" : "failed";
+          })
     {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            TemporaryFile file(folder);
-            const bool ok = file.fd() >= 0 && ::write(file.fd(), "half a message", 14) == 14;
-            const char answer = ok ? 'y' : 'n';
-            (void)!::write(ready[1], &answer, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char answer = 'n';
-        (void)!::read(ready[0], &answer, 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        EXPECT_EQ(answer, 'y');
+        EXPECT_EQ(answer(), "writing");
     }
-    ~Writer() { kill(); }
-    // Ends the writer as SIGKILL does: nothing of it runs any more.
-    void kill()
-    {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
 };
 
 TEST(TemporaryFile, TakesItsPlaceWholeOrGoes)

@@ -3,14 +3,13 @@
 #include "add_in_fixture.hpp"
 #include "addin/core/private_temp_folder.hpp"
 #include "addin/core/working_folders.hpp"
+#include "support/child_at_work.hpp"
 #include "support/test_files.hpp"
 
 #include "json/temporary_file.hpp"
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -30,36 +29,12 @@ fs::path leftBehind(const fs::path& parent, const std::string& name, bool withLo
     return parent / name;
 }
 
-// Another process that holds a folder's lock until it is ended.
-class LockHolder {
-public:
-    explicit LockHolder(const fs::path& lockFile)
-    {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(lockFile.c_str(), O_RDWR);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &ok, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char ok = 'n';
-        (void)!::read(ready[0], &ok, 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        EXPECT_EQ(ok, 'y');
-    }
-    ~LockHolder()
-    {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_;
-};
+// Another process that holds a folder's lock until it is killed.
+std::string holdLock(const fs::path& lockFile)
+{
+    const int fd = ::open(lockFile.c_str(), O_RDWR);
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? "held" : "not held";
+}
 
 TEST(WorkingFolder, HoldsItsLockWhileItLivesAndGoesWithEverythingInIt)
 {
@@ -103,7 +78,8 @@ TEST(WorkingFolder, SweepRemovesOnlyFoldersNoLiveOperationHolds)
     const fs::path stagedBare = leftBehind(parent.path(), ".op-St4g3e", false);
     fs::create_directory_symlink(target, parent / ".op-L1nked");
 
-    LockHolder other(heldByAnother / ".lock");
+    mkw::test::ChildAtWork other([&] { return holdLock(heldByAnother / ".lock"); });
+    ASSERT_EQ(other.answer(), "held");
     PrivateTempFolder live(parent.path(), "op-");
     writeFile(live.path() / "copy", "in use");
     PrivateTempFolder::sweep(parent.path(), "op-");
@@ -129,31 +105,20 @@ TEST(WorkingFolder, SweepRemovesOnlyFoldersNoLiveOperationHolds)
 TEST(WorkingFolder, AFolderBeingMadeIsNeverSweptAndOneWhoseMakerWasKilledIs)
 {
     mkw::test::TempFolder parent;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t maker = ::fork();
-    if (maker == 0) {
-        // What a maker does up to the moment its folder is made, not yet locked.
-        mkw::json::FolderLock held(parent.path(), false);
+    // What a maker does up to the moment its folder is made, not yet locked.
+    mkw::test::ChildAtWork maker([&] {
+        static mkw::json::FolderLock held(parent.path(), false);
         held.share();
-        const char made = ::mkdir((parent.path() / "op-M4k1ng").c_str(), 0700) == 0 ? 'y' : 'n';
-        (void)!::write(ready[1], &made, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char made = 'n';
-    (void)!::read(ready[0], &made, 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ASSERT_EQ(made, 'y');
+        return ::mkdir((parent.path() / "op-M4k1ng").c_str(), 0700) == 0 ? "made" : "not made";
+    });
+    ASSERT_EQ(maker.answer(), "made");
 
     PrivateTempFolder::sweep(parent.path(), "op-");
     {
         PrivateTempFolder another(parent.path(), "op-");
         EXPECT_TRUE(fs::exists(parent / "op-M4k1ng")) << "a folder being made is not swept";
     }
-    ::kill(maker, SIGKILL);
-    ::waitpid(maker, nullptr, 0);
+    maker.kill();
     PrivateTempFolder::sweep(parent.path(), "op-");
     EXPECT_TRUE(fs::is_empty(parent.path()));
 }

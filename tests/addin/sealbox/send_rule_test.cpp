@@ -84,14 +84,7 @@ TEST_F(SealboxSend, APinMailTheHostRefusesKeepsItsPin)
     outlook.connectMailAccount(&machine.mail());
     auto mail = markedMail("INTERNAL");
     // Bytes an envelope cannot compress: two of them make a message larger than the host sends.
-    std::string large(13u << 20, '\0');
-    std::uint32_t state = 2463534242u;
-    for (char& c : large) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = static_cast<char>(state);
-    }
+    const std::string large = mkw::test::patternBytes(13u << 20);
     mail->attachments->attach("first.bin", large);
     mail->attachments->attach("second.bin", large);
     machine.loop().advance(5);
