@@ -3,6 +3,7 @@
 #include "platform/shell_folders.hpp"
 #include "sim/file_registry.hpp"
 
+#include "json/temporary_file.hpp"
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -21,7 +22,8 @@ public:
     Profile(const Profile&) = delete;
     Profile& operator=(const Profile&) = delete;
 
-    // A fresh profile in a new folder under the system's temporary folder, removed with the profile.
+    // A fresh profile in a new folder under the system's temporary folder, removed with the profile. The profile
+    // holds its folder while it lives, and the temporary profiles of runs that were killed are removed first.
     static std::unique_ptr<Profile> createTemporary();
 
     const std::filesystem::path& root() const { return root_; }
@@ -41,6 +43,7 @@ private:
     FileRegistry registry_;
     std::set<int> unresolvable_;
     bool removeOnExit_ = false;
+    std::unique_ptr<json::FolderLock> held_; // a temporary profile's folder, while its run lives
 };
 
 // A folder made for one test or run, removed with everything in it.
