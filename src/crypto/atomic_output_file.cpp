@@ -5,18 +5,18 @@
 #include "json/file_writer.hpp"
 #include <array>
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <streambuf>
 #include <unistd.h>
-#include <utility>
 
 namespace mkw {
 
 // The bytes go through one buffer that is wiped when the file is done: they may be plain text.
 class AtomicOutputFile::Buffer : public std::streambuf {
 public:
-    explicit Buffer(int fd, int error) : fd_(fd), error_(error) { setp(bytes_.data(), bytes_.data() + bytes_.size()); }
+    explicit Buffer(json::TemporaryFile& file) : file_(file), error_(file.error())
+    {
+        setp(bytes_.data(), bytes_.data() + bytes_.size());
+    }
     ~Buffer() override
     {
         Close();
@@ -25,7 +25,7 @@ public:
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
 
-    int Fd() const { return fd_; }
+    int Fd() const { return file_.fd(); }
     int Error() const { return error_; }
     void Fail(int error)
     {
@@ -34,9 +34,9 @@ public:
     // Closes the file; false (the error kept) when it was not written whole.
     bool Close()
     {
-        if (fd_ < 0) return false;
+        if (file_.fd() < 0) return false;
         const bool written = Drain();
-        if (::close(std::exchange(fd_, -1)) != 0 && written) Fail(errno);
+        if (!file_.close() && written) Fail(errno);
         return written && error_ == 0;
     }
 
@@ -53,10 +53,10 @@ private:
     // Writes what is buffered.
     bool Drain()
     {
-        if (fd_ < 0 || error_ != 0) return false;
+        if (file_.fd() < 0 || error_ != 0) return false;
         const char* at = pbase();
         while (at < pptr()) {
-            const ssize_t written = ::write(fd_, at, static_cast<size_t>(pptr() - at));
+            const ssize_t written = ::write(file_.fd(), at, static_cast<size_t>(pptr() - at));
             if (written < 0) {
                 if (errno == EINTR) continue;
                 Fail(errno);
@@ -69,36 +69,21 @@ private:
         return true;
     }
 
-    int fd_;
+    json::TemporaryFile& file_;
     int error_;
     std::array<char, 65536> bytes_{};
 };
 
-namespace {
-
-// A new file in the target's folder, named so that any target name leaves room for it.
-int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
+AtomicOutputFile::AtomicOutputFile(const std::filesystem::path& target)
+    : target_(target), temporary_(target.parent_path()), buffer_(std::make_unique<Buffer>(temporary_)),
+      stream_(buffer_.get())
 {
-    std::string pattern = (target.parent_path() / ".mkw-out-XXXXXX").string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0) temporary = pattern;
-    return fd;
-}
-
-} // namespace
-
-AtomicOutputFile::AtomicOutputFile(const std::filesystem::path& target) : target_(target), stream_(nullptr)
-{
-    const int fd = CreateTemporary(target, temporary_);
-    buffer_ = std::make_unique<Buffer>(fd, fd < 0 ? errno : 0);
-    stream_.rdbuf(buffer_.get());
-    if (fd < 0) stream_.setstate(std::ios::badbit);
+    if (temporary_.fd() < 0) stream_.setstate(std::ios::badbit);
 }
 
 AtomicOutputFile::~AtomicOutputFile()
 {
     buffer_->Close();
-    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 std::ostream& AtomicOutputFile::Stream()
@@ -114,13 +99,12 @@ bool AtomicOutputFile::Commit(bool durable)
         ok = false;
     }
     ok = buffer_->Close() && ok;
-    if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (ok && !temporary_.renameOver(target_)) {
         buffer_->Fail(errno);
         ok = false;
     }
     // The new content is complete either way; this makes the rename itself durable.
     if (ok && durable) json::sync_folder(target_.parent_path());
-    committed_ = ok;
     return ok;
 }
 

@@ -1,9 +1,11 @@
-// A file written through a new temporary file in the same folder, moved into place only when the writer commits:
-// until then a file already in that place keeps what it held, and a failure, an exception or a killed process never
-// leaves a half-written file under the target's name. The first failing write's system error is kept, so that a
-// caller can say that the disk is full rather than that something failed.
+// A file written through a new temporary file in the same folder (json/temporary_file.hpp), moved into place only
+// when the writer commits: until then a file already in that place keeps what it held, and a failure, an exception
+// or a killed process never leaves a half-written file under the target's name; what a killed process left is swept.
+// The first failing write's system error is kept, so that a caller can say that the disk is full rather than that
+// something failed.
 #pragma once
 
+#include "json/temporary_file.hpp"
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -32,10 +34,9 @@ public:
 private:
     class Buffer;
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    json::TemporaryFile temporary_;
     std::unique_ptr<Buffer> buffer_;
     std::ostream stream_;
-    bool committed_ = false;
 };
 
 } // namespace mkw

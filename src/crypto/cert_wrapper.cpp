@@ -5,7 +5,9 @@
 #include "crypto/secret_bytes.hpp"
 
 #include "json/file_writer.hpp"
+#include "json/temporary_file.hpp"
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace mkw {
@@ -16,13 +18,6 @@ void removeFile(const std::filesystem::path& file)
 {
     std::error_code ec;
     std::filesystem::remove(file, ec);
-}
-
-bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    return !ec;
 }
 
 } // namespace
@@ -59,17 +54,21 @@ bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, co
     if (!IsPlainFileName(address)) return false;
     // The key is zero-filled by the object's destructor on every way out.
     TECCCertificateSecret pair = TECCCertificateSecret::CreateNew(nullptr, address, 0, 0, true);
+    Bytes privateFile = pair.SaveToSecureBinary(password, kKeyFileStripes, kKeyFileRounds);
+    WipeOnExit<Bytes, ZeroFillKeepingLength> wipePrivateFile(privateFile);
+    if (privateFile.empty() || !pair.CheckCRC()) return false;
+    const std::string publicFile = pair.ToVariant(true).HumanReadable();
 
+    // Both files are written whole into temporary files of the folder before either takes its name: the certificate
+    // the user has stays as it is until then, and a process ended meanwhile leaves no file of a name of its own.
     const std::filesystem::path dir(folder);
-    const std::filesystem::path newPrivate = dir / pair.SaveToSecureFileName(0);
-    std::filesystem::path newPublic = newPrivate;
-    newPublic.replace_extension(kPublicExtension);
-    const bool privateWritten = pair.SaveToSecureFiles(password, folder, 1, kKeyFileStripes, kKeyFileRounds);
-    const bool publicWritten = privateWritten && pair.ToFile(newPublic.string());
-    if (!privateWritten || !publicWritten) {
-        // Nothing to put in place: the certificate the user has stays as it is.
-        removeFile(newPrivate);
-        removeFile(newPublic);
+    json::TemporaryFile newPrivate(dir), newPublic(dir);
+    const auto written = [](json::TemporaryFile& file, std::string_view bytes) {
+        return ::fchmod(file.fd(), 0600) == 0 && file.write(bytes, true);
+    };
+    if (newPrivate.fd() < 0 || newPublic.fd() < 0 ||
+        !written(newPrivate, std::string_view(reinterpret_cast<const char*>(privateFile.data()), privateFile.size())) ||
+        !written(newPublic, publicFile)) {
         return false;
     }
 
@@ -79,13 +78,8 @@ bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, co
     // first: when the key cannot follow, the old public part is put back and the old pair stands as it was.
     Bytes oldPublic;
     const bool hadPublic = ReadWholeFile(ownPublic, oldPublic, kKeyFileMaxSize);
-    if (!renameFile(newPublic, ownPublic)) {
-        removeFile(newPrivate);
-        removeFile(newPublic);
-        return false;
-    }
-    if (!renameFile(newPrivate, ownPrivate)) {
-        removeFile(newPrivate);
+    if (!newPublic.renameOver(ownPublic)) return false;
+    if (!newPrivate.renameOver(ownPrivate)) {
         if (hadPublic)
             WriteFileAtomically(ownPublic, oldPublic.data(), oldPublic.size(), FileAccess::OwnerOnly);
         else

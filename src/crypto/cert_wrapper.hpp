@@ -38,8 +38,8 @@ Bytes ECCDecryptWithKey(Bytes& Enc, const std::string& privFile, const std::stri
 // folder name ending with a path delimiter), replacing the files of an earlier pair. True when both files stand
 // under these names. Both are readable by their owner alone. An address that is not a plain file name (one with a
 // path delimiter, "." or "..") is refused, and so are new files that cannot be written or put in place: then the
-// existing files of the address stay as they were. The new files are renamed over the old ones, so the address
-// never lacks a private key file.
+// existing files of the address stay as they were. The new files are written whole as temporary files of the folder
+// (json/temporary_file.hpp) and renamed over the old ones, so the address never lacks a private key file.
 bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, const std::string& password);
 
 } // namespace mkw

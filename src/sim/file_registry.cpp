@@ -1,12 +1,11 @@
 #include "sim/file_registry.hpp"
 
 #include "json/errors.hpp"
+#include "json/temporary_file.hpp"
 #include "json/text_decoding.hpp"
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <unistd.h>
 
 namespace mkw::sim {
 
@@ -24,20 +23,9 @@ void writeFileAtomically(const std::filesystem::path& file, const std::string& b
     // The temporary file has a name of its own, as two runs may share a profile. It is not flushed to disk: the
     // registry is written after every change, and a simulated profile needs a file that is never half-written, not
     // one that survives a power cut.
-    std::string temporary = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw json::FileError("cannot write " + file.string() + ": " + std::strerror(errno));
-    std::string_view rest = bytes;
-    int error = 0;
-    while (!rest.empty() && error == 0) {
-        const ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0 && errno != EINTR) error = errno;
-        if (written > 0) rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
+    json::TemporaryFile temporary(file.parent_path());
+    if (!temporary.write(bytes, false) || !temporary.renameOver(file)) {
+        const int error = errno;
         throw json::FileError("cannot write " + file.string() + ": " + std::strerror(error));
     }
 }

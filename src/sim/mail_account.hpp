@@ -56,8 +56,9 @@ public:
     // (mail_reader.hpp), which could not read it back, or cannot be stored in the Outbox, the user is told and
     // MailError is raised: nothing is sent.
     const SentMail& send(const outlook::Item& item);
-    // The host's Send/Receive: delivers every message waiting in the Outbox, in the order they were sent, and gives
-    // what became of each. Raises MailError when no server is set.
+    // The host's Send/Receive: sweeps the partial messages that killed hosts left in the Outbox, delivers every
+    // message waiting there, in the order they were sent, and gives what became of each. Raises MailError when no
+    // server is set.
     std::vector<SentMail> sendOutbox();
     // The last message sent, if any.
     const std::optional<SentMail>& lastSent() const { return lastSent_; }

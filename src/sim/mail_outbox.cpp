@@ -1,5 +1,6 @@
 #include "sim/mail_outbox.hpp"
 
+#include "json/temporary_file.hpp"
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -11,45 +12,6 @@
 namespace mkw::sim::mail {
 
 namespace {
-
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::filesystem::path& folder)
-    {
-        std::string pattern = (folder / ".outbox-XXXXXX").string();
-        fd_ = ::mkstemp(pattern.data());
-        if (fd_ < 0) throw MailError("cannot write into the outbox " + folder.string() + ": " + std::strerror(errno));
-        path_ = pattern;
-    }
-    ~TemporaryFile()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    void write(std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) fail();
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-        if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-            fd_ = -1;
-            fail();
-        }
-        fd_ = -1;
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    [[noreturn]] void fail() const { throw MailError("cannot write " + path_.string() + ": " + std::strerror(errno)); }
-    int fd_ = -1;
-    std::filesystem::path path_;
-};
 
 std::string timeStamp(std::chrono::system_clock::time_point when)
 {
@@ -137,8 +99,13 @@ std::filesystem::path writeToOutbox(const std::filesystem::path& folder, std::st
                                     std::chrono::system_clock::time_point when)
 {
     createFolder(folder);
-    TemporaryFile temporary(folder);
-    temporary.write(message);
+    json::TemporaryFile temporary(folder);
+    if (temporary.fd() < 0)
+        throw MailError("cannot write into the outbox " + folder.string() + ": " + std::strerror(temporary.error()));
+    if (!temporary.write(message, true)) {
+        const int error = errno;
+        throw MailError("cannot write " + temporary.path().string() + ": " + std::strerror(error));
+    }
     return linkUnderFreeName(temporary.path(), folder, timeStamp(when));
 }
 

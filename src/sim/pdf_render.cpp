@@ -5,6 +5,7 @@
 #include "sim/pdf_printed_lines.hpp"
 #include "sim/xml_text.hpp"
 
+#include "json/file_writer.hpp"
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -131,9 +132,14 @@ void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pd
                 info.replaceKey(key->infoKey, QPDFObjectHandle::newUnicodeString(value));
         doc.getTrailer().replaceKey("/Info", doc.makeIndirectObject(info));
 
-        QPDFWriter writer(doc, file.string().c_str());
+        // Written whole before it takes the file's place: a host killed meanwhile leaves no partial PDF there.
+        QPDFWriter writer(doc);
+        writer.setOutputMemory();
         writer.setStaticID(true);
         writer.write();
+        const auto buffer = writer.getBufferSharedPointer();
+        json::write_file_atomically(
+            file, std::string_view(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()));
     } catch (const std::exception& e) {
         throw std::runtime_error("the document could not be exported to " + file.string() + ": " + e.what());
     }

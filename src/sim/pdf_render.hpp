@@ -19,7 +19,7 @@ struct SimulatedPdf {
 };
 
 // Writes a PDF of the lines with an XMP metadata packet, as an office host's export does. An existing file is
-// replaced.
+// replaced, once the new one is written whole.
 // Raises std::runtime_error when the file cannot be written.
 void writeSimulatedPdf(const std::filesystem::path& file, const SimulatedPdf& pdf);
 

@@ -3,6 +3,7 @@
 #include "platform/shell_folders.hpp"
 #include "sim/file_registry.hpp"
 
+#include "json/temporary_file.hpp"
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -12,7 +13,8 @@ namespace mkw::sim {
 // A user profile on disk, like a Windows user profile: the registry file "registry.txt", the special folders
 // "AppData/Roaming" (application data), "AppData/Local" (local application data) and "Documents", and the mail
 // host's "Outbox", which keeps every message sent until it is delivered, and "Sent", which keeps it then, each as an
-// .eml file. The folders are created when the profile is opened.
+// .eml file. The folders are created when the profile is opened, and the temporary files a host killed while it wrote
+// into them left (json/temporary_file.hpp) are swept then.
 class Profile : public platform::ShellFolders {
 public:
     explicit Profile(std::filesystem::path root);
@@ -20,7 +22,8 @@ public:
     Profile(const Profile&) = delete;
     Profile& operator=(const Profile&) = delete;
 
-    // A fresh profile in a new folder under the system's temporary folder, removed with the profile.
+    // A fresh profile in a new folder under the system's temporary folder, removed with the profile. The profile
+    // holds its folder while it lives, and the temporary profiles of runs that were killed are removed first.
     static std::unique_ptr<Profile> createTemporary();
 
     const std::filesystem::path& root() const { return root_; }
@@ -40,6 +43,7 @@ private:
     FileRegistry registry_;
     std::set<int> unresolvable_;
     bool removeOnExit_ = false;
+    std::unique_ptr<json::FolderLock> held_; // a temporary profile's folder, while its run lives
 };
 
 // A folder made for one test or run, removed with everything in it.

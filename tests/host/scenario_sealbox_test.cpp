@@ -4,10 +4,13 @@
 #include "host/scenario_runner.hpp"
 #include "host_fixture.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,13 +190,21 @@ quit
     mkw::sim::ScopedSystem reinstalled{machine};
 }
 
-// A markwarden-host run on a profile of its own, as a process the test can end.
+// A markwarden-host run on a profile of its own, as a process the test can end. With a file size limit, the kernel
+// ends it at its first write that would make a file larger (SIGXFSZ, which it does not handle): at once, as SIGKILL
+// does, in the middle of writing that file.
 class HostProcess {
 public:
-    HostProcess(const fs::path& scenario, const fs::path& profile, const fs::path& output)
+    HostProcess(const fs::path& scenario, const fs::path& profile, const fs::path& output,
+                rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         pid_ = ::fork();
         if (pid_ == 0) {
+            const rlimit size{fileSizeLimit, fileSizeLimit};
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &size);
             const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             ::dup2(out, 1);
             ::dup2(out, 2);
@@ -221,10 +232,11 @@ public:
         }
         return false;
     }
-    // Ends the host with SIGTERM, as a service manager or a logout does; the status it ended with.
-    int stop()
+    // Ends the host with the signal (by default SIGTERM, as a service manager or a logout does); the status it ended
+    // with.
+    int stop(int signal = SIGTERM)
     {
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, signal);
         ::waitpid(pid_, &status_, 0);
         ended_ = true;
         if (writer_ >= 0) ::close(writer_);
@@ -237,6 +249,12 @@ public:
         ended_ = true;
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
+    // Lets the run go to its end; the signal that ended it, 0 when it exited.
+    int finishSignal()
+    {
+        finish();
+        return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+    }
 
 private:
     pid_t pid_ = -1;
@@ -244,20 +262,6 @@ private:
     int writer_ = -1;
     bool ended_ = false;
 };
-
-// Bytes of a pattern that no file of a profile holds by chance.
-std::string patternBytes(std::size_t size)
-{
-    std::string bytes(size, '\0');
-    std::uint32_t state = 2463534242u;
-    for (char& c : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = static_cast<char>(state);
-    }
-    return bytes;
-}
 
 // Whether any file of the profile holds this piece of the plain text.
 bool profileHolds(const fs::path& profile, const std::string& piece)
@@ -276,7 +280,7 @@ TEST(SealboxKilledHost, NoPlainCopyOutlivesTheNextOperation)
     mkw::test::TempFolder folder;
     const fs::path profile = folder / "profile";
     fs::create_directory(profile);
-    const std::string plain = patternBytes(8 << 20);
+    const std::string plain = mkw::test::patternBytes(8 << 20);
     const std::string piece = plain.substr(3 << 20, 4096);
     const fs::path big = folder.write("big.bin", plain);
     const fs::path small = folder.write("small.txt", "small");
@@ -314,6 +318,148 @@ TEST(SealboxKilledHost, NoPlainCopyOutlivesTheNextOperation)
                                 "expect attachment 1 small.txt.mwx\nquit\n");
     EXPECT_EQ(next->finish(), 0) << mkw::test::readFile(folder / "next.out");
     EXPECT_FALSE(profileHolds(profile, piece));
+}
+
+// What the program leaves only while it works: hidden names (temporary files, locks, the names earlier versions
+// staged folders under) and working folders, anywhere in the profile, as paths in the profile.
+std::vector<std::string> leftoversIn(const fs::path& profile)
+{
+    const std::string workingFolderPrefixes[] = {"op-", "Markwarden_TempData.", "MarkwardenTmp."};
+    std::vector<std::string> found;
+    for (auto it = fs::recursive_directory_iterator(profile); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().filename().string();
+        const bool working = std::any_of(
+            std::begin(workingFolderPrefixes), std::end(workingFolderPrefixes),
+            [&](const std::string& prefix) { return name.size() == prefix.size() + 6 && name.starts_with(prefix); });
+        if (name.starts_with(".") || working) found.push_back(fs::relative(it->path(), profile).string());
+    }
+    return found;
+}
+
+// Hosts killed at points of a large protection, restoration and send: with SIGKILL where the host waits at a held
+// step, and by the file size limit in the middle of writing the plain copy, the envelope and the message into the
+// Outbox. Each leaves something behind; one more start of the mail host leaves no hidden, partial or working file
+// anywhere in the profile, and no piece of the plain text.
+TEST(SealboxKilledHost, NothingOutlivesTheNextStart)
+{
+    mkw::test::TempFolder folder;
+    constexpr std::size_t kSize = 12u << 20;
+    const std::string plain = mkw::test::patternBytes(kSize);
+    const std::string piece = plain.substr(kSize / 2, 4096);
+    const fs::path big = folder.write("big.bin", plain);
+    const fs::path gate = folder / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const auto quoted = [](const fs::path& file) { return "\"" + file.string() + "\""; };
+    const std::string protect = "register\nstart outlook\nnew-mail Big\nadvance 5ms\nattach " + quoted(big) +
+                                "\nanswer input pin-of-the-big-file\nclick PIN\n";
+    const std::string seal = "click OutlookCompose.Markwarden.SealBox\nexpect attachment 1 big.bin.mwx\n";
+    const std::string send = "activate-explorer\nsend\nquit\n";
+    struct KillPoint {
+        const char* what;
+        std::string scenario;
+        rlim_t fileSizeLimit; // or RLIM_INFINITY: SIGKILL at the held step
+        const char* left;     // what the host leaves there
+    };
+    const KillPoint points[] = {
+        {"protection, the plain copy saved", protect + "hold attachment-saves " + quoted(gate) + "\n" + seal + send,
+         RLIM_INFINITY, "mkw_temp/op-"},
+        {"restoration, the plain file written",
+         protect + seal + "answer input pin-of-the-big-file\nhold attachment-adds " + quoted(gate) +
+             "\nclick OutlookCompose.Markwarden.SealBox.Menu.Decrypt\nquit\n",
+         RLIM_INFINITY, "mkw_temp/op-"},
+        {"protection, while the plain copy is written", protect + seal + send, 64u << 10, "mkw_temp/op-"},
+        {"protection, while the envelope is written", protect + seal + send, kSize + 512, "/.mkw-tmp-"},
+        {"send, while the message is written into the Outbox", protect + seal + send, kSize + (64u << 10),
+         "Outbox/.mkw-tmp-"},
+    };
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.what);
+        mkw::test::TempFolder run;
+        const fs::path profile = run / "profile";
+        fs::create_directory(profile);
+        HostProcess killed(run.write("killed.scenario", point.scenario), profile, run / "killed.out",
+                           point.fileSizeLimit);
+        if (point.fileSizeLimit == RLIM_INFINITY) {
+            ASSERT_TRUE(killed.waitsAt(gate)) << mkw::test::readFile(run / "killed.out");
+            killed.stop(SIGKILL);
+        } else {
+            ASSERT_EQ(killed.finishSignal(), SIGXFSZ) << mkw::test::readFile(run / "killed.out");
+        }
+        const std::vector<std::string> left = leftoversIn(profile);
+        EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const std::string& path) {
+            return path.find(point.left) != std::string::npos;
+        })) << "the host was not ended where it was meant to be";
+
+        HostProcess next(run.write("next.scenario", "register\nstart outlook\nquit\n"), profile, run / "next.out");
+        EXPECT_EQ(next.finish(), 0) << mkw::test::readFile(run / "next.out");
+        EXPECT_EQ(leftoversIn(profile), std::vector<std::string>{});
+        EXPECT_FALSE(profileHolds(profile, piece));
+    }
+}
+
+// The entries under a folder, without following a link: each one's kind and mode, and a file's content or a link's
+// target.
+std::map<std::string, std::string> treeOf(const fs::path& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::file_status status = it->symlink_status();
+        std::string entry = std::to_string(static_cast<int>(status.type())) + " " +
+                            std::to_string(static_cast<unsigned>(status.permissions()));
+        if (fs::is_symlink(status))
+            entry += " -> " + fs::read_symlink(it->path()).string();
+        else if (fs::is_regular_file(status))
+            entry += " " + mkw::test::readFile(it->path());
+        tree[fs::relative(it->path(), folder).string()] = entry;
+    }
+    return tree;
+}
+
+// Symbolic links pointing outside the profile in the places of the add-in's folders for working files and of its
+// working and temporary names: start-up, a marking, the send's checks and the Seal Box's PIN mode never follow them,
+// nothing outside changes (no file, no mode), and the Seal Box says why it cannot work.
+TEST_F(SealboxScenario, SymbolicLinksInPlaceOfWorkingFoldersAreNeverFollowed)
+{
+    mkw::test::TempFolder outside;
+    for (const char* target : {"temp", "copies", "marking"}) {
+        fs::create_directories(outside / target / "op-Kill3d");
+        mkw::test::writeFile(outside / target / "op-Kill3d" / ".lock", "");
+        mkw::test::writeFile(outside / target / "op-Kill3d" / "copy.docx", "classified");
+        fs::permissions(outside / target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+    }
+    const fs::path secret = outside.write("secret.txt", "not the program's");
+    const fs::path appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
+    fs::create_directory_symlink(outside / "temp", appData / "mkw_temp");
+    fs::create_directory_symlink(outside / "copies", appData / "Markwarden_TempData.L1nk3d");
+    fs::create_directory_symlink(outside / "copies", appData / ".Markwarden_TempData.L1nk3d");
+    fs::create_directory_symlink(outside / "marking", appData / "MarkwardenTmp.L1nk3d");
+    fs::create_symlink(secret, appData / ".mkw-tmp-L1nk3d");
+    const auto before = treeOf(outside.path());
+
+    ScenarioRunner runner(machine, library);
+    runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+start outlook
+advance 600ms
+new-mail "Links" "Text"
+advance 1100ms
+click OutlookCompose.Markwarden.Classify.Menu.Slot3
+attach ")" MKW_SOURCE_DIR R"(/tests/data/attachments/lo_plain.docx"
+answer message Abort
+send
+expect result cancelled
+answer message OK
+click PIN
+expect message "the folder for working files is a symbolic link, which the add-in never follows"
+quit
+)"));
+    EXPECT_EQ(failed(machine), "");
+    EXPECT_EQ(treeOf(outside.path()), before);
+    for (const char* link : {"mkw_temp", "Markwarden_TempData.L1nk3d", ".Markwarden_TempData.L1nk3d",
+                             "MarkwardenTmp.L1nk3d", ".mkw-tmp-L1nk3d"})
+        EXPECT_TRUE(fs::is_symlink(appData / link)) << link;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "sim/profile.hpp"
+#include "support/child_at_work.hpp"
+#include "support/test_files.hpp"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +34,54 @@ TEST(Profile, ResolvesTheThreeFoldersInsideItselfAndCanFailOnDemand)
         EXPECT_TRUE(profile->folderPath(CSIDL_APPDATA));
         EXPECT_TRUE(std::filesystem::exists(root / "registry.txt"));
     }
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+// Opening a profile is the start of a host: the temporary files a host killed while it wrote the registry, a document
+// or a message left in the profile's folders are swept then; the user's files stay.
+TEST(Profile, OpeningItSweepsWhatKilledHostsLeft)
+{
+    mkw::test::TempFolder root;
+    const std::string leftovers[] = {".mkw-tmp-K1ll3d", "Documents/.mkw-tmp-K1ll3d", "Outbox/.mkw-tmp-K1ll3d",
+                                     "Outbox/.outbox-K1ll3d"};
+    std::filesystem::create_directories(root / "Documents");
+    std::filesystem::create_directories(root / "Outbox");
+    for (const std::string& leftover : leftovers)
+        mkw::test::writeFile(root / leftover, "half written");
+    mkw::test::writeFile(root / "Documents" / "report.docx", "the user's");
+    Profile profile(root.path());
+    for (const std::string& leftover : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(root / leftover)) << leftover;
+    EXPECT_EQ(mkw::test::readFile(root / "Documents" / "report.docx"), "the user's");
+}
+
+// A run's temporary profile is removed when the run ends, and also when it is killed: by the next run that makes
+// one, never while its own run lives.
+TEST(Profile, ATemporaryProfileOfAKilledRunGoesWithTheNextOne)
+{
+    // A system temporary folder of the test's own: the runs of other tests make their profiles in the shared one.
+    mkw::test::TempFolder temporary;
+    const char* const before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() { had ? ::setenv("TMPDIR", value.c_str(), 1) : ::unsetenv("TMPDIR"); }
+    } restore{before != nullptr, saved};
+
+    mkw::test::ChildAtWork run([] {
+        static const auto profile = Profile::createTemporary();
+        return profile->root().string();
+    });
+    const std::string root = run.answer();
+    ASSERT_EQ(std::filesystem::path(root).parent_path(), temporary.path());
+    ASSERT_TRUE(std::filesystem::is_directory(root));
+
+    Profile::createTemporary();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / "registry.txt")) << "its run lives";
+    run.kill();
+    Profile::createTemporary();
     EXPECT_FALSE(std::filesystem::exists(root));
 }
 

@@ -2,6 +2,7 @@
 // Files for tests: a fresh temporary folder removed afterwards, whole-file reads and writes, and running a peer
 // program through the shell.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,20 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Bytes of a pattern that no other file holds by chance and that nothing compresses.
+inline std::string patternBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& c : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = static_cast<char>(state);
+    }
+    return bytes;
+}
 
 inline std::string readFile(const std::filesystem::path& path)
 {

@@ -13,11 +13,12 @@
 #include "platform/system.hpp"
 #include "text/ascii_case.hpp"
 
+#include "json/temporary_file.hpp"
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -58,25 +59,17 @@ bool hasPublicExtension(std::string_view name)
 // folder unchanged, when the content is not a valid public certificate; raises when the attachment cannot be saved.
 bool savePublicCertificate(platform::outlook::Attachment& attachment, const fs::path& target)
 {
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(std::random_device()());
-    std::error_code ec;
-    try {
-        attachment.SaveAsFile(temp.string());
-    } catch (...) {
-        fs::remove(temp, ec);
-        throw;
-    }
+    json::TemporaryFile temp(target.parent_path());
+    if (temp.fd() < 0)
+        throw std::runtime_error("the certificate " + target.filename().string() +
+                                 " cannot be saved: " + std::strerror(temp.error()));
+    // The attachment is saved into it by its name.
+    temp.close();
+    attachment.SaveAsFile(temp.path().string());
     TECCCertificate probe;
-    if (!probe.FromFile(temp.string())) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    if (!probe.FromFile(temp.path().string())) return false;
+    if (!temp.renameOver(target))
         throw std::runtime_error("the certificate " + target.filename().string() + " cannot be saved");
-    }
     return true;
 }
 

@@ -3,12 +3,12 @@
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/special_folder.hpp"
 #include "addin/core/user_messages.hpp"
+#include "addin/core/working_folders.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "platform/system.hpp"
 
 #include "json/unicode.hpp"
 #include <optional>
-#include <system_error>
 
 namespace mkw::addin {
 
@@ -58,11 +58,8 @@ bool ECCCreateOwnCert()
 
     TECCCert& own = globals().myECCCert;
     const std::filesystem::path folder = certFolder();
-    std::error_code ec;
     // Private keys live here: the folder is the user's alone, also when it was there before.
-    std::filesystem::create_directory(folder, ec);
-    if (std::filesystem::is_directory(folder, ec))
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    makeOwnerOnlyFolder(folder);
     if (!ECCCreateKeyFiles(folder.string(), address, password)) {
         own.myECCCertName.clear();
         own.myECCCertPasswd.clear();

@@ -36,9 +36,10 @@ TAddInModule::TAddInModule()
       ClassificationCommands(*this, ribbonHandlers, *this, *this, *this, *this),
       PdfExport(*this, ribbonHandlers, *this, *this, *this, *this),
       AttachmentChecks(static_cast<framework::TadxCOMAddInModule&>(*this)),
-      SendSequence(
-          *this, adxOutlookAppEvents1, *this, *this,
-          [this](const std::shared_ptr<platform::outlook::Item>& item) { return protectAttachmentsForSend(item); })
+      SendSequence(*this, adxOutlookAppEvents1, *this, *this,
+                   [this](const std::shared_ptr<platform::outlook::Item>& item, bool checked) {
+                       return protectAttachmentsForSend(item, checked);
+                   })
 {
     OnAddInInitialize = [this](TComponent* Sender) { adxCOMAddInModuleAddInInitialize(Sender); };
     OnAddInFinalize = [this](TComponent* Sender) { adxCOMAddInModuleAddInFinalize(Sender); };

@@ -1,11 +1,7 @@
 #include "addin/core/private_temp_folder.hpp"
 
-#include <algorithm>
-#include <cctype>
+#include "json/temporary_file.hpp"
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,11 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kLockFile = ".lock";
-constexpr std::size_t kUniqueLength = 6; // what mkdtemp puts in place of "XXXXXX"
-// A folder is made under its name with this mark in front, and moved to its name once it is locked.
-constexpr const char* kStagingMark = ".";
-// The unique part of a name another operation already holds is tried again.
-constexpr int kAttempts = 8;
+// Earlier versions made a folder under its name with this mark in front, and moved it to its name once it was locked.
+constexpr char kStagingMark = '.';
+// A name another operation took at the same moment is drawn again.
+constexpr int kAttempts = 100;
 // Working folders hold files; a deeper tree is not one of ours and is not descended further.
 constexpr int kMaxDepth = 8;
 
@@ -52,25 +47,6 @@ private:
     int fd_;
 };
 
-// The names in an open folder, other than "." and "..".
-std::vector<std::string> namesIn(int folder)
-{
-    std::vector<std::string> names;
-    const int own = ::dup(folder);
-    if (own < 0) return names;
-    DIR* dir = ::fdopendir(own);
-    if (dir == nullptr) {
-        ::close(own);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
 // Removes the entry `name` of an open folder with everything below it. Entries are removed by name relative to
 // their open folder and a folder is entered only through O_NOFOLLOW, so no symbolic link is ever followed, even one
 // put in place while the removal runs.
@@ -79,7 +55,7 @@ void removeEntry(int folder, const std::string& name, int depth)
     if (::unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR || depth == kMaxDepth) return;
     const Fd sub(::openat(folder, name.c_str(), kOpenFolder));
     if (sub.get() < 0) return;
-    for (const std::string& inner : namesIn(sub.get()))
+    for (const std::string& inner : json::names_in(sub.get()))
         removeEntry(sub.get(), inner, depth + 1);
     ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
 }
@@ -90,20 +66,35 @@ void removeFolder(const fs::path& path)
     {
         const Fd folder(::open(path.c_str(), kOpenFolder));
         if (folder.get() < 0) return;
-        for (const std::string& inner : namesIn(folder.get()))
+        for (const std::string& inner : json::names_in(folder.get()))
             removeEntry(folder.get(), inner, 1);
     }
     ::rmdir(path.c_str());
 }
 
-bool isFolderName(const std::string& name, const std::string& prefix)
+bool isFolderName(std::string_view name, const std::string& prefix)
 {
-    return name.size() == prefix.size() + kUniqueLength && name.starts_with(prefix) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (name.starts_with(kStagingMark)) name.remove_prefix(1);
+    return name.starts_with(prefix) && json::is_unique_part(name.substr(prefix.size()));
 }
 
-// Removes the folder `name` of the open parent unless a live operation holds its lock.
+// Refuses a parent of working folders that could not be opened without following a symbolic link in its place, or
+// that is not the user's own.
+void requireOwnParent(const json::FolderLock& folder, const fs::path& parent)
+{
+    if (folder.fd() < 0) {
+        struct stat st {};
+        if (::lstat(parent.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            fail("the folder for working files is a symbolic link, which the add-in never follows (remove the link)",
+                 parent, ELOOP);
+        fail("cannot open the folder for working files", parent, folder.error());
+    }
+    struct stat st {};
+    if (::fstat(folder.fd(), &st) != 0) fail("cannot open the folder for working files", parent, errno);
+    if (st.st_uid != ::geteuid()) fail("the folder for working files belongs to another user", parent, EPERM);
+}
+
+// Removes the folder `name` of the open parent, which the caller holds alone, unless a live operation holds its lock.
 void sweepOne(int parent, const std::string& name)
 {
     struct stat st {};
@@ -119,41 +110,47 @@ void sweepOne(int parent, const std::string& name)
     } else if (errno != ENOENT) {
         return; // whether anyone holds it cannot be told
     }
-    // Nobody holds it, or it has no lock: a folder gets its name only once it is locked, so a folder without a lock
-    // was left by an older version.
-    for (const std::string& inner : namesIn(folder.get()))
+    // Nobody holds it, or it has no lock: a folder is made and locked while its maker holds the parent, so with the
+    // parent held here, a folder without a lock was left by a maker that is gone.
+    for (const std::string& inner : json::names_in(folder.get()))
         removeEntry(folder.get(), inner, 1);
     ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// Removes the folders of the prefix that no live operation holds from an open parent that the caller holds alone.
+void sweepHeld(int parent, const std::string& prefix)
+{
+    for (const std::string& name : json::names_in(parent))
+        if (isFolderName(name, prefix)) sweepOne(parent, name);
 }
 
 } // namespace
 
 PrivateTempFolder::PrivateTempFolder(const fs::path& parent, const std::string& prefix)
 {
-    sweep(parent, prefix);
+    json::FolderLock folder(parent, false);
+    requireOwnParent(folder, parent);
+    if (folder.tryExclusive()) sweepHeld(folder.fd(), prefix);
+    // Held until the new folder holds its own lock: a sweep never sees it without one.
+    folder.share();
     for (int attempt = 1;; ++attempt) {
-        // mkdtemp picks a name no other operation or user holds and makes the folder with mode 0700 in one step. It
-        // is made and locked under its hidden staging name, then moved to its own: a sweep in another process never
-        // sees one of its folders without the lock.
-        std::string staging = (parent / (kStagingMark + prefix + std::string(kUniqueLength, 'X'))).string();
-        if (::mkdtemp(staging.data()) == nullptr) fail("cannot make a working folder", parent, errno);
-        Fd lock(
-            ::open((fs::path(staging) / kLockFile).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        const std::string name = prefix + json::unique_part();
+        if (::mkdirat(folder.fd(), name.c_str(), 0700) != 0) {
+            if (errno == EEXIST && attempt < kAttempts) continue;
+            fail("cannot make a working folder", parent, errno);
+        }
+        const Fd made(::openat(folder.fd(), name.c_str(), kOpenFolder));
+        Fd lock(made.get() < 0
+                    ? -1
+                    : ::openat(made.get(), kLockFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX) != 0) {
             const int error = errno;
-            removeFolder(staging);
-            fail("cannot lock a working folder", staging, error);
+            removeFolder(parent / name);
+            fail("cannot lock a working folder", parent / name, error);
         }
-        const fs::path made = parent / fs::path(staging).filename().string().substr(1);
-        if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, made.c_str(), RENAME_NOREPLACE) == 0) {
-            path_ = made;
-            lock_ = lock.release();
-            return;
-        }
-        // Another operation took that name after its staging folder was moved away from the same unique part.
-        const int error = errno;
-        removeFolder(staging);
-        if (error != EEXIST || attempt == kAttempts) fail("cannot make a working folder", made, error);
+        path_ = parent / name;
+        lock_ = lock.release();
+        return;
     }
 }
 
@@ -172,10 +169,13 @@ void PrivateTempFolder::remove(const fs::path& file) noexcept
 
 void PrivateTempFolder::sweep(const fs::path& parent, const std::string& prefix) noexcept
 {
-    const Fd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) return;
-    for (const std::string& name : namesIn(folder.get()))
-        if (isFolderName(name, prefix)) sweepOne(folder.get(), name);
+    try {
+        json::FolderLock folder(parent, false);
+        requireOwnParent(folder, parent);
+        if (folder.tryExclusive()) sweepHeld(folder.fd(), prefix);
+    } catch (const fs::filesystem_error&) {
+        // Nothing is swept in a folder that working folders are not made in.
+    }
 }
 
 } // namespace mkw::addin

@@ -21,12 +21,19 @@ inline constexpr WorkingFolderKind kMarkingFolders{"", "MarkwardenTmp."};
 // The files of one protection or restoration of a mail's attachments, in the temporary attachment folder.
 inline constexpr WorkingFolderKind kSealboxFolders{"mkw_temp", "op-"};
 
-// Sweeps the folders of every kind. Nothing happens without an application-data folder; never raises.
+// Makes the folder when it is missing and makes it readable by the user alone, also when it was there already. A
+// symbolic link in its place, and another user's folder, are left as they are: no mode is ever changed through a
+// link. The system error when the folder cannot be made or protected, else 0; never raises.
+int makeOwnerOnlyFolder(const std::filesystem::path& folder) noexcept;
+
+// Sweeps the folders of every kind, and the temporary files (json/temporary_file.hpp) of the add-in's own folders.
+// Nothing happens without an application-data folder; never raises.
 void sweepWorkingFolders() noexcept;
 
 // A new working folder of a kind, made once every kind was swept. Its parent is made when it is missing and made
 // readable by the user alone. Raises SpecialFolderError without an application-data folder,
-// std::filesystem::filesystem_error when a folder cannot be made or protected.
+// std::filesystem::filesystem_error when a folder cannot be made or protected, and when the parent is a symbolic link
+// or another user's folder.
 class WorkingFolder : public PrivateTempFolder {
 public:
     explicit WorkingFolder(const WorkingFolderKind& kind);

@@ -225,8 +225,9 @@ void SealboxCommands::protectInMode(const OutlookItemPtr& mail, const std::strin
     }
 }
 
-bool SealboxCommands::protectAttachmentsForSend(const OutlookItemPtr& item)
+bool SealboxCommands::protectAttachmentsForSend(const OutlookItemPtr& item, bool checked)
 {
+    if (!item) return true;
     const std::string mode = getEmailUserProp(item, kSealboxModeProp);
     if (mode == kModePin || mode == kModeCertificate) {
         if (!everyAttachmentProtected(item)) protectAttachments(item, mode);
@@ -235,10 +236,9 @@ bool SealboxCommands::protectAttachmentsForSend(const OutlookItemPtr& item)
             errorAbortBox(notSentMessage(mode, clear));
             return false;
         }
-    } else if (globals().config.automaticallyEncryptAllAttachments) {
+    } else if (checked && globals().config.automaticallyEncryptAllAttachments) {
         encryptEmailAttachments(item, kGenericMethod);
     }
-    pins_.forget(item);
     return true;
 }
 

@@ -54,12 +54,13 @@ public:
     // Certificate mode: protects for the recipients whose public certificates are held and the user's own
     // certificate. True when it protected.
     bool sealboxECCEncrypt();
-    // The send's step for a mail that passed its checks. A mail in PIN or Certificate mode leaves with envelopes
-    // only: attachments not yet protected are protected in the mail's mode; when that cannot be done (the user
-    // cancels) or an attachment is still no envelope, the user is told and the answer is false, so that the send
-    // stops. Any other mail gets Generic copies when the configuration asks for automatic protection. The mail's
-    // PIN is wiped once the mail may go.
-    bool protectAttachmentsForSend(const OutlookItemPtr& item);
+    // The send's step for an item about to leave, checked or not. A mail in PIN or Certificate mode leaves with
+    // envelopes only: attachments not yet protected are protected in the mail's mode; when that cannot be done (the
+    // user cancels) or an attachment is still no envelope, the user is told and the answer is false, so that the
+    // send stops. Any other mail that passed the checks gets Generic copies when the configuration asks for automatic
+    // protection. The mail's PIN stays held: the send may still fail, and it is wiped when the mail leaves (its
+    // window closes).
+    bool protectAttachmentsForSend(const OutlookItemPtr& item, bool checked);
     // Draws the split button and the three mode items from a mode and a state.
     void updateEncryptionButtons(const std::string& mode, const std::string& state);
     void mailItemAttachmentAdd(framework::TOutlookMailItemEvents* Sender,

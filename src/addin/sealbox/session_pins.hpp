@@ -1,7 +1,8 @@
 #pragma once
 // The PINs of the mails in PIN mode, held in memory only and for one mail each: never in a user property, the
 // mailbox or a log. A mail's PIN is held from the moment the user gives it until the mail's attachments are
-// restored, the mail is sent or its window closes; it is wiped then, and when it is replaced.
+// restored or its window closes, as it does when the mail leaves (a send the host refuses keeps it); it is wiped
+// then, and when it is replaced.
 
 #include "platform/office/outlook.hpp"
 

@@ -72,9 +72,14 @@ void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const st
                                                 bool& Cancel)
 {
     // The handler only ever sets Cancel to true: a send it lets pass keeps a cancel another handler set before it.
-    if (!composeWindowOf(host_.FOutlook, Item)) return;
-
     const bool cancelledBefore = Cancel;
+    if (!composeWindowOf(host_.FOutlook, Item)) {
+        // Unchecked, as the mail host sends an item from any other window; but the protection the item's Seal Box
+        // mode asks for is no check, and it still runs or stops the send.
+        if (!cancelledBefore && !protectAttachments_(Item, false)) Cancel = true;
+        return;
+    }
+
     Cancel = true;
     if (!marking_.verifyXHeaderWithMarking()) return;
     if (!checks_.verifyEmailAttachments()) return;
@@ -83,7 +88,7 @@ void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const st
     // its working state.
     if (cancelledBefore) return;
 
-    if (!protectAttachments_(Item)) return;
+    if (!protectAttachments_(Item, true)) return;
 
     AddInGlobals& g = globals();
     const OutlookItemPtr item = getOutlookItem(Item);

@@ -398,14 +398,15 @@ TEST_F(CertificateCommands, SavePublicCertificatesFromAttachments)
         outlook.closeInspector(inspector);
     }
 
-    // No open mail: nothing saved. An attachment that cannot be saved ends the loop after the count is shown.
+    // No open mail: nothing saved. An attachment that cannot be saved (the folder is gone: neither the attachment nor
+    // the temporary file it is saved to can be written) ends the loop after the count is shown.
     machine.transcript().clear();
     click(kSave);
     auto mail = openMail();
     mail->attachments->attach("bob@example.org.public", bob);
     mail->attachments->attach("carol@example.org.public", carol);
     fs::remove_all(certs);
-    EXPECT_THROW(click(kSave), mkw::platform::ComError);
+    EXPECT_THROW(click(kSave), std::runtime_error);
     EXPECT_EQ(texts(), (std::vector<std::string>{report0, report0}));
 }
 

@@ -3,13 +3,13 @@
 #include "add_in_fixture.hpp"
 #include "addin/core/private_temp_folder.hpp"
 #include "addin/core/working_folders.hpp"
+#include "support/child_at_work.hpp"
 #include "support/test_files.hpp"
 
+#include "json/temporary_file.hpp"
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -29,36 +29,12 @@ fs::path leftBehind(const fs::path& parent, const std::string& name, bool withLo
     return parent / name;
 }
 
-// Another process that holds a folder's lock until it is ended.
-class LockHolder {
-public:
-    explicit LockHolder(const fs::path& lockFile)
-    {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(lockFile.c_str(), O_RDWR);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &ok, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char ok = 'n';
-        (void)!::read(ready[0], &ok, 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        EXPECT_EQ(ok, 'y');
-    }
-    ~LockHolder()
-    {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_;
-};
+// Another process that holds a folder's lock until it is killed.
+std::string holdLock(const fs::path& lockFile)
+{
+    const int fd = ::open(lockFile.c_str(), O_RDWR);
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? "held" : "not held";
+}
 
 TEST(WorkingFolder, HoldsItsLockWhileItLivesAndGoesWithEverythingInIt)
 {
@@ -97,8 +73,13 @@ TEST(WorkingFolder, SweepRemovesOnlyFoldersNoLiveOperationHolds)
     fs::create_directory_symlink(target, linkedOut / "out");
     fs::create_symlink(target / "copy.docx", linkedOut / "file");
     writeFile(parent / "op-NotDir", "a file of that form");
+    // Where earlier versions made a folder before it took its name, with and without its lock.
+    const fs::path staged = leftBehind(parent.path(), ".op-St4g3d");
+    const fs::path stagedBare = leftBehind(parent.path(), ".op-St4g3e", false);
+    fs::create_directory_symlink(target, parent / ".op-L1nked");
 
-    LockHolder other(heldByAnother / ".lock");
+    mkw::test::ChildAtWork other([&] { return holdLock(heldByAnother / ".lock"); });
+    ASSERT_EQ(other.answer(), "held");
     PrivateTempFolder live(parent.path(), "op-");
     writeFile(live.path() / "copy", "in use");
     PrivateTempFolder::sweep(parent.path(), "op-");
@@ -106,6 +87,9 @@ TEST(WorkingFolder, SweepRemovesOnlyFoldersNoLiveOperationHolds)
     EXPECT_FALSE(fs::exists(killed));
     EXPECT_FALSE(fs::exists(olderVersion));
     EXPECT_FALSE(fs::exists(linkedOut));
+    EXPECT_FALSE(fs::exists(staged));
+    EXPECT_FALSE(fs::exists(stagedBare));
+    EXPECT_TRUE(fs::is_symlink(parent / ".op-L1nked"));
     EXPECT_EQ(readFile(heldByAnother / "copy.docx"), "classified");
     EXPECT_EQ(readFile(live.path() / "copy"), "in use");
     EXPECT_TRUE(fs::exists(otherName / "copy.docx"));
@@ -114,6 +98,57 @@ TEST(WorkingFolder, SweepRemovesOnlyFoldersNoLiveOperationHolds)
     EXPECT_EQ(readFile(target / "copy.docx"), "classified") << "no link is followed";
     EXPECT_EQ(readFile(target / "sub" / "inner"), "classified");
     EXPECT_EQ(readFile(parent / "op-NotDir"), "a file of that form");
+}
+
+// A folder is made and locked while its maker holds the parent: a sweep never takes one that is being made, and one
+// whose maker was killed before it was locked goes with the next sweep.
+TEST(WorkingFolder, AFolderBeingMadeIsNeverSweptAndOneWhoseMakerWasKilledIs)
+{
+    mkw::test::TempFolder parent;
+    // What a maker does up to the moment its folder is made, not yet locked.
+    mkw::test::ChildAtWork maker([&] {
+        static mkw::json::FolderLock held(parent.path(), false);
+        held.share();
+        return ::mkdir((parent.path() / "op-M4k1ng").c_str(), 0700) == 0 ? "made" : "not made";
+    });
+    ASSERT_EQ(maker.answer(), "made");
+
+    PrivateTempFolder::sweep(parent.path(), "op-");
+    {
+        PrivateTempFolder another(parent.path(), "op-");
+        EXPECT_TRUE(fs::exists(parent / "op-M4k1ng")) << "a folder being made is not swept";
+    }
+    maker.kill();
+    PrivateTempFolder::sweep(parent.path(), "op-");
+    EXPECT_TRUE(fs::is_empty(parent.path()));
+}
+
+// A parent that is a symbolic link, or another user's folder, is refused: no sweep takes anything in or through it,
+// no folder is made in it, and no mode is changed through the link; the refusal says why.
+TEST(WorkingFolder, AParentThatIsASymbolicLinkIsRefused)
+{
+    mkw::test::TempFolder elsewhere;
+    mkw::test::TempFolder parent;
+    const fs::path target = elsewhere.path();
+    leftBehind(target, "op-Kill3d");
+    fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::create_directory_symlink(target, parent / "mkw_temp");
+
+    PrivateTempFolder::sweep(parent / "mkw_temp", "op-");
+    EXPECT_EQ(readFile(target / "op-Kill3d" / "copy.docx"), "classified");
+    try {
+        PrivateTempFolder folder(parent / "mkw_temp", "op-");
+        ADD_FAILURE() << "a folder was made through the link";
+    } catch (const fs::filesystem_error& e) {
+        EXPECT_NE(std::string(e.what()).find("is a symbolic link, which the add-in never follows"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(mkw::addin::makeOwnerOnlyFolder(parent / "mkw_temp"), 0);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    std::vector<std::string> inTarget;
+    for (const auto& entry : fs::directory_iterator(target))
+        inTarget.push_back(entry.path().filename().string());
+    EXPECT_EQ(inTarget, std::vector<std::string>{"op-Kill3d"});
 }
 
 // A new folder sweeps its kind first: what a killed operation left goes before the next one of its kind begins.
@@ -164,16 +199,22 @@ TEST(WorkingFolder, FoldersMadeWhileOthersSweepStayUsable)
 
 using WorkingFolders = AddInTest;
 
-// Every host sweeps every kind when the add-in starts.
+// Every host sweeps every kind when the add-in starts, and the temporary files of the add-in's folders: the
+// application-data folder (the configuration copy, the per-user data file) and the certificate folder.
 TEST_F(WorkingFolders, StartUpSweepsEveryKind)
 {
     const fs::path appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
     const fs::path copies = leftBehind(appData, "Markwarden_TempData.xY12zz");
+    const fs::path staged = leftBehind(appData, ".MarkwardenTmp.xY12zz");
     const fs::path sealbox = leftBehind(appData / "mkw_temp", "op-xY12zz");
+    fs::create_directories(appData / "mkw_certs");
+    const fs::path files[] = {appData / ".mkw-tmp-xY12zz", appData / "mkw_certs" / ".mkw-tmp-xY12zz"};
+    for (const fs::path& file : files)
+        writeFile(file, "half written");
     mkw::addin::TAddInModule module;
     module.OnConnection(word);
-    EXPECT_FALSE(fs::exists(copies));
-    EXPECT_FALSE(fs::exists(sealbox));
+    for (const fs::path& left : {copies, staged, sealbox, files[0], files[1]})
+        EXPECT_FALSE(fs::exists(left)) << left;
     module.OnDisconnection();
 }
 

@@ -3,6 +3,9 @@
 #include "addin/ribbon/ribbon_layout.hpp"
 #include "addin/send/send_fixture.hpp"
 #include "sealbox_fixture.hpp"
+#include "sim/mail_outbox.hpp"
+
+#include <functional>
 
 namespace {
 
@@ -74,4 +77,95 @@ TEST_F(SealboxSend, APinMailThatCannotBeProtectedDoesNotLeave)
               stopped + "copy.txt.mwx\r(encrypt them with the Sealbox button, or remove them)");
 }
 
+// A send the mail host refuses (the message would be too large) puts the mail back as it was, and its PIN stays held:
+// it is wiped when the mail leaves, so a file added afterwards is protected with it without asking again.
+TEST_F(SealboxSend, APinMailTheHostRefusesKeepsItsPin)
+{
+    outlook.connectMailAccount(&machine.mail());
+    auto mail = markedMail("INTERNAL");
+    // Bytes an envelope cannot compress: two of them make a message larger than the host sends.
+    const std::string large = mkw::test::patternBytes(13u << 20);
+    mail->attachments->attach("first.bin", large);
+    mail->attachments->attach("second.bin", large);
+    machine.loop().advance(5);
+    type("the mail's PIN");
+    click(kPinItem);
+    click(kSplit);
+    ASSERT_EQ(mail->attachments->items()[1]->FileName(), "second.bin.mwx");
+    EXPECT_THROW(outlook.send(mail), mkw::sim::mail::MailError);
+    const std::size_t asked = machine.transcript().entries("input-box").size();
+
+    mail->attachments->items()[1]->Delete();
+    mail->attachments->items()[0]->Delete();
+    mail->attachments->attach("late.txt", "added after the refused send");
+    EXPECT_TRUE(outlook.send(mail));
+    EXPECT_EQ(machine.transcript().entries("input-box").size(), asked) << "the PIN is still held";
+    ASSERT_EQ(mail->attachments->Count(), 1);
+    EXPECT_EQ(mail->attachments->items()[0]->FileName(), "late.txt.mwx");
+    mkw::addin::test::expectAllOpenWith(*mail, "the mail's PIN");
+}
+
 } // namespace
+
+namespace mkw::addin::test {
+namespace {
+
+using UncheckedSend = SealboxTest;
+
+// A mail sent while no compose window of its own is in front goes unchecked, but a PIN or Certificate mail still
+// leaves with envelopes only, whatever window is in front: protection is no check.
+TEST_F(UncheckedSend, APinOrCertificateMailLeavesWithEnvelopesOnly)
+{
+    makeOwnCertificate("ann@example.org");
+    const TECCCertificateSecret bob = correspondent("bob@example.org");
+    struct Way {
+        const char* what;
+        std::function<void(sim::outlook::Item&)> leaveUnchecked;
+    };
+    const Way ways[] = {
+        {"the explorer in front", [&](sim::outlook::Item&) { outlook.activateExplorer(); }},
+        {"a read-only body",
+         [](sim::outlook::Item& mail) { mail.editor->setProtection(platform::word::wdAllowOnlyReading); }},
+        {"another mail's window in front", [&](sim::outlook::Item&) { openMail({}); }},
+    };
+    for (const Way& way : ways) {
+        for (const std::string mode : {"Pin", "Certificate"}) {
+            SCOPED_TRACE(std::string(way.what) + ", " + mode);
+            auto mail = openMail({{"a.txt", "in clear"}}, {"bob@example.org"});
+            if (mode == "Pin") {
+                type("the mail's PIN");
+                click(kPinItem);
+            } else {
+                answer(DialogButton::No); // keep the certificate there is
+                click(kCertificate);
+            }
+            ASSERT_EQ(prop(mail, "SealboxMode"), mode);
+            way.leaveUnchecked(*mail);
+            EXPECT_TRUE(outlook.send(mail));
+            ASSERT_EQ(mail->attachments->Count(), 1);
+            for (const auto& attachment : mail->attachments->items()) {
+                SealboxHeader header;
+                ASSERT_EQ(headerOf(attachment->content(), header), SealboxResult::Ok) << attachment->FileName();
+                std::istringstream in(attachment->content());
+                std::ostringstream out;
+                if (mode == "Pin")
+                    EXPECT_EQ(SealboxOpen(in, out, "the mail's PIN"), SealboxResult::Ok);
+                else
+                    EXPECT_EQ(SealboxOpen(in, out, bob), SealboxResult::Ok);
+                EXPECT_NE(out.str().find("in clear"), std::string::npos);
+            }
+        }
+    }
+
+    // One that cannot be protected (no PIN held, and the user gives none) does not leave.
+    auto reopened = openMail({{"a.txt", "in clear"}});
+    setEmailUserProp(reopened, "SealboxMode", "Pin");
+    outlook.activateExplorer();
+    type(std::nullopt);
+    answer(DialogButton::Cancel);
+    EXPECT_FALSE(outlook.send(reopened));
+    EXPECT_EQ(listOf(*reopened), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "in clear"}}));
+}
+
+} // namespace
+} // namespace mkw::addin::test

@@ -213,13 +213,14 @@ public:
     }
 };
 
-// The protection step runs for an item that passed the checks only, and a refusal keeps the send stopped.
-TEST_F(SendSequenceTest, ProtectionRunsOnlyForAPassingItemAndMayStopTheSend)
+// The protection step runs for an item that passed the checks and for one sent unchecked (told so), never for a
+// refused one, and a refusal keeps the send stopped either way.
+TEST_F(SendSequenceTest, ProtectionRunsForEveryItemThatMayLeaveAndMayStopTheSend)
 {
-    std::vector<ol::Item*> calls;
+    std::vector<std::pair<ol::Item*, bool>> calls;
     bool answer = true;
-    WithProtection sequence(module, [&](const std::shared_ptr<ol::Item>& item) {
-        calls.push_back(item.get());
+    WithProtection sequence(module, [&](const std::shared_ptr<ol::Item>& item, bool checked) {
+        calls.emplace_back(item.get(), checked);
         return answer;
     });
     auto refused = markedMail("INTERNAL");
@@ -230,13 +231,23 @@ TEST_F(SendSequenceTest, ProtectionRunsOnlyForAPassingItemAndMayStopTheSend)
     auto passing = markedMail("INTERNAL");
     EXPECT_TRUE(outlook.send(passing));
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], passing.get());
+    EXPECT_EQ(calls[0], std::pair(static_cast<ol::Item*>(passing.get()), true));
+
+    auto unchecked = markedMail("INTERNAL");
+    outlook.activateExplorer();
+    EXPECT_TRUE(outlook.send(unchecked));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], std::pair(static_cast<ol::Item*>(unchecked.get()), false));
 
     answer = false;
     auto stopped = markedMail("INTERNAL");
     EXPECT_FALSE(outlook.send(stopped));
-    EXPECT_EQ(calls.back(), stopped.get());
+    EXPECT_EQ(calls.back().first, stopped.get());
     EXPECT_EQ(header(stopped, "X-Markwarden-Marking"), "") << "nothing is written for a mail that does not go";
+    auto stoppedUnchecked = markedMail("INTERNAL");
+    outlook.activateExplorer();
+    EXPECT_FALSE(outlook.send(stoppedUnchecked));
+    EXPECT_EQ(calls.back(), std::pair(static_cast<ol::Item*>(stoppedUnchecked.get()), false));
 }
 
 } // namespace
