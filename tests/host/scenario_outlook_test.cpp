@@ -52,12 +52,16 @@ expect messages 0
     EXPECT_EQ(lastField(headers, "X-Markwarden-Marking", "value"), confidential);
 }
 
-// The mail host on the example configuration, with a SECRET and a PUBLIC mail received.
-const std::string kSecretAndPublicReceived = R"(
+// The mail host started on the example configuration, which is loaded.
+const std::string kOutlookStarted = R"(
 registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
 register
 start outlook
 advance 600ms
+)";
+
+// The same, with a SECRET and a PUBLIC mail received.
+const std::string kSecretAndPublicReceived = kOutlookStarted + R"(
 received-mail "Secret1" "The plan." X-Markwarden-Marking "{""type"":""Normal"",""x-class"":""SECRET"",""x-rel"":[],""app"":""email""}"
 received-mail "Pub1" "The menu." X-Markwarden-Marking "{""type"":""Normal"",""x-class"":""PUBLIC"",""x-rel"":[],""app"":""email""}"
 )";
@@ -123,11 +127,7 @@ TEST_F(OutlookScenario, AWindowFoundJustBeforeAnotherOpensIsPrepared)
 {
     ScenarioRunner runner(machine, library);
     // The first window is found by the check timer at 1 s, and the second opens while its preparation waits.
-    const int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start outlook
-advance 600ms
+    const int failures = runner.run(parseScenario(kOutlookStarted + R"(
 new-mail A
 advance 420ms
 new-mail B
@@ -163,11 +163,7 @@ TEST_F(OutlookScenario, ASendAfterAReloadThatRenamedTheMailsClassificationSaysSo
     if (signing.status != 0) throw std::runtime_error(signing.output);
 
     ScenarioRunner runner(machine, library);
-    const int failures = runner.run(parseScenario(R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start outlook
-advance 600ms
+    const int failures = runner.run(parseScenario(kOutlookStarted + R"(
 new-mail "Plans" "Dear all"
 advance 1100ms
 click OutlookCompose.Markwarden.Classify.Menu.Slot5
