@@ -148,10 +148,12 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
         tracked.runDue = false;
         due.push_back(tracked);
     }
-    for (const TrackedInspector& tracked : due)
-        if (prepareInspector(tracked.inspector, tracked.selectedItemMarking) == Preparation::done)
-            std::erase_if(globals().newInspectors,
-                          [&](const TrackedInspector& t) { return t.inspector == tracked.inspector && !t.runDue; });
+    for (const TrackedInspector& tracked : due) {
+        if (prepareInspector(tracked.inspector, tracked.selectedItemMarking) == Preparation::waiting) continue;
+        // Done with, unless another call for the window came meanwhile.
+        std::erase_if(windows,
+                      [&](const TrackedInspector& t) { return t.inspector == tracked.inspector && !t.runDue; });
+    }
 }
 
 OutlookMarking::Preparation OutlookMarking::prepareInspector(const std::shared_ptr<ol::Inspector>& insp,
