@@ -263,6 +263,7 @@ TEST_F(ConfigLoadTest, LocationLinesAreBoundedAndShowNoUserNameOrPassword)
         const auto& tips = balloon.Memo1.Items;
         ASSERT_GE(tips.size(), 3u);
         EXPECT_NE(tips[1].find(") " + notice), std::string::npos) << tips[1].substr(0, 2'000);
+        EXPECT_LE(tips[1].size() - tips[1].find(") ") - 2, kLoggedLineBytes);
         for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
             const std::string line = log.substr(start, end - start);
             EXPECT_LE(line.size() - line.find(" - ") - 3, kLoggedLineBytes) << line.substr(0, 100);
