@@ -52,14 +52,6 @@ expect messages 0
     EXPECT_EQ(lastField(headers, "X-Markwarden-Marking", "value"), confidential);
 }
 
-// The mail host started on the example configuration, which is loaded.
-const std::string kOutlookStarted = R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start outlook
-advance 600ms
-)";
-
 // The same, with a SECRET and a PUBLIC mail received.
 const std::string kSecretAndPublicReceived = kOutlookStarted + R"(
 received-mail "Secret1" "The plan." X-Markwarden-Marking "{""type"":""Normal"",""x-class"":""SECRET"",""x-rel"":[],""app"":""email""}"

@@ -372,8 +372,8 @@ TEST_F(InspectorTracking, AnInspectorWithoutAWordEditorIsLogged)
 
 using CheckTimer = AddInTest;
 
-// The add-in switched off and on again in one host process: the library's state outlives the first module, but the
-// window it was tracking and the mail selected then belong to that module's session. The later module prepares
+// The add-in switched off and on again in one host process: the library stays loaded, but the window the first
+// module was tracking and the mail selected then belong to that module's session. The later module prepares
 // every window when its own check timer finds it, without an error for a window that opened before its
 // configuration was loaded, and carries over nothing it did not see selected.
 TEST_F(CheckTimer, ALaterModuleOfTheLibraryStartsAfresh)
