@@ -40,6 +40,14 @@ inline std::string lastField(const std::vector<mkw::sim::Transcript::Entry>& ent
     return "(absent)";
 }
 
+// A scenario's start: the mail host started on the example configuration, which is loaded.
+inline const std::string kOutlookStarted = R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+start outlook
+advance 600ms
+)";
+
 // A fresh machine installed for the test, and the add-in library as the build made it.
 class HostTest : public ::testing::Test {
 protected:

@@ -1,6 +1,9 @@
+#include "../sim/mail_test_support.hpp"
 #include "host/scenario.hpp"
 #include "host/scenario_runner.hpp"
 #include "host_fixture.hpp"
+
+#include <stdexcept>
 
 namespace {
 
@@ -47,6 +50,143 @@ expect messages 0
     EXPECT_EQ(lastField(properties, "markwardenEmailHandled", "printed"), "no");
     auto headers = machine.transcript().entries("item-header");
     EXPECT_EQ(lastField(headers, "X-Markwarden-Marking", "value"), confidential);
+}
+
+// The same, with a SECRET and a PUBLIC mail received.
+const std::string kSecretAndPublicReceived = kOutlookStarted + R"(
+received-mail "Secret1" "The plan." X-Markwarden-Marking "{""type"":""Normal"",""x-class"":""SECRET"",""x-rel"":[],""app"":""email""}"
+received-mail "Pub1" "The menu." X-Markwarden-Marking "{""type"":""Normal"",""x-class"":""PUBLIC"",""x-rel"":[],""app"":""email""}"
+)";
+
+const std::string kSecret = R"({"type": "Normal",   "x-class": "SECRET",   "x-rel":   [],  "app": "email"})";
+
+// A reply to the SECRET mail leaves SECRET, whatever the user selected meanwhile, whatever other window opened
+// meanwhile and whenever: the scenario's last send is that reply's, and python3 reads what left.
+TEST_F(OutlookScenario, AReplyToASecretMailLeavesSecret)
+{
+    struct Case {
+        const char* what;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"another mail selected before the window is prepared", R"(
+select "Secret1"
+reply
+advance 200ms
+select "Pub1"
+advance 2s
+)"},
+        {"a new mail opened after the reply, and the user tries Public on the reply", R"(
+select "Secret1"
+reply
+advance 300ms
+new-mail "M2" "x"
+advance 5s
+activate "[SECRET] RE: Secret1"
+answer message Abort
+click OutlookCompose.Markwarden.Classify.Menu.Slot1
+expect message "Selected classification is lower than previous email classification."
+)"},
+        {"a new mail opened while the reply's preparation waits", R"(
+select "Secret1"
+reply
+advance 420ms
+select "Pub1"
+new-mail "M3" "x"
+advance 3s
+activate "[SECRET] RE: Secret1"
+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScenarioRunner runner(machine, library);
+        const int failures = runner.run(parseScenario(kSecretAndPublicReceived + c.steps + R"(
+expect subject "[SECRET] RE: Secret1"
+send
+expect result sent
+quit
+)"));
+        EXPECT_EQ(failures, 0);
+        const auto& sent = machine.mail().lastSent();
+        ASSERT_TRUE(sent);
+        const mkw::test::PeerMail mail = mkw::test::pythonReads(sent->file);
+        EXPECT_EQ(mail.value("Subject"), "[SECRET] RE: Secret1");
+        EXPECT_EQ(mail.value("X-Markwarden-Marking"), kSecret);
+    }
+}
+
+TEST_F(OutlookScenario, AWindowFoundJustBeforeAnotherOpensIsPrepared)
+{
+    ScenarioRunner runner(machine, library);
+    // The first window is found by the check timer at 1 s, and the second opens while its preparation waits.
+    const int failures = runner.run(parseScenario(kOutlookStarted + R"(
+new-mail A
+advance 420ms
+new-mail B
+advance 3s
+expect subject "[INTERNAL] B"
+send
+expect result sent
+activate "[INTERNAL] A"
+expect subject "[INTERNAL] A"
+show item-properties
+send
+expect result sent
+expect messages 0
+)"));
+    EXPECT_EQ(failures, 0);
+    const auto properties = machine.transcript().entries("item-property");
+    EXPECT_EQ(lastField(properties, "markwardenEmailHandled", "value"), "yes");
+}
+
+// After a reload that renames the classification an open mail carries, the send says which one is gone and what to
+// do, and the mail leaves once the user has classified it again.
+TEST_F(OutlookScenario, ASendAfterAReloadThatRenamedTheMailsClassificationSaysSo)
+{
+    mkw::test::TempFolder folder;
+    std::string text = mkw::test::readFile(MKW_SOURCE_DIR "/examples/markwarden.json");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{R"("real": "SECRET",)", R"("real": "STRICTLY SECRET",)"},
+          {R"("x-class": "SECRET",)", R"("x-class": "STRICT",)"},
+          {R"(\"x-class\":\"SECRET\")", R"(\"x-class\":\"STRICT\")"}})
+        text.replace(text.find(from), from.size(), to);
+    const auto renamed = folder.write("renamed.json", text);
+    const auto signing = shell("'" MKW_BINARY_DIR "/src/tools/markwarden-config' sign '" + renamed.string() + "' 2>&1");
+    if (signing.status != 0) throw std::runtime_error(signing.output);
+
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(kOutlookStarted + R"(
+new-mail "Plans" "Dear all"
+advance 1100ms
+click OutlookCompose.Markwarden.Classify.Menu.Slot5
+expect subject "[SECRET] Plans"
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" +
+                                                  renamed.string() + R"("
+click OutlookCompose.Admin.ReloadConfig
+answer message OK
+answer form RelForm select rgClassifications "STRICTLY SECRET" press btnInsert
+send
+expect result cancelled
+expect messages 1
+expect message "ERROR: The classification ""SECRET"" of the email is no longer in the configuration."
+expect subject "[STRICTLY SECRET] "
+expect body "Classification: STRICTLY SECRET"
+send
+expect result sent
+expect messages 1
+)"));
+    EXPECT_EQ(failures, 0);
+    const auto boxes = machine.transcript().entries("message-box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].field("text"),
+              "ERROR: The classification \"SECRET\" of the email is no longer in the configuration.\r(the "
+              "classification dialogue opens now: classify the email again, afterwards please send again)");
+    const auto& sent = machine.mail().lastSent();
+    ASSERT_TRUE(sent);
+    const mkw::test::PeerMail mail = mkw::test::pythonReads(sent->file);
+    EXPECT_EQ(mail.value("X-Markwarden-Marking"),
+              R"({"type": "Normal",   "x-class": "STRICT",   "x-rel":   [],  "app": "email"})");
+    EXPECT_TRUE(mail.value("Subject").starts_with("[STRICTLY SECRET] ")) << mail.value("Subject");
 }
 
 TEST_F(OutlookScenario, TheExampleScenarioPlays)

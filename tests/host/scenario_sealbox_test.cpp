@@ -114,12 +114,7 @@ TEST_F(SealboxScenario, CertificateModeFromSenderToRecipient)
         folder / "report.pdf",
         std::string(R"(X-Markwarden-Marking={"type": "Normal", "x-class": "INTERNAL", "x-rel": [], "app": "email"})") +
             "\n");
-    const std::string config = R"(
-registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
-register
-start outlook
-advance 600ms
-)";
+    const std::string& config = kOutlookStarted;
     auto certFolder = [](mkw::sim::Machine& user) {
         return *user.profile().folderPath(mkw::platform::CSIDL_APPDATA) / "mkw_certs";
     };

@@ -24,7 +24,6 @@ namespace {
 // One load is one event of the log, however large the file: at most this many problem lines, each of bounded length,
 // then a line that counts the rest.
 constexpr std::size_t kLoggedProblems = 20;
-constexpr std::size_t kLoggedLineBytes = 500;
 
 void logProblems(const ConfigProblems& problems)
 {

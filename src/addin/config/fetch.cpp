@@ -1,6 +1,8 @@
 #include "addin/config/fetch.hpp"
 
 #include "addin/config/location.hpp"
+#include "addin/core/log.hpp"
+#include "text/bounded_text.hpp"
 
 #include "json/errors.hpp"
 #include "json/file_writer.hpp"
@@ -59,14 +61,25 @@ Reached reach(const ConfigFetchContext& context, const std::string& location)
 
 // Replaces the local copy by the checked bytes through a temporary copy of a name of its own, so that the local copy
 // is either the old file or the new one, never a mixture, also while another host on the profile fetches at the
-// same moment. The temporary copy never outlives the call.
-void replaceLocalCopy(const std::filesystem::path& localCopy, const std::string& bytes)
+// same moment. The temporary copy never outlives the call. When the copy cannot be replaced it stays as it was, and
+// the result says why, naming the file.
+std::optional<std::string> replaceLocalCopy(const std::filesystem::path& localCopy, const std::string& bytes)
 {
     try {
         json::write_file_atomically(localCopy, bytes);
-    } catch (const json::FileError&) {
-        // The local copy stays as it was.
+        return std::nullopt;
+    } catch (const json::FileError& error) {
+        return error.what();
     }
+}
+
+// A notice as long as a problem line of the configuration at most, with room for the reason after the location.
+std::string boundedNotice(const std::string& prefix, const std::string& location, const std::string& reason)
+{
+    constexpr std::size_t kShownLocationBytes = 300;
+    std::string notice = prefix + text::shortened(location, kShownLocationBytes);
+    if (!reason.empty()) notice += " (" + reason + ")";
+    return text::shortened(notice, kLoggedLineBytes);
 }
 
 } // namespace
@@ -79,17 +92,18 @@ std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context)
         const std::string prefix = std::string("WARNING - ") + sourceName(source) + " CONFIG FILE ";
         const auto [bytes, whyNot] = reach(context, location);
         if (!bytes) {
-            context.notify(prefix + "NOT REACHABLE - " + shown + (whyNot.empty() ? "" : " (" + whyNot + ")"));
+            context.notify(boundedNotice(prefix + "NOT REACHABLE - ", shown, redactReason(location, whyNot)));
             continue;
         }
         // The notice says why, as markwarden-config verify would: where the JSON breaks, or which check failed.
         if (const ConfigCheckResult check = checkConfigBytes(*bytes, context.frame);
             check.outcome != ConfigCheck::Valid) {
             const char* failed = check.outcome == ConfigCheck::NotJson ? "CORRUPT - " : "INTEGRITY CORRUPT - ";
-            context.notify(prefix + failed + shown + " (" + describeConfigCheck(check) + ")");
+            context.notify(boundedNotice(prefix + failed, shown, describeConfigCheck(check)));
             continue;
         }
-        replaceLocalCopy(context.localCopy, *bytes);
+        if (const auto notStored = replaceLocalCopy(context.localCopy, *bytes))
+            context.notify(text::shortened(prefix + "NOT STORED - " + *notStored, kLoggedLineBytes));
         break;
     }
 

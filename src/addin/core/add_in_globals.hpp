@@ -22,6 +22,15 @@ class TWordProp;
 
 using TStringList = std::vector<std::string>;
 
+// A compose window the mail host opened, with the marking header of the item that was selected in the explorer when
+// the add-in first saw it: the mail that a reply or forward answers. It is kept with the window until the window is
+// prepared, whatever the user selects meanwhile.
+struct TrackedInspector {
+    std::shared_ptr<platform::outlook::Inspector> inspector;
+    std::string selectedItemMarking;
+    bool runDue = true; // a new-inspector call waits for the 50 ms run
+};
+
 // The state of the loaded add-in library: the shared dialog instances, the lists the configuration fills, and the
 // marking state. One per loaded library, shared by every module it serves. Later units add their members here.
 struct AddInGlobals {
@@ -58,8 +67,8 @@ struct AddInGlobals {
     std::string selectedItemMarking;
     bool useDefaultMarking = false;
 
-    // The inspector of the last new-inspector event.
-    std::shared_ptr<platform::outlook::Inspector> newInspector;
+    // The windows of new-inspector calls that are not yet prepared, oldest first.
+    std::vector<TrackedInspector> newInspectors;
 
     // The user's own certificate: its name, read at start-up and set by its creation.
     TECCCert myECCCert;

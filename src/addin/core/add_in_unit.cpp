@@ -44,7 +44,7 @@ void finalizeAddInUnit()
     g.currentMarkingXJSON.clear();
     g.currentMarkingText.clear();
     g.initialMarkingXJSON.clear();
-    g.newInspector.reset();
+    g.newInspectors.clear();
     framework::comServer().clear();
 }
 

@@ -3,11 +3,16 @@
 // the time, " - " and the message, ended by CR LF. Each line is written by its own open, append and close.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace mkw::addin {
+
+// The longest message of a line that quotes outside text (a problem of the configuration, a location the registry
+// names): however long the text, each event of the log and the balloon stays readable.
+inline constexpr std::size_t kLoggedLineBytes = 500;
 
 // The log file in an application-data folder.
 std::filesystem::path logFilePath(const std::filesystem::path& appDataFolder);

@@ -15,6 +15,8 @@
 #include "text/bounded_text.hpp"
 
 #include "json/unicode.hpp"
+#include <algorithm>
+#include <vector>
 
 namespace mkw::addin {
 
@@ -33,6 +35,38 @@ std::string adoptedHeaderMarking(TRelForm& form, const std::string& header)
         writeLogLine("Event:NewInspector: the marking header of the selected mail is carried over without " +
                      text::joinedFirst(adopted.dropped, ", ", {.entries = 10, .entryBytes = 100}));
     return std::move(adopted.xjson);
+}
+
+// The mail of a window that composes one: a mail in an editable word processor editor. Null for any other window,
+// and for one that cannot be asked (an editor that is no document, an item that is gone): such a window must not
+// keep the others from being found.
+OutlookItemPtr composedMail(const std::shared_ptr<ol::Inspector>& insp) noexcept
+{
+    try {
+        auto current = insp ? insp->CurrentItem() : nullptr;
+        if (!current || !current->QueryMailItem()) return nullptr;
+        auto doc = insp->WordEditor();
+        if (!doc || doc->ProtectionType() != platform::word::wdNoProtection) return nullptr;
+        return current;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool runDue(const std::vector<TrackedInspector>& windows, const std::shared_ptr<ol::Inspector>& insp)
+{
+    auto tracked = std::ranges::find(windows, insp, &TrackedInspector::inspector);
+    return tracked != windows.end() && tracked->runDue;
+}
+
+// Drops the windows that were closed before they were prepared (opened for reading, say), unless a call for one
+// still waits for its run.
+void forgetClosedWindows(std::vector<TrackedInspector>& windows,
+                         const std::vector<std::shared_ptr<ol::Inspector>>& open)
+{
+    std::erase_if(windows, [&](const TrackedInspector& tracked) {
+        return !tracked.runDue && std::ranges::find(open, tracked.inspector) == open.end();
+    });
 }
 
 } // namespace
@@ -57,7 +91,15 @@ OutlookMarking::OutlookMarking(framework::TadxCOMAddInModule& host, framework::T
 
 void OutlookMarking::adxOutlookAppEvents1NewInspector(TComponent*, const std::shared_ptr<ol::Inspector>& Inspector)
 {
-    globals().newInspector = Inspector;
+    auto& windows = globals().newInspectors;
+    auto tracked = std::ranges::find(windows, Inspector, &TrackedInspector::inspector);
+    // The first call for a window takes the explorer's selection: when the host opens a reply or a forward, that is
+    // the mail answered. The check timer's call for the same window comes later, when the user may have selected
+    // another mail, and keeps what the first one took.
+    if (tracked == windows.end())
+        windows.push_back({.inspector = Inspector, .selectedItemMarking = globals().selectedItemMarking});
+    else
+        tracked->runDue = true;
     inspectorTimer_.setEnabled(true);
 }
 
@@ -72,16 +114,22 @@ void OutlookMarking::TimerCheckInspectorsTimer(TComponent*)
     }
     if (!inspectors) return;
 
-    if (const int count = inspectors->Count(); count > 0) {
-        auto insp = inspectors->Item(count);
-        auto current = insp ? insp->CurrentItem() : nullptr;
-        if (current && current->QueryMailItem()) {
-            auto doc = insp->WordEditor();
-            if (doc && doc->ProtectionType() == platform::word::wdNoProtection &&
-                getEmailUserProp(current, kEmailHandledProp).empty()) {
-                setEmailUserProp(current, kEmailHandledProp, "no");
-                adxOutlookAppEvents1NewInspector(&host_, insp);
-            }
+    std::vector<std::shared_ptr<ol::Inspector>> open;
+    for (int i = 1, count = inspectors->Count(); i <= count; ++i)
+        open.push_back(inspectors->Item(i));
+    forgetClosedWindows(globals().newInspectors, open);
+    // Every compose window, wherever it stands in the collection: one that is not the last would otherwise wait
+    // until every window opened after it is closed.
+    for (const auto& insp : open) {
+        const OutlookItemPtr mail = composedMail(insp);
+        if (!mail) continue;
+        const std::string handled = getEmailUserProp(mail, kEmailHandledProp);
+        if (handled.empty()) {
+            setEmailUserProp(mail, kEmailHandledProp, "no");
+            adxOutlookAppEvents1NewInspector(&host_, insp);
+        } else if (handled == "no" && !runDue(globals().newInspectors, insp)) {
+            // Found before, and its preparation did not end: it is handed over again.
+            adxOutlookAppEvents1NewInspector(&host_, insp);
         }
     }
     checkInspectorsTimer_.setEnabled(true);
@@ -90,45 +138,71 @@ void OutlookMarking::TimerCheckInspectorsTimer(TComponent*)
 void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
 {
     inspectorTimer_.setEnabled(false);
+    // Every window with a call since the last run, each with what it took when it opened: a later window's call
+    // must not take an earlier one's place. The list is read first, as preparing a window may show a message, and
+    // the host's events go on meanwhile.
+    auto& windows = globals().newInspectors;
+    std::vector<TrackedInspector> due;
+    for (TrackedInspector& tracked : windows) {
+        if (!tracked.runDue) continue;
+        tracked.runDue = false;
+        due.push_back(tracked);
+    }
+    for (const TrackedInspector& tracked : due) {
+        if (prepareInspector(tracked.inspector, tracked.selectedItemMarking) == Preparation::waiting) continue;
+        // Done with, unless another call for the window came meanwhile.
+        std::erase_if(windows,
+                      [&](const TrackedInspector& t) { return t.inspector == tracked.inspector && !t.runDue; });
+    }
+}
+
+OutlookMarking::Preparation OutlookMarking::prepareInspector(const std::shared_ptr<ol::Inspector>& insp,
+                                                             const std::string& selectedItemMarking)
+{
     AddInGlobals& g = globals();
-    auto insp = g.newInspector;
-    if (!insp) return;
+    if (!insp) return Preparation::done;
     OutlookItemPtr current;
     std::shared_ptr<platform::word::Document> doc;
     try {
         current = insp->CurrentItem();
-        if (!current) return;
+        if (!current) return Preparation::done;
         doc = insp->WordEditor();
     } catch (const std::exception&) {
-        return;
+        return Preparation::done;
     }
     if (!doc) {
         writeLogLine("Event:NewInspector: objDoc = nil");
-        return;
+        return Preparation::done;
     }
     OutlookItemPtr item = getOutlookItem(current);
-    if (!item) return;
+    if (!item) return Preparation::done;
     // Everything below concerns this window's item, also when the user has since gone back to another window.
 
-    selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON);
-    g.classificationFormat.app = "Outlook";
-    const std::string defaultMarking = g.RelForm->getXJSONStrFromRelForm();
+    // The default marking as a marking text of the mail host. It is composed only for a window that is prepared now:
+    // a window may open before the configuration is loaded, and wait.
+    const auto defaultMarking = [&g] {
+        selectMarkingFromXJSON(*g.RelForm, g.defaultMarkingXJSON);
+        g.classificationFormat.app = "Outlook";
+        return g.RelForm->getXJSONStrFromRelForm();
+    };
 
     switch (outlookItemKind(item->Class())) {
     case OutlookItemKind::mail: {
-        // The check timer hands a compose window over with the flag "no"; any other value means not yet, or done.
-        if (getEmailUserProp(item, kEmailHandledProp) != "no") return;
+        // The check timer hands a compose window over with the flag "no"; an empty one means not yet found.
+        const std::string handled = getEmailUserProp(item, kEmailHandledProp);
+        if (handled.empty()) return Preparation::waiting;
+        if (handled != "no") return Preparation::done;
         setEmailUserProp(item, kEmailHandledProp, "yes");
-        setEmailUserProp(item, kNextMarkProp, defaultMarking);
+        setEmailUserProp(item, kNextMarkProp, defaultMarking());
         // A mail with content already (a reply, a forward, a signature) carries a marking over: the header of the
-        // item selected in the explorer, else a text marking quoted in the body. The body is read once (it may be
-        // long) and let go before a marking is applied.
+        // item selected when the window opened, else a text marking quoted in the body. The body is read once (it
+        // may be long) and let go before a marking is applied.
         if (const std::string body = item->Body(); json::utf16_length(body) >= 2 || !item->Subject().empty()) {
             std::string carried;
-            if (getClassLevel(*g.RelForm, g.selectedItemMarking) != -1) {
-                carried = adoptedHeaderMarking(*g.RelForm, g.selectedItemMarking);
+            if (getClassLevel(*g.RelForm, selectedItemMarking) != -1) {
+                carried = adoptedHeaderMarking(*g.RelForm, selectedItemMarking);
             } else {
-                if (!g.selectedItemMarking.empty())
+                if (!selectedItemMarking.empty())
                     writeLogLine("Event:NewInspector: the marking header of the selected mail names no configured "
                                  "classification and is not carried over");
                 carried = getXJSONFromIISMC(*g.RelForm, body);
@@ -144,19 +218,20 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
     case OutlookItemKind::appointment:
         // Only an appointment that was never saved; a saved one keeps what it has.
         if (item->EntryID().empty() && g.useDefaultMarking) {
-            setEmailUserProp(item, kNextMarkProp, defaultMarking);
+            setEmailUserProp(item, kNextMarkProp, defaultMarking());
             addMarkerToInspector(insp);
         }
         break;
     case OutlookItemKind::meeting:
         if (g.useDefaultMarking) {
-            setEmailUserProp(item, kNextMarkProp, defaultMarking);
+            setEmailUserProp(item, kNextMarkProp, defaultMarking());
             addMarkerToInspector(insp);
         }
         break;
     case OutlookItemKind::unsupported:
         break;
     }
+    return Preparation::done;
 }
 
 void OutlookMarking::adxOutlookAppEvents1ExplorerSelectionChange(TComponent*)

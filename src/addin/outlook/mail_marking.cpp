@@ -8,10 +8,14 @@
 #include "addin/marking/marking_rtf_file.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
+#include "addin/marking/text_helpers.hpp"
 #include "addin/outlook/item_props.hpp"
 #include "addin/outlook/marking_search.hpp"
 #include "addin/outlook/outlook_marking.hpp"
 #include "addin/outlook/subject_prefix.hpp"
+#include "text/bounded_text.hpp"
+
+#include <optional>
 
 namespace mkw::addin {
 
@@ -37,6 +41,18 @@ void selectMarkingSpan(wd::Selection& selection, const std::string& markingText)
 {
     selection.Move(wd::wdStory, -1);
     selection.MoveDown(wd::wdParagraph, static_cast<int>(countChar(markingText, '\r')) + 2, wd::wdExtend);
+}
+
+// The class code of a marking that names no classification of the configuration (a reload renamed or removed it):
+// such a marking can be neither composed nor found in the body. Nothing for a marking the configuration composes, an
+// empty code included (it stands for the first classification). json::ParseError for a damaged text.
+std::optional<std::string> goneClassification(const TRelForm& form, const std::string& marking)
+{
+    const std::string code = xClassFromXJSONStr(marking);
+    if (code.empty()) return std::nullopt;
+    for (const auto& classification : form.classifications())
+        if (equalsIgnoreCase(classification.xHeaderClassStr, code)) return std::nullopt;
+    return code;
 }
 
 } // namespace
@@ -121,14 +137,16 @@ void OutlookMarking::AddMarker2Mail_Word(const std::shared_ptr<ol::Inspector>& i
     }
 
     // Both markings are composed, and the new one's file written, before the body changes: a marking that cannot be
-    // composed or written stops here and leaves the old one in place.
+    // composed or written stops here and leaves the old one in place. An old marking whose classification the
+    // configuration no longer holds cannot be composed again to be found: it stays in the body, as one the user
+    // edited would, and the new marking goes on top.
+    const bool removeOld = !cur.empty() && !goneClassification(*g.RelForm, cur);
     const std::string oldText =
-        cur.empty() ? std::string()
-                    : buildMarkingFromXJSON(*g.RelForm, cur, g.currentMarkingText, g.currentMarkingXJSON);
+        removeOld ? buildMarkingFromXJSON(*g.RelForm, cur, g.currentMarkingText, g.currentMarkingXJSON) : std::string();
     buildMarkingFromXJSON(*g.RelForm, next, g.currentMarkingText, g.currentMarkingXJSON);
     const MarkingRtfFile marking(*g.RelForm);
 
-    if (!cur.empty()) {
+    if (removeOld) {
         // Remove the marking the body shows now. When the user edited it away, nothing is removed and the new
         // marking still goes on top.
         selection->Find()->ClearFormatting();
@@ -167,6 +185,15 @@ bool OutlookMarking::verifyXHeaderWithMarking()
     if (cur.empty()) {
         showErrorBox("ERROR: The email is not yet classified.\r"
                      "(the classification dialogue opens now, afterwards please send again)",
+                     DialogButton::Ok);
+        classify_();
+        return false;
+    }
+    if (const auto gone = goneClassification(*g.RelForm, cur)) {
+        showErrorBox("ERROR: The classification \"" + text::shortened(*gone, 100) +
+                         "\" of the email is no longer in the configuration.\r"
+                         "(the classification dialogue opens now: classify the email again, afterwards please send "
+                         "again)",
                      DialogButton::Ok);
         classify_();
         return false;

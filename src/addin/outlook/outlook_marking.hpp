@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace mkw::addin {
 
@@ -39,6 +40,13 @@ protected:
                    ExcelMarking& excel, PowerPointMarking& powerPoint, std::function<void()> classify);
 
 private:
+    // done: the window needs no further run; waiting: a mail the check timer has not found yet.
+    enum class Preparation { done, waiting };
+    // The 50 ms run for one window: the default marking, the marking carried over from the header that was
+    // selected when it opened, and the marking applied when the configuration asks for it.
+    Preparation prepareInspector(const std::shared_ptr<platform::outlook::Inspector>& insp,
+                                 const std::string& selectedItemMarking);
+
     framework::TadxCOMAddInModule& host_;
     framework::TTimer& inspectorTimer_;
     framework::TTimer& checkInspectorsTimer_;

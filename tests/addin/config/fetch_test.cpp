@@ -218,8 +218,8 @@ TEST_F(ConfigFetchTest, LocationsAreReportedWithoutCredentials)
     locations = {"http://admin:s3cret@" + url.substr(7), ""};
     fetchConfigFile(context);
     ASSERT_FALSE(notices.empty());
-    EXPECT_EQ(notices.front(),
-              "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - " + url + " (the server answered with status 404)");
+    EXPECT_EQ(notices.front(), "WARNING - PRIMARY CONFIG FILE NOT REACHABLE - http://***@" + url.substr(7) +
+                                   " (the server answered with status 404)");
     for (const auto& notice : notices)
         EXPECT_EQ(notice.find("s3cret"), std::string::npos) << notice;
 }

@@ -230,6 +230,68 @@ TEST_F(ConfigLoadTest, AFileOverTheCapIsReportedAsTooLarge)
         << log;
 }
 
+// A checked copy that cannot replace the local copy: the log and the balloon say why, naming the file.
+TEST_F(ConfigLoadTest, ACheckedCopyThatCannotBeStoredSaysWhy)
+{
+    const auto localCopy = *machine.profile().folderPath(platform::CSIDL_APPDATA) / "Markwarden.json";
+    std::filesystem::create_directories(localCopy);
+    test::writeFile(share / "markwarden.json", test::readFile(kExample));
+    setting("ConfigFile", (share / "markwarden.json").string());
+    EXPECT_FALSE(LoadConfiguration(targets));
+    const std::string notice =
+        "WARNING - PRIMARY CONFIG FILE NOT STORED - cannot write " + localCopy.string() + ": Is a directory";
+    EXPECT_NE(logText().find(" - " + notice + "\r\n"), std::string::npos) << logText();
+    const auto& tips = balloon.Memo1.Items;
+    EXPECT_NE(std::ranges::find(tips, "1) " + notice), tips.end()) << ::testing::PrintToString(tips);
+    EXPECT_TRUE(std::filesystem::is_directory(localCopy));
+}
+
+// What a location line shows, in the log and in the balloon: no more than a problem line, and nothing of what
+// stands before the last "@" of a URL, whatever its form; a file path as it is. No location is reachable.
+TEST_F(ConfigLoadTest, LocationLinesAreBoundedAndShowNoUserNameOrPassword)
+{
+    const std::string longPath = (share / std::string(100'000, 'x')).string();
+    const struct {
+        std::string location;
+        std::string shown; // the start of what follows "NOT REACHABLE - "
+    } cases[] = {
+        {"http://ADM1N:Pw9?Zq7@127.0.0.1:1/ok", "http://***@127.0.0.1:1/ok ("},
+        {"http://ADM1N:Pw9/Zq7@127.0.0.1:1/ok", "http://***@127.0.0.1:1/ok ("},
+        {"http://ADM1N:Pw9#Zq7@127.0.0.1:1/ok", "http://***@127.0.0.1:1/ok ("},
+        {"http://ADM1N:Pw9@Zq7@127.0.0.1:1/ok?token=Pw9", "http://***@127.0.0.1:1/ok ("},
+        {"HTTP:\\\\ADM1N:Pw9Zq7@127.0.0.1:1\\ok", "HTTP:\\\\***@127.0.0.1:1\\ok ("},
+        {"http:ADM1N:Pw9Zq7@127.0.0.1:1/ok", "http:***@127.0.0.1:1/ok ("},
+        {" http://ADM1N:Pw9Zq7@127.0.0.1:1/ok", "***@127.0.0.1:1/ok (no such file)"},
+        // The client names the host it took from the malformed user name: the reason is not shown either.
+        {"http://127.0.0.1:1/ADM1N:Pw9Zq7@config.invalid/ok",
+         "http://***@config.invalid/ok (the reason quotes a part of the location that is not shown)"},
+        {longPath, longPath.substr(0, 297) + "... (no such file)"},
+        {"http://127.0.0.1:1/" + std::string(100'000, 'y'), "http://127.0.0.1:1/yyyy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location.substr(0, 60));
+        setting("AlternateConfigFile", c.location);
+        const auto before = logText().size();
+        EXPECT_FALSE(LoadConfiguration(targets));
+        const std::string log = logText().substr(before);
+        const std::string notice = "WARNING - SECONDARY CONFIG FILE NOT REACHABLE - " + c.shown;
+        EXPECT_NE(log.find(" - " + notice), std::string::npos) << log.substr(0, 2'000);
+        // Newest on top: the two location lines, then the line that no configuration is available.
+        const auto& tips = balloon.Memo1.Items;
+        ASSERT_GE(tips.size(), 3u);
+        EXPECT_NE(tips[1].find(") " + notice), std::string::npos) << tips[1].substr(0, 2'000);
+        EXPECT_LE(tips[1].size() - tips[1].find(") ") - 2, kLoggedLineBytes);
+        for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+            const std::string line = log.substr(start, end - start);
+            EXPECT_LE(line.size() - line.find(" - ") - 3, kLoggedLineBytes) << line.substr(0, 100);
+        }
+        for (const std::string& shown : {log, tips[1]}) {
+            for (const char* secret : {"ADM1N", "Pw9", "Zq7"})
+                EXPECT_EQ(shown.find(secret), std::string::npos) << secret << " in " << shown.substr(0, 2'000);
+        }
+    }
+}
+
 TEST_F(ConfigLoadTest, WrongRegistryKindsAndMissingFoldersRaise)
 {
     machine.registry().openKey(platform::RootKey::LocalMachine, kConfigRegistryKey, true)->writeDword("ConfigFile", 1);

@@ -61,19 +61,55 @@ TEST(ConfigLocation, TellsUrlsFromPaths)
 TEST(ConfigLocation, LogsUrlsWithoutCredentialsQueryOrFragment)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"https://admin:s3cret@config.invalid/m.json", "https://config.invalid/m.json"},
-        {"http://token@config.invalid:8080/m.json?x=1", "http://config.invalid:8080/m.json"},
+        {"https://admin:s3cret@config.invalid/m.json", "https://***@config.invalid/m.json"},
+        {"http://token@config.invalid:8080/m.json?x=1", "http://***@config.invalid:8080/m.json"},
         {"https://config.invalid/m.json?access_token=s3cret&v=2", "https://config.invalid/m.json"},
         {"https://config.invalid/m.json#token=s3cret", "https://config.invalid/m.json"},
-        {"https://config.invalid?sig=a@b/c", "https://config.invalid"},
-        {"http://a:b@c@config.invalid", "http://config.invalid"},
-        {"http://config.invalid/path@with-at", "http://config.invalid/path@with-at"},
+        {"http://a:b@c@config.invalid", "http://***@config.invalid"},
+        // Whatever stands before the last "@" may be a user name or password with an unescaped "/", "?" or "#":
+        // nothing of it is shown, also where it is a path or a query.
+        {"http://admin:pa?ss@host/ok", "http://***@host/ok"},
+        {"http://admin:pa/ss@host/ok", "http://***@host/ok"},
+        {"http://admin:pa#ss@host/ok", "http://***@host/ok"},
+        {"http://admin:pa?ss@host/ok?more=1", "http://***@host/ok"},
+        {"https://config.invalid?sig=a@b/c", "https://***@b/c"},
+        {"http://config.invalid/path@with-at", "http://***@with-at"},
+        {"http://admin:pa@ss@", "http://***@"},
+        // Other spellings of the scheme and its slashes, and a URL that does not start with its scheme.
+        {"HTTPS://admin:s3cret@config.invalid", "HTTPS://***@config.invalid"},
+        {"http:\\\\admin:s3cret@config.invalid\\m.json", "http:\\\\***@config.invalid\\m.json"},
+        {"http:admin:s3cret@config.invalid", "http:***@config.invalid"},
+        {"http:///admin:s3cret@config.invalid", "http:///***@config.invalid"},
+        {"httpadmin@config.invalid", "***@config.invalid"},
+        {" http://admin:s3cret@config.invalid", "***@config.invalid"},
+        {"ftp://admin:s3cret@config.invalid", "ftp://***@config.invalid"},
         {"/srv/share/markwarden.json", "/srv/share/markwarden.json"},
         {"/srv/share/#1/markwarden?.json", "/srv/share/#1/markwarden?.json"}, // a path keeps every character
+        {"/srv/a@b/markwarden.json", "/srv/a@b/markwarden.json"},
         {"", ""},
     };
     for (const auto& [location, logged] : cases)
-        EXPECT_EQ(redactLocation(location), logged);
+        EXPECT_EQ(redactLocation(location), logged) << location;
+}
+
+TEST(ConfigLocation, AReasonThatQuotesWhatIsNotShownIsNotShown)
+{
+    const std::string notShown = "the reason quotes a part of the location that is not shown";
+    const struct {
+        const char* location;
+        const char* reason;
+        std::string shown;
+    } cases[] = {
+        {"http://pa/ss@config.invalid/ok", "Could not resolve host: pa", notShown},
+        {"http://ADMIN:pw@config.invalid/ok", "Could not resolve host: admin.example", notShown},
+        {"http://admin:pw@config.invalid/ok", "Could not resolve host: config.invalid",
+         "Could not resolve host: config.invalid"},
+        {"http://config.invalid/ok", "Could not resolve host: config.invalid",
+         "Could not resolve host: config.invalid"},
+        {"/srv/admin@share/m.json", "no such file admin", "no such file admin"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(redactReason(c.location, c.reason), c.shown) << c.location;
 }
 
 } // namespace

@@ -108,12 +108,14 @@ TEST_F(AddInModule, EveryHostGetsTheSameInstancesAndTheSameStartUp)
         EXPECT_NE(g.initialMarkingXJSON.find("\"INTERNAL\""), std::string::npos);
 
         module.OnDisconnection();
-        EXPECT_FALSE(g.ProgressForm);
-        EXPECT_FALSE(g.frmCertList);
-        EXPECT_FALSE(g.bannedFileTypes);
-        EXPECT_FALSE(g.inspectorMailItem);
-        EXPECT_FALSE(g.Balloon);
-        EXPECT_FALSE(g.RelForm);
+        // The state the next module of the library finds: the instance read above is gone with the module.
+        const AddInGlobals& after = globals();
+        EXPECT_FALSE(after.ProgressForm);
+        EXPECT_FALSE(after.frmCertList);
+        EXPECT_FALSE(after.bannedFileTypes);
+        EXPECT_FALSE(after.inspectorMailItem);
+        EXPECT_FALSE(after.Balloon);
+        EXPECT_FALSE(after.RelForm);
     }
 }
 

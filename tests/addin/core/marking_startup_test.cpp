@@ -37,7 +37,7 @@ TEST_F(MarkingStartUp, SelectsTheDefaultMarkingAndKeepsItForTheMailHost)
     EXPECT_EQ(g.classificationFormat.app, "Outlook");
     EXPECT_EQ(g.initialMarkingXJSON, R"({"type": "Normal",   "x-class": "C",   "x-rel":   ["XCAN"],  "app": "email"})");
     module.OnDisconnection();
-    EXPECT_FALSE(g.RelForm);
+    EXPECT_FALSE(globals().RelForm); // the instance read above is gone with the module
 }
 
 TEST_F(MarkingStartUp, AnUnknownDefaultClassificationLeavesNoInitialMarking)

@@ -120,6 +120,116 @@ TEST_F(InspectorTracking, AnAnswerCarriesTheMarkingOfTheAnsweredMailOver)
     EXPECT_TRUE(newBoxes().empty());
 }
 
+// Replies, forwards and new mails opened in every order, the user selecting another mail after each, the timers
+// running at different points between: each window carries the marking of the mail selected when it opened, the
+// mail it answers, and no other.
+TEST_F(InspectorTracking, EachWindowCarriesTheMarkingOfTheMailSelectedWhenItOpened)
+{
+    ASSERT_TRUE(g().useDefaultMarking);
+    auto secret = received("Secret1", "s", marking("SECRET"));
+    auto confidential = received("Conf1", "c", marking("CONFIDENTIAL"));
+    auto pub = received("Pub1", "p", marking("PUBLIC"));
+    const std::shared_ptr<SimItem> answered[] = {secret, confidential, pub};
+    // After opening a window the user selects another mail: a lower one, or a higher one after the lowest.
+    const auto otherThan = [&](const std::shared_ptr<SimItem>& mail) { return mail == pub ? secret : pub; };
+    enum class Kind { reply, forward, newMailWithText, emptyNewMail };
+    std::vector<Kind> order = {Kind::reply, Kind::forward, Kind::newMailWithText, Kind::emptyNewMail};
+    struct Opened {
+        std::shared_ptr<SimItem> item;
+        std::string carried; // the answered mail's marking; empty for an empty new mail
+    };
+    do {
+        for (const int gap : {0, 30, 200, 480, 960}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "order " << static_cast<int>(order[0]) << static_cast<int>(order[1])
+                         << static_cast<int>(order[2]) << static_cast<int>(order[3]) << ", gap " << gap << " ms");
+            std::vector<Opened> opened;
+            for (std::size_t step = 0; step < order.size(); ++step) {
+                const auto& mail = answered[step % 3];
+                selectInExplorer({mail});
+                std::shared_ptr<SimItem> item;
+                switch (order[step]) {
+                case Kind::reply:
+                    item = std::dynamic_pointer_cast<SimItem>(outlook.reply(mail)->CurrentItem());
+                    break;
+                case Kind::forward:
+                    item = std::dynamic_pointer_cast<SimItem>(outlook.forward(mail)->CurrentItem());
+                    break;
+                case Kind::newMailWithText:
+                    item = compose("", "--\r\nKind regards");
+                    break;
+                case Kind::emptyNewMail:
+                    item = compose();
+                    break;
+                }
+                // A new mail with text is answered as a reply is: by the selected mail.
+                opened.push_back({item, order[step] == Kind::emptyNewMail
+                                            ? std::string()
+                                            : GetEmailProp(mail, "X-Markwarden-Marking")});
+                machine.loop().advance(gap / 2);
+                selectInExplorer({otherThan(mail)});
+                machine.loop().advance(gap - gap / 2);
+            }
+            machine.loop().advance(2100);
+            for (const Opened& o : opened) {
+                SCOPED_TRACE(o.item->Subject());
+                EXPECT_EQ(prop(o.item, kEmailHandledProp), "yes");
+                EXPECT_EQ(prop(o.item, kLastMarkProp), o.carried);
+                const std::string shown = o.carried.empty() ? defaultMarking() : o.carried;
+                EXPECT_EQ(prop(o.item, kCurrentMarkProp), shown);
+                EXPECT_EQ(bodyText(o.item).find(markingText(shown)), 0u);
+            }
+            while (!outlook.inspectors().empty())
+                outlook.closeInspector(outlook.inspectors().back());
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_TRUE(newBoxes().empty());
+}
+
+// Windows opened at these moments, in milliseconds from a tick of the check timer (negative: before it), whatever
+// falls between the two timers' runs: none is left unprepared, each gets the default marking.
+TEST_F(InspectorTracking, NoWindowIsLeftUnpreparedWhateverTheTimersDoBetweenNewWindows)
+{
+    ASSERT_TRUE(g().useDefaultMarking);
+    const std::vector<std::vector<int>> cases = {
+        {-500, -480},         // both found at one tick, the later one last in the collection
+        {-500, 0},            // the second window opens at the tick
+        {-500, 1},            // ... while the first one's run waits
+        {-500, 20},           //
+        {-500, 49},           //
+        {-500, 50},           // at the run
+        {-500, 51},           // after it
+        {-10, 10, 30},        // three windows about one tick
+        {-30, -20, -10},      // three windows before it
+        {-500, 10, 1010},     // the third about the next tick
+        {-900, -100, 25, 40}, // four windows
+        {0, 25},              //
+        {-60, -40, 5, 1005, 1045},
+    };
+    // The check timer ticks at every whole second of the clock: it was made with the module, and each tick starts the
+    // next second.
+    const auto now = [&] { return static_cast<long>(machine.clock().tickMilliseconds()); };
+    for (const auto& moments : cases) {
+        SCOPED_TRACE(::testing::PrintToString(moments));
+        long tick = (now() - moments.front()) / 1000 * 1000 + 1000;
+        std::vector<std::shared_ptr<SimItem>> mails;
+        for (const int moment : moments) {
+            machine.loop().advance(static_cast<std::uint64_t>(tick + moment - now()));
+            mails.push_back(compose("M" + std::to_string(mails.size()), "x"));
+        }
+        machine.loop().advance(3000);
+        for (const auto& mail : mails) {
+            SCOPED_TRACE(mail->Subject());
+            EXPECT_EQ(prop(mail, kEmailHandledProp), "yes");
+            EXPECT_EQ(prop(mail, kCurrentMarkProp), defaultMarking());
+            EXPECT_TRUE(mail->Subject().starts_with("[INTERNAL] M"));
+        }
+        while (!outlook.inspectors().empty())
+            outlook.closeInspector(outlook.inspectors().back());
+    }
+    EXPECT_TRUE(newBoxes().empty());
+}
+
 TEST_F(InspectorTracking, ACarriedHeaderIsStoredAsTheMarkingTheAnswerShowsAndWhatItLosesIsLogged)
 {
     const auto logFile = logFilePath(*machine.profile().folderPath(mkw::platform::CSIDL_APPDATA));
@@ -261,6 +371,42 @@ TEST_F(InspectorTracking, AnInspectorWithoutAWordEditorIsLogged)
 }
 
 using CheckTimer = AddInTest;
+
+// The add-in switched off and on again in one host process: the library stays loaded, but the window the first
+// module was tracking and the mail selected then belong to that module's session. The later module prepares
+// every window when its own check timer finds it, without an error for a window that opened before its
+// configuration was loaded, and carries over nothing it did not see selected.
+TEST_F(CheckTimer, ALaterModuleOfTheLibraryStartsAfresh)
+{
+    publishExampleConfiguration();
+    auto confidential = std::make_shared<mkw::sim::outlook::Item>();
+    confidential->Save();
+    confidential->mapiProperties.set(
+        internetHeaderSchemaName("X-Markwarden-Marking"),
+        mkw::platform::Variant::fromText(R"({"type":"Normal","x-class":"CONFIDENTIAL","x-rel":[],"app":"email"})"));
+    auto earlier = std::make_shared<mkw::sim::outlook::Item>();
+    {
+        TAddInModule previous;
+        previous.OnConnection(outlook);
+        machine.loop().advance(500);
+        outlook.select({confidential});
+        outlook.openInspector(earlier);
+        previous.OnDisconnection();
+    }
+    TAddInModule module;
+    module.OnConnection(outlook);
+    auto mail = std::make_shared<mkw::sim::outlook::Item>();
+    mail->setBody("Dear all");
+    outlook.openInspector(mail);
+    machine.loop().advance(1100);
+    EXPECT_TRUE(boxes().empty());
+    for (const auto& item : {earlier, mail}) {
+        EXPECT_EQ(item->userProperties.text(kEmailHandledProp), "yes");
+        EXPECT_EQ(item->userProperties.text(kLastMarkProp), "");
+        EXPECT_EQ(item->Subject(), "[INTERNAL] ");
+    }
+    module.OnDisconnection();
+}
 
 TEST_F(CheckTimer, StopsForGoodOutsideTheMailHost)
 {
