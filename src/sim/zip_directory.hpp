@@ -1,7 +1,7 @@
 #pragma once
 // A zip archive's directory judged before the archive library reads it. Opening an archive with its consistency
-// checked, the library reads every entry's directory record and local header and keeps a copy of each extra field
-// for every entry, and it limits the number of entries only after it read them all: a few kilobytes in which
+// checked, the library reads every entry's directory record and local header and builds every field of their extra
+// fields, and it limits the number of entries only after it read them all: a few kilobytes in which
 // thousands of directory records point at one local header with a 64 KiB extra field cost it gigabytes. What it
 // would read and build is therefore bounded here from the end records, the directory records and the local headers'
 // fixed fields alone:
@@ -11,9 +11,9 @@
 // - the extra-field bytes of every directory record and of the local header each one points at, in all: tooLarge
 //   beyond kMaxExtraFieldBytes; the local headers' names likewise beyond kMaxDirectoryBytes.
 // The library may take any end record of the archive's last 64 KiB, so each is judged, with the Zip64 end record its
-// locator points at; a directory that does not read as directory records (one the library cannot take either) is
-// passed over, and directories that together exceed the archive's size (overlapping ones, made to be read many
-// times) are damaged.
+// locator points at: its directory's records up to the first that does not read as one. A directory that does not
+// begin with a record (one the library cannot take either) is passed over; directories that together exceed the
+// archive's size (overlapping ones, made to be read many times) are damaged.
 
 #include "sim/named_values.hpp"
 
