@@ -216,16 +216,21 @@ TEST(HostCommandLine, ARunStoppedByASignalRemovesItsTemporaryProfile)
 {
     TemporaryFolder folder;
     const auto script = folder.path() / "stop.sh";
-    mkw::sim::writeFileAtomically(script, R"sh(folder=$1; program=$2; signal=$3
-python3 -c 'import socket, time
+    // Each round has a folder of its own. The server takes the fetch's connection and never answers, so the signal
+    // comes while the run is surely inside the fetch; the waits end as soon as what they wait for is there (or the
+    // program has ended), and their bound only keeps a broken build from hanging the test.
+    mkw::sim::writeFileAtomically(script, R"sh(folder=$1/$3; program=$2; signal=$3
+mkdir "$folder" || exit 1
+/usr/bin/python3 -c 'import os, socket, sys, time
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
-print(s.getsockname()[1], flush=True); time.sleep(60)' > "$folder/port" & server=$!
-for i in $(seq 100); do [ -s "$folder/port" ] && break; sleep 0.05; done
+open(sys.argv[1] + ".new", "w").write(str(s.getsockname()[1])); os.rename(sys.argv[1] + ".new", sys.argv[1])
+connection = s.accept(); open(sys.argv[2], "w").close(); time.sleep(600)' "$folder/port" "$folder/connected" &
+server=$!
+for i in $(seq 1200); do [ -e "$folder/port" ] && break; sleep 0.05; done
 printf '%s\n' 'registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string "http://127.0.0.1:'"$(cat "$folder/port")"'/m.json"' \
   register "start outlook" "advance 600ms" > "$folder/stuck.scenario"
 "$program" run "$folder/stuck.scenario" > "$folder/out" 2>&1 & host=$!
-for i in $(seq 200); do grep -q 'text="advance 600ms"' "$folder/out" && break; sleep 0.05; done
-sleep 0.5
+for i in $(seq 1200); do [ -e "$folder/connected" ] || ! kill -0 $host 2>/dev/null && break; sleep 0.05; done
 kill -$signal $host; wait $host; echo "status $?"
 kill $server
 profile=$(sed -n 's/^Markwarden host: .* in profile //p' "$folder/out")
@@ -237,7 +242,7 @@ profile=$(sed -n 's/^Markwarden host: .* in profile //p' "$folder/out")
         auto [code, output] =
             shell("bash '" + script.string() + "' '" + folder.path().string() + "' '" MKW_HOST_PROGRAM "' " + signal);
         EXPECT_EQ(output, "status " + std::to_string(status) + "\nremoved\n")
-            << mkw::sim::readFileBytes(folder.path() / "out");
+            << mkw::sim::readFileBytes(folder.path() / signal / "out");
     }
 }
 
@@ -251,7 +256,7 @@ TEST(HostCommandLine, ARunWhoseReaderIsGoneRemovesItsTemporaryProfile)
     const auto temporary = folder.path() / "tmp";
     std::filesystem::create_directory(temporary);
     // python3 runs the program with its standard output a pipe whose reading end is already closed.
-    const std::string closedReader = "python3 -c 'import os, subprocess, sys\n"
+    const std::string closedReader = "/usr/bin/python3 -c 'import os, subprocess, sys\n"
                                      "reader, writer = os.pipe(); os.close(reader)\n"
                                      "ended = subprocess.run(sys.argv[1:], stdout=writer, stderr=subprocess.DEVNULL)\n"
                                      "print(ended.returncode, os.listdir(os.environ[\"TMPDIR\"]))'";

@@ -44,7 +44,7 @@ HostRun play(const mkw::test::TempFolder& folder, const std::string& name, const
 {
     const auto file = folder.write(name + ".scenario", scenario);
     const auto out = folder / (name + ".out");
-    const auto measured = mkw::test::shell("python3 " MKW_SOURCE_DIR "/tests/host/peak_memory.py '" + out.string() +
+    const auto measured = mkw::test::shell("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/host/peak_memory.py '" + out.string() +
                                            "' '" MKW_HOST_PROGRAM "' run '" + file.string() + "'");
     HostRun run;
     std::istringstream(measured.output) >> run.status >> run.peakKib >> run.cpuSeconds;

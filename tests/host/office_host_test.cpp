@@ -1,5 +1,6 @@
 #include "host/addin_catalog.hpp"
 #include "host/office_host.hpp"
+#include "host/scenario.hpp"
 #include "host/scenario_runner.hpp"
 #include "host_fixture.hpp"
 
@@ -78,6 +79,31 @@ TEST_F(OfficeHostTest, AnAddInWhoseClassOrServerIsMissingIsReportedAndSkipped)
     auto notLoaded = machine.transcript().entries("addin-not-loaded");
     ASSERT_EQ(notLoaded.size(), 1u);
     EXPECT_NE(notLoaded[0].field("problem").find("cannot load /nonexistent/libgone.so"), std::string::npos);
+}
+
+// The library stays loaded when a host quits, and the next host started in the same process connects a new module to
+// it: that module starts as the first did, whatever the host before it had open. A mail window left open in the mail
+// host once reached the word processor's first timer, which showed the add-in's exception box.
+TEST_F(OfficeHostTest, AHostStartedAfterAnotherQuitStartsAsTheFirstDid)
+{
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(R"(
+register
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+start outlook
+advance 1s
+new-mail Draft text
+advance 2s
+quit
+start word
+advance 600ms
+new-document Letter
+quit
+)"));
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(machine.transcript().entries("script-problem").empty());
+    EXPECT_TRUE(machine.transcript().entries("message-box").empty());
+    EXPECT_EQ(machine.transcript().entries("log").size(), 2u);
 }
 
 } // namespace

@@ -63,7 +63,7 @@ struct PeerMail {
 // One python3 run reads them all.
 inline std::vector<PeerMail> pythonReads(const std::vector<std::filesystem::path>& files)
 {
-    std::string command = "python3 " MKW_SOURCE_DIR "/tests/sim/mail_peer.py";
+    std::string command = "/usr/bin/python3 " MKW_SOURCE_DIR "/tests/sim/mail_peer.py";
     for (const auto& file : files)
         command += " " + quoted(file);
     std::vector<PeerMail> mails;

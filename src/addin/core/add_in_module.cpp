@@ -96,6 +96,10 @@ void TAddInModule::adxCOMAddInModuleAddInFinalize(TComponent*)
     g.bannedFileTypes.reset();
     g.Balloon.reset();
     g.frmCertList.reset();
+    // The library stays loaded when its host lets it go, and the next host to start in this process connects a new
+    // module to it: nothing of this one (the configuration, the marking state, a window of the host that quit) may
+    // reach that module.
+    resetGlobals();
 }
 
 void TAddInModule::runStartupStep(const std::function<void()>& step)
