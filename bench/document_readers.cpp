@@ -4,9 +4,10 @@
 // made at start from fixed bytes: a settings part with the marking, a main part, and a stored part of random bytes
 // that sizes the package. Hostile packages beside them, each refused, should cost no more than reading the small one:
 // a settings part whose start tag has 100,000 attributes, or 100,000 namespace declarations, and an archive of
-// 2,000,000 empty entries (about 180 MB). Ends with "RATIO <name> <value>" lines, each the peer's time divided by
-// ours.
+// 2,000,000 empty entries (about 180 MB). First come the "COST" lines of costly_packages.hpp; it ends with
+// "RATIO <name> <value>" lines, each the peer's time divided by ours.
 #include "bench_folder.hpp"
+#include "costly_packages.hpp"
 #include "ratio_recorder.hpp"
 #include "sim/document_file_reader.hpp"
 #include "sim/ooxml_writer.hpp"
@@ -163,6 +164,7 @@ void RegisterAll()
 
 int main(int argc, char** argv)
 {
+    mkw::bench::PrintCostlyPackages();
     MakeSamples();
     MakeHostileFiles();
     RegisterAll();

@@ -5,8 +5,9 @@
 // short and empty lines and of a text marking (whose replies have no room for a formatted alternative and go as text
 // alone), so that a large mail costs a small multiple of reading it, as a small one does. Ends with "RATIO <name>
 // <value>" lines (reading's time divided by the road's) and each road's peak memory beyond what the process held
-// before, against the mail's size.
+// before, against the mail's size; the "COST" lines of costly_mail.hpp come first.
 #include "addin/core/add_in_module.hpp"
+#include "costly_mail.hpp"
 #include "peak_memory.hpp"
 #include "ratio_recorder.hpp"
 #include "repeated_text.hpp"
@@ -171,6 +172,7 @@ void PrintExtraPeak(const Sample& sample)
 
 int main(int argc, char** argv)
 {
+    mkw::bench::PrintCostlyMail();
     for (const Sample& sample : Samples())
         PrintExtraPeak(sample);
     RegisterAll();

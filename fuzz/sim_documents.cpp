@@ -35,15 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readValuesPart(ValuesPart::settings, bytes);
     readValuesPart(ValuesPart::customProperties, bytes);
     RelationshipsHandler relationships("word/document.xml");
-    ContentTypesHandler contentTypes;
+    ContentTypesHandler contentTypes("word/document.xml");
     for (XmlPartHandler* handler :
          {static_cast<XmlPartHandler*>(&relationships), static_cast<XmlPartHandler*>(&contentTypes)}) {
         XmlPartParser parser(*handler);
         if (parser.feed(bytes)) parser.finish();
     }
     // A target resolves to a part of the package: a path without empty, "." or ".." segments.
-    for (const auto& relationship : relationships.relationships()) {
-        const std::string& target = relationship.target;
+    for (const RelationshipType type :
+         {RelationshipType::officeDocument, RelationshipType::settings, RelationshipType::customProperties}) {
+        const std::string target = relationships.first(type).value_or("");
         for (std::size_t start = 0; !target.empty() && start <= target.size();) {
             const std::size_t end = std::min(target.find('/', start), target.size());
             const std::string_view segment = std::string_view(target).substr(start, end - start);
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             start = end + 1;
         }
     }
-    contentTypes.of("word/document.xml");
+    contentTypes.contentType();
     readUserDefinedProperties(bytes);
     if (const auto info = readWordFileInfo(bytes);
         info && info->tableStream != "0Table" && info->tableStream != "1Table")

@@ -51,7 +51,7 @@ bool isMainPartOf(DocumentKind kind, const std::string& contentType)
 }
 
 // Parses a part of the package: read when it arrived whole and is well-formed XML that the handler took.
-ReadStatus parsePart(const OoxmlPackage& package, const std::string& part, XmlPartHandler& handler)
+ReadStatus parsePart(OoxmlPackage& package, const std::string& part, XmlPartHandler& handler)
 {
     XmlPartParser parser(handler);
     const ReadStatus status = package.read(part, [&](std::string_view chunk) { return parser.feed(chunk); });
@@ -60,7 +60,7 @@ ReadStatus parsePart(const OoxmlPackage& package, const std::string& part, XmlPa
 }
 
 // Reads the relationships of the part the handler belongs to; a part without relationships has none.
-ReadStatus readRelationships(const OoxmlPackage& package, RelationshipsHandler& relationships)
+ReadStatus readRelationships(OoxmlPackage& package, RelationshipsHandler& relationships)
 {
     const std::string name = relationshipsPartName(relationships.source());
     return package.has(name) ? parsePart(package, name, relationships) : ReadStatus::read;
@@ -75,7 +75,7 @@ struct ValuesPartFound {
 // The part that holds the values, found as the office applications find it: the package's relationships lead to the
 // main part, whose content type tells the kind; the word processor's settings are the main part's relationship, the
 // custom properties the package's.
-ValuesPartFound findValuesPart(const OoxmlPackage& package, DocumentKind kind)
+ValuesPartFound findValuesPart(OoxmlPackage& package, DocumentKind kind)
 {
     if (!package.has(relationshipsPartName(""))) return {ReadStatus::notThatKind, {}};
     RelationshipsHandler packageRelationships("");
@@ -83,11 +83,11 @@ ValuesPartFound findValuesPart(const OoxmlPackage& package, DocumentKind kind)
     if (status != ReadStatus::read) return {status, {}};
     const auto mainPart = packageRelationships.first(RelationshipType::officeDocument);
     if (!mainPart) return {ReadStatus::notThatKind, {}};
-    ContentTypesHandler contentTypes;
+    ContentTypesHandler contentTypes(*mainPart);
     status = parsePart(package, "[Content_Types].xml", contentTypes);
     if (status == ReadStatus::notThatKind) return {ReadStatus::damaged, {}}; // every package has one
     if (status != ReadStatus::read) return {status, {}};
-    if (!isMainPartOf(kind, contentTypes.of(*mainPart))) return {ReadStatus::notThatKind, {}};
+    if (!isMainPartOf(kind, contentTypes.contentType())) return {ReadStatus::notThatKind, {}};
     if (!package.has(*mainPart)) return {ReadStatus::damaged, {}};
 
     std::optional<std::string> part = packageRelationships.first(RelationshipType::customProperties);
@@ -102,7 +102,7 @@ ValuesPartFound findValuesPart(const OoxmlPackage& package, DocumentKind kind)
 }
 
 // The file starts as an archive does: one that does not open as an archive is a damaged package.
-DocumentValues readPackage(const OoxmlPackage& package, DocumentKind kind)
+DocumentValues readPackage(OoxmlPackage package, DocumentKind kind)
 {
     if (package.status() == ReadStatus::notThatKind) return failed(ReadStatus::damaged);
     if (package.status() != ReadStatus::read) return failed(package.status());

@@ -8,50 +8,105 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace mkw::sim::mail {
 
 namespace {
 
-// What the message's lines hold before it is parsed; see kMaxContentTypeLines and kMaxHeaderLines. The counts stop
-// just past a header limit.
+// What the message's lines hold before it is parsed; see kMaxContentTypeLines, kMaxHeaderLines and
+// kMaxBoundaryLines. The counts stop just past a limit.
 struct LineCounts {
     std::size_t contentTypeLines = 0;
     std::size_t headerLines = 0;
     std::size_t headerBytes = 0;
+    std::size_t boundaryLines = 0;
+
+    bool pastLimits() const
+    {
+        return headerLines > kMaxHeaderLines || headerBytes > kMaxHeaderBytes || boundaryLines > kMaxBoundaryLines;
+    }
+};
+
+// The boundaries that Content-Type headers declare, read by the library as its parser reads them, and the lines that
+// the parser takes for a boundary: "--", a declared boundary, an optional "--", and blanks. Where a multipart type
+// declares no boundary the library reads, any line that begins with "--" may be one.
+class Boundaries {
+public:
+    // A Content-Type header's value, with its continuation lines.
+    void declare(const std::string& value)
+    {
+        ensureGMime();
+        GText unfolded(g_mime_utils_header_unfold(value.c_str()));
+        GPtr<GMimeContentType> type(g_mime_content_type_parse(nullptr, unfolded ? unfolded.get() : ""));
+        const char* boundary = type ? g_mime_content_type_get_parameter(type.get(), "boundary") : nullptr;
+        if (boundary)
+            declared_.emplace(boundary);
+        else
+            // The words alone, wherever they stand: the parser may read a type spelt with blanks around its slash.
+            anyDashes_ = anyDashes_ || text::containsIgnoringAsciiCase(value, "multipart");
+    }
+
+    bool delimits(std::string_view line) const
+    {
+        if (!line.starts_with("--")) return false;
+        if (anyDashes_) return true;
+        line.remove_prefix(2);
+        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ')
+            line.remove_suffix(1);
+        return declared_.contains(line) || (line.ends_with("--") && declared_.contains(line.substr(0, line.size() - 2)));
+    }
+
+private:
+    std::set<std::string, std::less<>> declared_;
+    bool anyDashes_ = false;
 };
 
 LineCounts countLines(std::string_view bytes)
 {
     LineCounts counts;
+    Boundaries boundaries;
     bool inHeaders = true;
     bool inContentType = false; // a Content-Type header and its continuation lines
+    std::string contentType;    // their value
     bool namesMessage = false;
-    bool multipart = false; // only a multipart message has boundaries
-    for (std::size_t start = 0;
-         start < bytes.size() && counts.headerLines <= kMaxHeaderLines && counts.headerBytes <= kMaxHeaderBytes;) {
+    const auto endContentType = [&] {
+        if (inContentType) boundaries.declare(contentType);
+        inContentType = false;
+        contentType.clear();
+    };
+    for (std::size_t start = 0; start < bytes.size() && !counts.pastLimits();) {
         const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
         std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
-        const bool contentType = text::startsWithIgnoringAsciiCase(line, "content-type");
-        if (contentType) ++counts.contentTypeLines;
+        const bool isContentType = text::startsWithIgnoringAsciiCase(line, "content-type");
+        if (isContentType) ++counts.contentTypeLines;
         if (line.ends_with('\r')) line.remove_suffix(1);
+        // Wherever it stands: the parser looks for boundaries in header blocks too.
+        const bool boundary = boundaries.delimits(line);
+        if (boundary) ++counts.boundaryLines;
         if (!inHeaders) {
-            inHeaders = multipart && line.starts_with("--");
+            inHeaders = boundary;
         } else if (line.empty()) {
+            endContentType();
             inHeaders = namesMessage;
             namesMessage = false;
         } else {
             ++counts.headerLines;
             counts.headerBytes += line.size();
             const bool continued = line.front() == ' ' || line.front() == '\t';
-            inContentType = continued ? inContentType : contentType;
-            if (!inContentType) continue;
-            // The words alone, wherever they stand: the parser may read a type spelt with blanks around its slash.
-            namesMessage = namesMessage || text::containsIgnoringAsciiCase(line, "message");
-            multipart = multipart || text::containsIgnoringAsciiCase(line, "multipart");
+            if (!continued) {
+                endContentType();
+                inContentType = isContentType;
+                const std::size_t colon = line.find(':');
+                if (inContentType && colon != std::string_view::npos) contentType = line.substr(colon + 1);
+            } else if (inContentType) {
+                contentType.append("\n").append(line);
+            }
+            namesMessage = namesMessage || (inContentType && text::containsIgnoringAsciiCase(line, "message"));
         }
     }
+    endContentType();
     return counts;
 }
 
@@ -238,7 +293,8 @@ std::string limitProblem(std::string_view bytes)
 {
     if (bytes.size() > kMaxMailBytes) return "the message is larger than 32 MiB";
     const LineCounts lines = countLines(bytes);
-    if (lines.contentTypeLines > kMaxContentTypeLines) return "the message has too many parts";
+    if (lines.contentTypeLines > kMaxContentTypeLines || lines.boundaryLines > kMaxBoundaryLines)
+        return "the message has too many parts";
     if (lines.headerLines > kMaxHeaderLines) return "the message has too many header lines";
     if (lines.headerBytes > kMaxHeaderBytes) return "the message has more than 1 MiB of headers";
     return {};

@@ -25,6 +25,10 @@ inline constexpr std::size_t kMaxParts = 256;
 // lines and bytes of headers (mail servers refuse headers past a few hundred KiB).
 inline constexpr std::size_t kMaxHeaderLines = 20000;
 inline constexpr std::size_t kMaxHeaderBytes = 1u << 20;
+// Lines that the parser takes for a boundary of a multipart (a part starts there, or the multipart ends), counted
+// wherever they stand once a Content-Type header declared that boundary: the parser builds a part at each, whether
+// or not a header follows. A message within the limits above has at most one per leaf part and two per container.
+inline constexpr std::size_t kMaxBoundaryLines = kMaxParts + 2 * kMaxContentTypeLines;
 
 struct MailHeader {
     std::string name;
@@ -62,7 +66,8 @@ struct MailReadResult {
     std::string problem; // why there is no mail
 };
 
-// Why the message is past a limit above, or empty when it is within them all. Reads the bytes once, parsing nothing.
+// Why the message is past a limit above, or empty when it is within them all. Reads the bytes once, parsing only the
+// values of the Content-Type headers (with the library, for the boundaries they declare).
 std::string limitProblem(std::string_view bytes);
 
 // Never raises for any input.

@@ -1,7 +1,10 @@
 #include "sim/ooxml_package.hpp"
 
+#include "sim/zip_directory.hpp"
+
 #include "json/errors.hpp"
 #include "json/regular_file.hpp"
+#include <algorithm>
 #include <array>
 #include <zip.h>
 
@@ -11,59 +14,16 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 64u << 10;
 
-// Bytes at an offset of the archive; fewer when it ends before.
-using ReadAt = std::function<std::string(std::uint64_t offset, std::size_t count)>;
-
-std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t width)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = width; i-- > 0;)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// What the end records claim, checked before the archive library reads the directory they describe: its consistency
-// check reads every entry, and the number of entries is limited only after it. Every end record in the archive's
-// last 64 KiB counts, as the library may take any of them, and with each the Zip64 record its locator points at.
-ReadStatus endRecordClaims(std::uint64_t size, const ReadAt& readAt)
-{
-    constexpr std::size_t kEndRecord = 22;
-    constexpr std::size_t kLocator = 20;
-    constexpr std::size_t kZip64EndRecord = 56;
-    constexpr std::uint64_t kMaxComment = 0xFFFF;
-    const std::uint64_t tailStart = size > kEndRecord + kMaxComment ? size - kEndRecord - kMaxComment : 0;
-    const std::string tail = readAt(tailStart, static_cast<std::size_t>(size - tailStart));
-    const auto tooMuch = [](std::uint64_t entries, std::uint64_t directoryBytes) {
-        return entries > OoxmlPackage::kMaxEntries || directoryBytes > OoxmlPackage::kMaxDirectoryBytes;
-    };
-    constexpr std::string_view kEndSignature("PK\x05\x06", 4);
-    const std::string_view records =
-        std::string_view(tail).substr(0, tail.size() >= kEndRecord ? tail.size() - kEndRecord + 4 : 0);
-    for (std::size_t at = records.find(kEndSignature); at != std::string_view::npos;
-         at = records.find(kEndSignature, at + 1)) {
-        const std::uint64_t entries = std::max(littleEndian(tail, at + 8, 2), littleEndian(tail, at + 10, 2));
-        if (tooMuch(entries, littleEndian(tail, at + 12, 4))) return ReadStatus::tooLarge;
-        const std::uint64_t record = tailStart + at;
-        if (record < kLocator) continue;
-        const std::string locator = readAt(record - kLocator, kLocator);
-        if (locator.size() < kLocator || locator.compare(0, 4, "PK\x06\x07") != 0) continue;
-        const std::string zip64 = readAt(littleEndian(locator, 8, 8), kZip64EndRecord);
-        if (zip64.size() < kZip64EndRecord || zip64.compare(0, 4, "PK\x06\x06") != 0) continue;
-        if (tooMuch(std::max(littleEndian(zip64, 24, 8), littleEndian(zip64, 32, 8)), littleEndian(zip64, 40, 8)))
-            return ReadStatus::tooLarge;
-    }
-    return ReadStatus::read;
-}
-
-// The claims of a file; cannotOpen for what cannot be read or is no regular file.
-ReadStatus fileEndRecordClaims(const std::filesystem::path& file)
+// The directory's verdict for a file, and the file's size; cannotOpen for what cannot be read or is no regular file.
+std::pair<ReadStatus, std::uint64_t> judgeFileDirectory(const std::filesystem::path& file)
 {
     try {
         const json::RegularFile regular(file);
-        return endRecordClaims(regular.size(),
-                               [&](std::uint64_t offset, std::size_t count) { return regular.readAt(offset, count); });
+        return {judgeZipDirectory(regular.size(), [&](std::uint64_t offset,
+                                                      std::size_t count) { return regular.readAt(offset, count); }),
+                regular.size()};
     } catch (const json::FileError&) {
-        return ReadStatus::cannotOpen;
+        return {ReadStatus::cannotOpen, 0};
     }
 }
 
@@ -86,6 +46,7 @@ ReadStatus openFailure(int zipError)
 
 struct OoxmlPackage::Archive {
     zip_t* zip = nullptr;
+    std::uint64_t decodedAllowance = 0; // what the parts still to be read may unpack to
     ~Archive()
     {
         if (zip) zip_discard(zip);
@@ -103,23 +64,21 @@ OoxmlPackage& OoxmlPackage::operator=(OoxmlPackage&&) noexcept = default;
 // The archive is opened with its consistency checked: every entry's local header must agree with the directory.
 OoxmlPackage OoxmlPackage::openFile(const std::filesystem::path& file)
 {
-    const ReadStatus claims = fileEndRecordClaims(file);
-    if (claims != ReadStatus::read) return OoxmlPackage(claims);
+    const auto [directory, size] = judgeFileDirectory(file);
+    if (directory != ReadStatus::read) return OoxmlPackage(directory);
     int zipError = 0;
     auto archive = std::make_unique<Archive>();
     archive->zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
     if (!archive->zip) return OoxmlPackage(openFailure(zipError));
-    if (zip_get_num_entries(archive->zip, 0) > static_cast<zip_int64_t>(kMaxEntries))
-        return OoxmlPackage(ReadStatus::tooLarge);
-    return OoxmlPackage(ReadStatus::read, std::move(archive));
+    return opened(std::move(archive), size);
 }
 
 OoxmlPackage OoxmlPackage::openBytes(std::string_view bytes)
 {
-    const ReadStatus claims = endRecordClaims(bytes.size(), [bytes](std::uint64_t offset, std::size_t count) {
+    const ReadStatus directory = judgeZipDirectory(bytes.size(), [bytes](std::uint64_t offset, std::size_t count) {
         return offset < bytes.size() ? std::string(bytes.substr(static_cast<std::size_t>(offset), count)) : "";
     });
-    if (claims != ReadStatus::read) return OoxmlPackage(claims);
+    if (directory != ReadStatus::read) return OoxmlPackage(directory);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -131,8 +90,14 @@ OoxmlPackage OoxmlPackage::openBytes(std::string_view bytes)
     const int zipError = zip_error_code_zip(&error);
     zip_error_fini(&error);
     if (!archive->zip) return OoxmlPackage(openFailure(zipError));
+    return opened(std::move(archive), bytes.size());
+}
+
+OoxmlPackage OoxmlPackage::opened(std::unique_ptr<Archive> archive, std::uint64_t size)
+{
     if (zip_get_num_entries(archive->zip, 0) > static_cast<zip_int64_t>(kMaxEntries))
         return OoxmlPackage(ReadStatus::tooLarge);
+    archive->decodedAllowance = std::max(kDecodedFloorBytes, size * kDecodedPerPackageByte);
     return OoxmlPackage(ReadStatus::read, std::move(archive));
 }
 
@@ -141,7 +106,7 @@ bool OoxmlPackage::has(const std::string& part) const
     return archive_ && zip_name_locate(archive_->zip, part.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
-ReadStatus OoxmlPackage::read(const std::string& part, const std::function<bool(std::string_view)>& consume) const
+ReadStatus OoxmlPackage::read(const std::string& part, const std::function<bool(std::string_view)>& consume)
 {
     if (!archive_) return status_;
     const zip_int64_t index = zip_name_locate(archive_->zip, part.c_str(), ZIP_FL_NOCASE);
@@ -153,7 +118,8 @@ ReadStatus OoxmlPackage::read(const std::string& part, const std::function<bool(
     if ((stat.valid & needed) != needed) return ReadStatus::damaged;
     if (stat.encryption_method != ZIP_EM_NONE) return ReadStatus::encrypted;
     if (!zip_compression_method_supported(stat.comp_method, 0)) return ReadStatus::damaged;
-    if (stat.size > kMaxPartBytes) return ReadStatus::tooLarge;
+    if (stat.size > archive_->decodedAllowance) return ReadStatus::tooLarge;
+    archive_->decodedAllowance -= stat.size;
 
     zip_file_t* entry = zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0);
     if (!entry) return ReadStatus::damaged;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace mkw::sim {
 
@@ -80,17 +81,22 @@ bool RelationshipsHandler::startElement(int depth, const XmlElement& element)
     const auto target = element.attribute("Target", nullptr);
     const auto mode = element.attribute("TargetMode", nullptr);
     if (!type || !target) return false; // both are required
-    PackageRelationship relationship{typeOf(*type), {}};
-    if (!mode || *mode == "Internal") relationship.target = resolveTarget(source_, *target).value_or("");
-    relationships_.push_back(std::move(relationship));
+    const auto followed = typeOf(*type);
+    if (!followed || (mode && *mode != "Internal")) return true;
+    auto& first = first_[static_cast<std::size_t>(*followed)];
+    if (!first) first = resolveTarget(source_, *target);
     return true;
 }
 
 std::optional<std::string> RelationshipsHandler::first(RelationshipType type) const
 {
-    for (const PackageRelationship& relationship : relationships_)
-        if (relationship.type == type && !relationship.target.empty()) return relationship.target;
-    return std::nullopt;
+    return first_[static_cast<std::size_t>(type)];
+}
+
+ContentTypesHandler::ContentTypesHandler(std::string part) : part_(std::move(part))
+{
+    const auto dot = part_.rfind('.');
+    if (dot != std::string::npos && part_.find('/', dot) == std::string::npos) extension_ = part_.substr(dot + 1);
 }
 
 bool ContentTypesHandler::startElement(int depth, const XmlElement& element)
@@ -101,25 +107,18 @@ bool ContentTypesHandler::startElement(int depth, const XmlElement& element)
     if (element.is("Default", kContentTypesNs)) {
         const auto extension = element.attribute("Extension", nullptr);
         if (!extension || !type) return false;
-        defaults_.emplace_back(*extension, *type);
+        if (!default_ && !extension_.empty() && text::equalsIgnoringAsciiCase(*extension, extension_)) default_ = type;
     } else if (element.is("Override", kContentTypesNs)) {
         const auto name = element.attribute("PartName", nullptr);
         if (!name || !type) return false;
-        overrides_.emplace_back(resolveTarget("", *name).value_or(""), *type);
+        if (!override_ && text::equalsIgnoringAsciiCase(resolveTarget("", *name).value_or(""), part_)) override_ = type;
     }
     return true;
 }
 
-std::string ContentTypesHandler::of(const std::string& part) const
+std::string ContentTypesHandler::contentType() const
 {
-    for (const auto& [name, type] : overrides_)
-        if (text::equalsIgnoringAsciiCase(name, part)) return type;
-    const auto dot = part.rfind('.');
-    if (dot == std::string::npos || part.find('/', dot) != std::string::npos) return {};
-    const std::string extension = part.substr(dot + 1);
-    for (const auto& [name, type] : defaults_)
-        if (text::equalsIgnoringAsciiCase(name, extension)) return type;
-    return {};
+    return override_.value_or(default_.value_or(""));
 }
 
 } // namespace mkw::sim

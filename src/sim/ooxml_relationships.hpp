@@ -6,21 +6,15 @@
 
 #include "sim/xml_part_parser.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mkw::sim {
 
 // The relationship types the readers follow, each in its transitional and its strict spelling.
 enum class RelationshipType { officeDocument, settings, customProperties };
-
-struct PackageRelationship {
-    std::optional<RelationshipType> type; // none for a type the readers do not follow
-    std::string target;                   // the part it leads to ("word/settings.xml"); empty for an external target
-                                          // or one outside the package
-};
 
 // The name of the relationships part of a part ("word/document.xml": "word/_rels/document.xml.rels"), or of the
 // package (an empty name: "_rels/.rels").
@@ -30,34 +24,37 @@ std::string relationshipsPartName(const std::string& source);
 // absolute ("/word/x.xml"), its percent escapes decoded first; nothing when it leads outside the package.
 std::optional<std::string> resolveTarget(const std::string& source, std::string_view target);
 
-// Reads a relationships part; `source` is the part it belongs to.
+// Reads a relationships part; `source` is the part it belongs to. Of the relationships (a document has one for each
+// of its links, images and parts) it keeps only the first that leads to a part in the package, of each type followed.
 class RelationshipsHandler final : public XmlPartHandler {
 public:
     explicit RelationshipsHandler(std::string source) : source_(std::move(source)) {}
     bool startElement(int depth, const XmlElement& element) override;
     // The part the relationships belong to; empty for the package.
     const std::string& source() const { return source_; }
-    // The relationships in the order of the part; valid once the part parsed.
-    const std::vector<PackageRelationship>& relationships() const { return relationships_; }
-    // The target of the first relationship of that type that leads to a part in the package.
+    // The target of the first relationship of that type that leads to a part in the package; valid once the part
+    // parsed.
     std::optional<std::string> first(RelationshipType type) const;
 
 private:
     std::string source_;
-    std::vector<PackageRelationship> relationships_;
+    std::array<std::optional<std::string>, 3> first_; // by RelationshipType
 };
 
-// Reads the content-types part.
+// Reads the content-types part for the content type of one part: its override, else the default for its extension
+// (both compared ignoring letter case, the first that names it). Nothing else of the part is kept.
 class ContentTypesHandler final : public XmlPartHandler {
 public:
+    explicit ContentTypesHandler(std::string part);
     bool startElement(int depth, const XmlElement& element) override;
-    // The content type of a part: its override, else the default for its extension (both compared ignoring letter
-    // case); empty when neither says.
-    std::string of(const std::string& part) const;
+    // Valid once the part parsed; empty when neither says.
+    std::string contentType() const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> defaults_;  // extension, content type
-    std::vector<std::pair<std::string, std::string>> overrides_; // part name without its leading "/", content type
+    std::string part_;      // without a leading "/"
+    std::string extension_; // empty for a part name without one
+    std::optional<std::string> override_;
+    std::optional<std::string> default_;
 };
 
 } // namespace mkw::sim

@@ -86,8 +86,8 @@ bool underAddressSanitizer()
 #endif
 }
 
-// Messages whose headers would make the parser spend gigabytes are refused before it runs: each costs less than
-// reading a clean mail of its size.
+// Messages whose headers or boundary lines would make the parser spend gigabytes are refused before it runs: each costs
+// less than reading a clean mail of its size.
 TEST(MailCost, HostileHeadersCostLessThanACleanMailOfTheirSize)
 {
     if (underAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory hides what the program needs";
@@ -108,6 +108,10 @@ TEST(MailCost, HostileHeadersCostLessThanACleanMailOfTheirSize)
          "the message has more than 1 MiB of headers"},
         {"a long subject", mail("Long " + repeated("subject ", kSize) + "end", "body\r\n"),
          "the message has more than 1 MiB of headers"},
+        {"millions of parts without headers",
+         "Subject: parts\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n" +
+             repeated("--b\r\n\r\nx\r\n", kSize) + "--b--\r\n",
+         "the message has too many parts"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

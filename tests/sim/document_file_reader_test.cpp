@@ -60,6 +60,10 @@ TEST(DocumentFileReader, ReadsWhatLibreOfficeWrote)
         {"lo_marked.ppt", kPowerPoint,
          "Reviewer=" + kReviewer +
              "\nxMarkingName={\"type\":\"Normal\",\"x-class\":\"RESTRICTED\",\"x-rel\":[],\"app\":\"PowerPoint\"}\n"},
+        // 45,000 links: the relationships part is 9 MB, packed into a package of 0.5 MB.
+        {"links_45k.docx", kWord,
+         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
+         "\n"},
         // Variables added to a LibreOffice .doc: names and values in UTF-16, a character beyond the basic plane.
         {"variables.doc", kWord,
          R"(xMarkingName={"type":"Normal","x-class":"TOP SECRET","x-rel":[],"app":"Word"})"
@@ -104,13 +108,22 @@ TEST(DocumentFileReader, TellsWhyAFileGivesNoValues)
         {crafted("truncated.docx"), kWord, ReadStatus::damaged},
         {crafted("crc.docx"), kWord, ReadStatus::damaged},
         {crafted("bomb.docx"), kWord, ReadStatus::damaged},
-        // Limits: a part declared larger than a part may be, more entries than a package may have, and end records
-        // that claim more entries or a larger directory (refused before the directory is read).
+        // Limits: a part declared larger than a package of its size may unpack to, parts that together unpack to more,
+        // more entries than a package may have, and end records that claim more entries or a larger directory
+        // (refused before the directory is read).
         {crafted("declared_huge.docx"), kWord, ReadStatus::tooLarge},
+        {crafted("relationships_bomb.docx"), kWord, ReadStatus::tooLarge},
+        {crafted("blank_parts.docx"), kWord, ReadStatus::tooLarge},
         {crafted("many_entries.docx"), kWord, ReadStatus::tooLarge},
         {crafted("claims_entries.docx"), kWord, ReadStatus::tooLarge},
         {crafted("claims_zip64.docx"), kWord, ReadStatus::tooLarge},
         {crafted("claims_directory.docx"), kWord, ReadStatus::tooLarge},
+        // Directories that cost the archive library more than their size: records that share a local header,
+        // directly or through a Zip64 field, extra fields of megabytes, end records whose directories overlap.
+        {fixture("shared_header.docx"), kWord, ReadStatus::damaged},
+        {crafted("zip64_shared.docx"), kWord, ReadStatus::damaged},
+        {crafted("extra_fields.docx"), kWord, ReadStatus::tooLarge},
+        {crafted("end_records.docx"), kWord, ReadStatus::damaged},
         // Relationships that lead to no sound document: none at all, a settings part that is missing, a main part
         // of another kind.
         {crafted("no_relationships.docx"), kWord, ReadStatus::notThatKind},
@@ -194,6 +207,14 @@ TEST(DocumentFileReader, ReadsPackagesOfAnotherZipWriter)
         {"relocated.pptx", kPowerPoint, "xMarkingName=relocated\n"},
         // Larger than 256 MiB, of which only the directory and three small parts are read.
         {"video.pptx", kPowerPoint, "xMarkingName=video\n"},
+        // The extra fields of a common zip writer on every entry.
+        {"timestamps.docx", kWord,
+         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
+         "\nR&D=a & b & c <\xE2\x82\xAC>\nSpaces=  two  \n"},
+        // Relationships of 70,000 links: 14 MB in a package of 0.8 MB.
+        {"many_links.docx", kWord,
+         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
+         "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -216,7 +237,8 @@ TEST(DocumentFileReader, NeverFetchesOrExpandsEntities)
 
 TEST(DocumentFileReader, ReadsTheSameFromBytesAsFromTheFile)
 {
-    for (const char* name : {"lo_marked.docx", "lo_marked.xls", "variables.doc", "encrypted.doc"}) {
+    for (const char* name : {"lo_marked.docx", "lo_marked.xls", "variables.doc", "encrypted.doc", "shared_header.docx",
+                             "links_45k.docx"}) {
         SCOPED_TRACE(name);
         const std::string bytes = test::readFile(fixture(name));
         for (const DocumentKind kind : {kWord, kExcel, kPowerPoint}) {

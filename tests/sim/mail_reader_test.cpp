@@ -202,6 +202,64 @@ TEST(MailReader, RefusesMessagesOfTooManyHeaderLinesOrBytes)
     }
 }
 
+// The parser builds a part at every line it takes for a boundary, whether or not a header follows, so those lines are
+// counted before it runs: the lines that are "--", a boundary a Content-Type header declared (as the library reads
+// the declaration), an optional "--" and blanks. Lines that only begin with two hyphens, in a body or an attachment,
+// do not count.
+TEST(MailReader, CountsBoundaryLinesBeforeTheParserBuildsParts)
+{
+    const auto repeated = [](const std::string& piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string head = "Subject: parts\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n";
+    const std::size_t fill = (mkw::sim::mail::kMaxMailBytes - head.size() - 16) / 10;
+    const std::string tooMany = "the message has too many parts";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string problem; // empty: read
+    } cases[] = {
+        {"the fixture: parts without headers",
+         mkw::test::readFile(MKW_SOURCE_DIR "/tests/data/attachments/parts_without_headers.eml"), tooMany},
+        {"32 MiB of parts without headers", head + repeated("--b\r\n\r\nx\r\n", fill) + "--b--\r\n", tooMany},
+        {"closing boundaries", head + repeated("--b--\r\n", 1000), tooMany},
+        {"a quoted, folded boundary with blanks after it",
+         message("Subject: q\nContent-Type: multipart/mixed;\n boundary=\"=_a b\"\n\n" +
+                 repeated("--=_a b \t\n\n", 1000)),
+         tooMany},
+        {"a boundary declared in a part",
+         message("Subject: n\nContent-Type: multipart/mixed; boundary=o\n\n--o\nContent-Type: multipart/mixed; "
+                 "boundary=i\n\n" +
+                 repeated("--i\n\nx\n", 1000) + "--o--\n"),
+         tooMany},
+        {"comment lines of an attached script",
+         message("Subject: sql\nContent-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nsee\n"
+                 "--b\nContent-Type: text/x-sql; name=a.sql\n\n" +
+                 repeated("-- a comment\nselect 1;\n", 100000) + "--b--\n"),
+         ""},
+        {"quoted replies",
+         message("Subject: re\nContent-Type: multipart/alternative; boundary=b\n\n--b\nContent-Type: text/plain\n\n" +
+                 repeated("-----Original Message-----\nFrom: a\n\ntext\n", 5000) + "--b--\n"),
+         ""},
+        {"lines that begin with the boundary",
+         head + "--b\r\n\r\nx\r\n" + repeated("--bx\r\n--b-x\r\n", 1000) + "--b--\r\n", ""},
+        {"as many parts as a message may have",
+         head + repeated("--b\r\n\r\nx\r\n", mkw::sim::mail::kMaxParts) + "--b--\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mkw::sim::mail::limitProblem(c.bytes), c.problem);
+        const auto read = readMail(c.bytes);
+        EXPECT_EQ(read.problem, c.problem);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(read.mail);
+        }
+    }
+}
+
 TEST(MailReader, NamelessAttachmentsGetNumberedNames)
 {
     const auto read = readMail(message("Subject: n\nContent-Type: multipart/mixed; boundary=o\n\n--o\n\nbody\n--o\n"

@@ -239,3 +239,102 @@ docx("missing_settings.docx", settings([("v", "x")]), settings_target="elsewhere
 package("sheet_as_word.docx", "sheet", "word/document.xml", DECLARATION + "<workbook/>", "docProps/custom.xml", None)
 open(os.path.join(folder, "text.docx"), "w").write("just some text")
 open(os.path.join(folder, "empty.docx"), "w").write("")
+
+# Archives whose directory costs an archive library more than their size, judged before it opens them: extra fields
+# of 64 KiB in the directory records and local headers of 36 entries (4.5 MiB in a package that reads otherwise);
+# the extra fields zip writers do add (Info-ZIP's timestamps and owner ids) on every entry, which read; a directory
+# record that points, through its Zip64 field, at the local header of another; and end records in the comment, each
+# claiming a directory that ends where the real one does, so that the directories overlap.
+EMPTY_FIELDS = struct.pack("<HH", 0x7A7A, 0) * 16383
+path = os.path.join(folder, "extra_fields.docx")
+with zipfile.ZipFile(os.path.join(folder, "variables.docx")) as source, zipfile.ZipFile(path, "w") as z:
+    for info in source.infolist():
+        z.writestr(info, source.read(info))
+    for i in range(36):
+        info = zipfile.ZipInfo("media/%d.bin" % i)
+        info.extra = EMPTY_FIELDS
+        z.writestr(info, "")
+
+
+def info_zip_fields():
+    return struct.pack("<HHBII", 0x5455, 9, 3, 1700000000, 1700000000) + struct.pack("<HHBBIBI", 0x7875, 11, 1, 4,
+                                                                                       1000, 4, 1000)
+
+
+path = os.path.join(folder, "timestamps.docx")
+with zipfile.ZipFile(os.path.join(folder, "variables.docx")) as source, zipfile.ZipFile(path, "w") as z:
+    for info in source.infolist():
+        copy = zipfile.ZipInfo(info.filename, info.date_time)
+        copy.compress_type = zipfile.ZIP_DEFLATED
+        copy.extra = info_zip_fields()
+        z.writestr(copy, source.read(info))
+
+
+def with_directory_record(source, name, record_of):
+    """A copy of source whose directory gains one record, made by record_of(directory, offset of the record to
+    copy)."""
+    data = bytearray(open(os.path.join(folder, source), "rb").read())
+    end = data.rfind(b"PK\x05\x06")
+    entries, size, offset = struct.unpack_from("<HII", data, end + 10)
+    directory = bytes(data[offset:offset + size])
+    directory += record_of(directory, directory.find(b"PK\x01\x02"))
+    data = data[:offset] + directory + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, entries + 1, entries + 1,
+                                                   len(directory), offset, 0)
+    open(os.path.join(folder, name), "wb").write(bytes(data))
+
+
+def zip64_copy(directory, at):
+    """The record at `at`, renamed, its offset moved into a Zip64 extra field."""
+    name_length, extra_length, comment_length = struct.unpack_from("<HHH", directory, at + 28)
+    record = bytearray(directory[at:at + 46])
+    local = struct.unpack_from("<I", record, 42)[0]
+    struct.pack_into("<I", record, 42, 0xFFFFFFFF)
+    name = b"copy.xml"
+    extra = struct.pack("<HHQ", 0x0001, 8, local)
+    struct.pack_into("<HHH", record, 28, len(name), len(extra), 0)
+    return bytes(record) + name + extra
+
+
+with_directory_record("variables.docx", "zip64_shared.docx", zip64_copy)
+
+path = docx("end_records.docx", settings([("xMarkingName", MARKING)]), zipfile.ZIP_STORED,
+            [("media/%d" % i, "") for i in range(200)])
+data = bytearray(open(path, "rb").read())
+end = data.rfind(b"PK\x05\x06")
+entries, size, offset = struct.unpack_from("<HII", data, end + 10)
+suffixes, at = b"", offset
+for left in range(entries, 0, -1):
+    suffixes += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, left, left, offset + size - at, at, 0)
+    name_length, extra_length, comment_length = struct.unpack_from("<HHH", data, at + 28)
+    at += 46 + name_length + extra_length + comment_length
+data = data[:end + 20] + struct.pack("<H", len(suffixes)) + suffixes
+open(path, "wb").write(bytes(data))
+
+# Parts that grow with a document's content: the relationships of 70,000 links (14 MB, about a twentieth of that
+# packed, as a document's links are); relationships that unpack to 16 MiB of blanks in 16 KB; and two parts of 7 MiB
+# of blanks each, which together exceed what a package of their size may unpack to.
+def word_package(name, document_xml, document_relationships, settings_xml):
+    with zipfile.ZipFile(os.path.join(folder, name), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", content_types("word/document.xml", MAIN_TYPES["word"]))
+        z.writestr("_rels/.rels", relationships(("officeDocument", "word/document.xml")))
+        z.writestr("word/document.xml", document_xml)
+        z.writestr("word/_rels/document.xml.rels", document_relationships)
+        z.writestr("word/settings.xml", settings_xml)
+
+
+LINKS = 70000
+link_relationships = relationships(("settings", "settings.xml")).replace("</Relationships>", "".join(
+    '<Relationship Id="rId%d" Type="%shyperlink" Target="https://intranet.example.org/reports/2024/item-%06d.html" '
+    'TargetMode="External"/>' % (i + 2, TYPES, i) for i in range(LINKS)) + "</Relationships>")
+link_document = DECLARATION + '<w:document xmlns:w="%s" xmlns:r="%s"><w:body>%s</w:body></w:document>' % (
+    W, TYPES[:-1], "".join('<w:p><w:hyperlink r:id="rId%d"><w:r><w:t>Item %d</w:t></w:r></w:hyperlink></w:p>' %
+                           (i + 2, i) for i in range(LINKS)))
+word_package("many_links.docx", link_document, link_relationships, settings([("xMarkingName", MARKING)]))
+EMPTY_DOCUMENT = DECLARATION + '<w:document xmlns:w="%s"><w:body/></w:document>' % W
+SETTINGS_RELATIONSHIP = relationships(("settings", "settings.xml"))
+word_package("relationships_bomb.docx", EMPTY_DOCUMENT,
+             SETTINGS_RELATIONSHIP.replace("<Relationship ", " " * (16 << 20) + "<Relationship "),
+             settings([("xMarkingName", MARKING)]))
+word_package("blank_parts.docx", EMPTY_DOCUMENT,
+             SETTINGS_RELATIONSHIP.replace("<Relationship ", " " * (7 << 20) + "<Relationship "),
+             settings([("xMarkingName", MARKING)]).replace("<w:zoom", " " * (7 << 20) + "<w:zoom"))

@@ -14,6 +14,7 @@
 #include "addin/send/attachment_marking.hpp"
 #include "addin/send/attachment_names.hpp"
 #include "addin/send/attachment_verdict.hpp"
+#include "addin/send/office_readers.hpp"
 #include "addin/send/temp_copies.hpp"
 #include "platform/com.hpp"
 #include "platform/system.hpp"
@@ -55,6 +56,18 @@ void evaluate(AttachmentLevels& levels, const TRelForm& form, int mailLevel, con
     levels.evaluate(form, mailLevel, fileName, v.value_or(""), MarkingSource::pdf);
 }
 
+// A failure that names the copy names the attachment instead: the user knows it by its name, and the copy's private
+// path tells nothing (it is gone once the check ends).
+std::string namedAsTheUserKnowsIt(std::string message, const ExaminedCopy& e)
+{
+    for (const std::string& copyName : {e.copy.string(), e.copy.filename().string()}) {
+        for (std::size_t at = message.find(copyName); at != std::string::npos;
+             at = message.find(copyName, at + e.fileName.size()))
+            message.replace(at, copyName.size(), e.fileName);
+    }
+    return message;
+}
+
 void examine(AttachmentLevels& levels, const TRelForm& form, int mailLevel, const ExaminedCopy& e)
 {
     // An envelope is judged by what it holds, whatever the attachment is called: the marking the protecting side
@@ -72,19 +85,15 @@ void examine(AttachmentLevels& levels, const TRelForm& form, int mailLevel, cons
     case SavedCopy::Holds::plainFile:
         break;
     }
-    if (e.kind) evaluate(levels, form, mailLevel, e.fileName, e.kind, readAttachmentMarking(*e.kind, e.copy));
-}
-
-// A failure that names the copy names the attachment instead: the user knows it by its name, and the copy's private
-// path tells nothing (it is gone once the check ends).
-std::string namedAsTheUserKnowsIt(std::string message, const ExaminedCopy& e)
-{
-    for (const std::string& copyName : {e.copy.string(), e.copy.filename().string()}) {
-        for (std::size_t at = message.find(copyName); at != std::string::npos;
-             at = message.find(copyName, at + e.fileName.size()))
-            message.replace(at, copyName.size(), e.fileName);
+    if (!e.kind) return;
+    std::optional<std::string> v;
+    try {
+        v = readAttachmentMarking(*e.kind, e.copy);
+    } catch (const DocumentRefused& refused) {
+        // A file its application will not open is unreadable, with the application's reason; the check goes on.
+        return levels.addUnreadable(e.fileName, namedAsTheUserKnowsIt(refused.what(), e));
     }
-    return message;
+    evaluate(levels, form, mailLevel, e.fileName, e.kind, v);
 }
 
 } // namespace

@@ -37,9 +37,9 @@ void AttachmentLevels::evaluate(const TRelForm& form, int mailLevel, const std::
     classLevel = std::max(classLevel, w);
 }
 
-void AttachmentLevels::addUnreadable(const std::string& fileName)
+void AttachmentLevels::addUnreadable(const std::string& fileName, const std::string& reason)
 {
-    summaryText += fileName + kUnreadable + "\r";
+    summaryText += fileName + kUnreadable + (reason.empty() ? "" : " - " + reason) + "\r";
     classLevel = kUnclassifiedLevel;
 }
 

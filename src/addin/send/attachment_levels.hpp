@@ -25,8 +25,9 @@ struct AttachmentLevels {
     // highest level kept. Raises MarkingError when no classification's level text is the level in decimal.
     void evaluate(const TRelForm& form, int mailLevel, const std::string& fileName, const std::string& v,
                   MarkingSource source);
-    // An office attachment whose marking could not be read at all.
-    void addUnreadable(const std::string& fileName);
+    // An office attachment whose marking could not be read at all; the reason, when one is known, follows the line's
+    // text.
+    void addUnreadable(const std::string& fileName, const std::string& reason = "");
 };
 
 } // namespace mkw::addin

@@ -4,6 +4,7 @@
 #include "platform/system.hpp"
 
 #include <functional>
+#include <vector>
 
 namespace mkw::addin {
 
@@ -39,6 +40,16 @@ private:
     Object app_;
 };
 
+// Open on the application's collection of documents: a refusal is the file's.
+platform::AutomationValue openDocument(const Object& documents, const std::vector<Variant>& args)
+{
+    try {
+        return documents->call("Open", args);
+    } catch (const platform::ComError& error) {
+        throw DocumentRefused(error.result(), error.what());
+    }
+}
+
 std::optional<std::string> guardedRead(const std::function<Variant()>& read)
 {
     try {
@@ -53,7 +64,7 @@ std::optional<std::string> readWordMarking(const std::string& file, const std::s
     Object app = platform::system().automation().createObject("Word.Application");
     QuitOnExit instance(app);
     app->put("Visible", Variant::fromBool(false));
-    app->get("Documents").object()->call("Open", {Variant::fromText(file)});
+    openDocument(app->get("Documents").object(), {Variant::fromText(file)});
     const auto v = guardedRead([&] {
         auto variable = app->get("ActiveDocument")
                             .object()
@@ -73,7 +84,7 @@ std::optional<std::string> readExcelMarking(const std::string& file, const std::
     Object app = platform::system().automation().createObject("Excel.Application");
     QuitOnExit instance(app);
     app->put("Visible", Variant::fromBool(false));
-    app->get("Workbooks").object()->call("Open", {Variant::fromText(file)});
+    openDocument(app->get("Workbooks").object(), {Variant::fromText(file)});
     const auto v = guardedRead([&] {
         auto property =
             app->get("ActiveWorkbook").object()->get("CustomDocumentProperties", {Variant::fromText(xMarkingName)});
@@ -91,11 +102,10 @@ std::optional<std::string> readPowerPointMarking(const std::string& file, const 
     constexpr int msoTrue = -1;
     constexpr int msoFalse = 0;
     Object app = platform::system().automation().createObject("PowerPoint.Application");
-    Object presentation = app->get("Presentations")
-                              .object()
-                              ->call("Open", {Variant::fromText(file), Variant::fromInt(msoTrue),
-                                              Variant::fromInt(msoFalse), Variant::fromInt(msoFalse)})
-                              .object();
+    Object presentation =
+        openDocument(app->get("Presentations").object(), {Variant::fromText(file), Variant::fromInt(msoTrue),
+                                                          Variant::fromInt(msoFalse), Variant::fromInt(msoFalse)})
+            .object();
     const auto v = guardedRead([&] {
         auto property = presentation->get("CustomDocumentProperties", {Variant::fromText(xMarkingName)});
         return property.object()->get("Value").value();

@@ -4,6 +4,7 @@
 // property, named by the marking name.
 
 #include "addin/send/attachment_kind.hpp"
+#include "platform/com.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -11,9 +12,17 @@
 
 namespace mkw::addin {
 
+// The application refused to open the file (damaged, encrypted, beyond what it reads): the file is unreadable, and
+// the message, the application's own, says why.
+class DocumentRefused : public platform::ComError {
+public:
+    using ComError::ComError;
+};
+
 // The marking of the file in an instance made for this one file and ended (Word, Excel) or released (PowerPoint)
 // before the call returns, whichever way it returns. None when the file opened but the value could not be read.
-// Raises platform::ComError when the application cannot be started or refuses to open the file.
+// Raises DocumentRefused when the application refuses to open the file, and platform::ComError when it cannot be
+// started or fails otherwise.
 std::optional<std::string> readOfficeMarking(AttachmentKind kind, const std::filesystem::path& file,
                                              const std::string& xMarkingName);
 

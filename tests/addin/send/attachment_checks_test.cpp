@@ -62,6 +62,7 @@ TEST_F(AttachmentCheck, EachKindIsReadWhereItKeepsItsMarking)
     };
     const Case cases[] = {
         {"report.docx", fixture("lo_marked.docx"), ": SECRET", 3},
+        {"links_45k.docx", fixture("links_45k.docx"), ": SECRET", 3},
         {"budget.xlsx", fixture("lo_marked.xlsx"), ": CONFIDENTIAL", 2},
         {"budget.xls", fixture("lo_marked.xls"), ": CONFIDENTIAL", 2},
         {"slides.pptx", fixture("lo_marked.pptx"),
@@ -218,21 +219,38 @@ TEST_F(AttachmentCheck, AttachmentsAtOrBelowTheMailPassSilently)
     EXPECT_EQ(newBoxes().size(), 0u);
 }
 
-TEST_F(AttachmentCheck, AFileTheReaderRefusesKeepsTheSendStoppedAndCleansUp)
+// A file its application will not open (damaged, encrypted, beyond its reader's limits) is unreadable, with the
+// application's reason, which names the attachment as the user knows it, never the private copy; the check goes on
+// to the next attachment, and the send stops at the verdict box, never at an exception box.
+TEST_F(AttachmentCheck, AFileItsApplicationRefusesIsUnreadableWithTheReason)
 {
-    for (const char* name : {"broken.docx", "broken.xlsx", "broken.pptx", "locked.docx"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {"broken.docx", "PK\x03\x04 not a package", "damaged"},
+        {"broken.xlsx", "PK\x03\x04 not a package", "damaged"},
+        {"broken.pptx", "PK\x03\x04 not a package", "damaged"},
+        {"locked.docx", fixture("encrypted_package.docx"), "encrypted"},
+        {"shared.docx", fixture("shared_header.docx"), "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto mail = markedMail("INTERNAL");
         mail->attachments->attach("report.docx", fixture("lo_marked.docx"));
-        mail->attachments->attach(name, std::string(name) == "locked.docx" ? fixture("encrypted_package.docx")
-                                                                           : "PK\x03\x04 not a package");
+        mail->attachments->attach(c.name, c.content);
+        mail->attachments->attach("budget.xlsx", fixture("lo_marked.xlsx"));
+        const std::string summary = "report.docx: SECRET\r" + std::string(c.name) +
+                                    ": WARNING: FILE HAS NO CLASSIFICATION (open and classify it) - The file " +
+                                    c.name + " cannot be opened: " + c.reason + ".\rbudget.xlsx: CONFIDENTIAL\r";
+        EXPECT_EQ(classify(), std::make_pair(summary, kUnclassifiedLevel));
         const std::size_t shown = boxes().size();
         EXPECT_FALSE(outlook.send(mail));
         ASSERT_EQ(boxes().size(), shown + 1) << "reported once";
-        // The report names the attachment as the user knows it, never the private copy.
-        const std::string text = boxes().back().field("text");
-        EXPECT_NE(text.find(std::string(name) + " cannot be opened"), std::string::npos) << text;
-        EXPECT_EQ(text.find("Markwarden_TempData"), std::string::npos) << text;
+        EXPECT_EQ(boxes().back().field("text"), "Error: An attached file does not have a classification marking\r"
+                                                "(delete the file or open it and mark it)\r\r" +
+                                                    summary);
         EXPECT_FALSE(mail->sent);
         EXPECT_EQ(runningReaders(), 0u);
         EXPECT_EQ(leftCopies(), 0u);
@@ -243,7 +261,7 @@ TEST_F(AttachmentCheck, AFileTheReaderRefusesKeepsTheSendStoppedAndCleansUp)
 
 // Small files that cost a reader without limits seconds and hundreds of megabytes: each is unreadable within the
 // limits, never a pass, although each carries (or would give) a marking below the mail's. A PDF counts as one
-// without marking; an Office file that its application refuses to open keeps the send stopped.
+// without marking; an Office file that its application refuses to open is unreadable and keeps the send stopped.
 TEST_F(AttachmentCheck, HostileAttachmentsAreUnreadableNeverAPass)
 {
     for (const char* name : {"objstm_bomb.pdf", "metadata_bomb.pdf", "xref_claims.pdf", "objstm_repeats.pdf",
