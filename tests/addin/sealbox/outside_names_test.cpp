@@ -138,8 +138,8 @@ protected:
     bool recorded() const { return GetParam() != Mode::generic; }
 
     // Runs the step and finds nothing changed in the profile but in the add-in's working folders, and nothing in the
-    // folder outside it.
-    void expectNothingOutsideChanges(const std::function<void()>& step)
+    // folder outside it; a change ends the test (a file of the user's gone, the next steps would only add noise).
+    void runChangingNothingOutside(const std::function<void()>& step)
     {
         const auto profile = [&] {
             return test::fileTree(machine.profile().root(),
@@ -148,8 +148,8 @@ protected:
         const test::FileTree profileBefore = profile();
         const test::FileTree outsideBefore = test::fileTree(outside.path());
         step();
-        EXPECT_EQ(test::changedPaths(profileBefore, profile()), std::vector<std::string>{});
-        EXPECT_EQ(test::changedPaths(outsideBefore, test::fileTree(outside.path())), std::vector<std::string>{});
+        ASSERT_EQ(test::changedPaths(profileBefore, profile()), std::vector<std::string>{});
+        ASSERT_EQ(test::changedPaths(outsideBefore, test::fileTree(outside.path())), std::vector<std::string>{});
     }
 
     static Attachments listOf(const SimItem& mail)
@@ -223,7 +223,7 @@ TEST_P(OutsideNames, ProtectAndReleaseKeepTheName)
     auto mail = mailWith(plain);
     chooseMode(false);
     machine.transcript().clear();
-    expectNothingOutsideChanges([&] { click(kSplit); });
+    ASSERT_NO_FATAL_FAILURE(runChangingNothingOutside([&] { click(kSplit); }));
     const Attachments after = listOf(*mail);
     ASSERT_EQ(after.size(), expected.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
@@ -256,7 +256,7 @@ TEST_P(OutsideNames, ProtectAndReleaseKeepTheName)
     const bool everyOne = module.findRibbonControl(kSplit)->Pressed;
     EXPECT_EQ(everyOne, refused.empty());
     typeKey();
-    expectNothingOutsideChanges([&] { click(everyOne ? kSplit : kDecrypt); });
+    ASSERT_NO_FATAL_FAILURE(runChangingNothingOutside([&] { click(everyOne ? kSplit : kDecrypt); }));
     EXPECT_EQ(sorted(listOf(*mail)), sorted(plain));
     EXPECT_EQ(texts().size(), refused.empty() ? 0u : 1u);
     outlook.closeInspector(outlook.inspectors().back());
@@ -268,13 +268,13 @@ TEST_P(OutsideNames, ProtectAndReleaseKeepTheName)
         if (n.recordable) kept.emplace_back(n.name, std::string("the content of ") + n.what);
     auto other = mailWith(kept);
     chooseMode(false);
-    expectNothingOutsideChanges([&] { click(kSplit); });
+    ASSERT_NO_FATAL_FAILURE(runChangingNothingOutside([&] { click(kSplit); }));
     ASSERT_TRUE(module.findRibbonControl(kSplit)->Pressed);
     ASSERT_EQ(other->attachments->Count(), static_cast<int>(kept.size()));
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(listOf(*other)[i].first, kept[i].first + ".mwx");
     typeKey();
-    expectNothingOutsideChanges([&] { click(kSplit); });
+    ASSERT_NO_FATAL_FAILURE(runChangingNothingOutside([&] { click(kSplit); }));
     EXPECT_EQ(listOf(*other), kept);
 }
 
@@ -302,7 +302,7 @@ TEST_P(OutsideNames, DecryptKeepsTheName)
             }
             machine.transcript().clear();
             typeKey();
-            expectNothingOutsideChanges([&] { click(received ? kReadDecrypt : kDecrypt); });
+            ASSERT_NO_FATAL_FAILURE(runChangingNothingOutside([&] { click(received ? kReadDecrypt : kDecrypt); }));
             EXPECT_EQ(listOf(*mail), plain);
             EXPECT_TRUE(texts().empty()) << texts().front();
             outlook.closeInspector(outlook.inspectors().back());
@@ -326,7 +326,7 @@ TEST_P(OutsideNames, SendKeepsTheName)
         chooseMode(true);
         machine.transcript().clear();
         bool sent = false;
-        expectNothingOutsideChanges([&] { sent = outlook.send(mail); });
+        runChangingNothingOutside([&] { sent = outlook.send(mail); });
         if (!sent) outlook.closeInspector(outlook.inspectors().back());
         return std::make_pair(sent, listOf(*mail));
     };
@@ -337,6 +337,7 @@ TEST_P(OutsideNames, SendKeepsTheName)
     }
 
     const auto [sent, after] = send(sendable);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(sent, !recorded());
     ASSERT_EQ(after.size(), sendable.size() + 1);
     std::size_t refused = 0;
@@ -361,6 +362,7 @@ TEST_P(OutsideNames, SendKeepsTheName)
     }
 
     const auto [dotsSent, dotsAfter] = send(dots);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(dotsSent);
     ASSERT_EQ(texts().size(), 1u);
     EXPECT_TRUE(texts()[0].starts_with("ERROR: An disapproved filetype is attached")) << texts()[0];
@@ -369,6 +371,7 @@ TEST_P(OutsideNames, SendKeepsTheName)
 
     if (!recorded()) return;
     const auto [keptSent, keptAfter] = send(kept);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(keptSent);
     ASSERT_EQ(keptAfter.size(), kept.size() + 1);
     for (std::size_t i = 0; i < kept.size(); ++i)
