@@ -1,6 +1,7 @@
 // A name from outside (an attachment's name from a compose mail or from a received message) is only ever the name of
 // an attachment: protecting, releasing, Decrypt and sending in each mode write nothing anywhere but in the add-in's
 // working folders, whatever the name, and every attachment keeps the name the user knows.
+#include "addin/sealbox/sealbox_names.hpp"
 #include "addin/send/send_fixture.hpp"
 #include "sealbox_fixture.hpp"
 #include "sim/outlook_received_mail.hpp"
@@ -26,6 +27,24 @@ using sim::ScriptedAnswer;
 using Attachments = std::vector<std::pair<std::string, std::string>>;
 
 enum class Mode { generic, pin, certificate };
+
+const char* modeName(Mode mode)
+{
+    switch (mode) {
+    case Mode::generic:
+        return "Generic";
+    case Mode::pin:
+        return "Pin";
+    case Mode::certificate:
+        break;
+    }
+    return "Certificate";
+}
+
+void PrintTo(Mode mode, std::ostream* out)
+{
+    *out << modeName(mode);
+}
 
 const std::string kPin = "the mail's PIN";
 const std::string kOwnAddress = "ann@example.org";
@@ -176,11 +195,6 @@ protected:
     TECCCertificate own;
 };
 
-bool hasSealboxExtensionOf(const std::string& name)
-{
-    return name.ends_with(".mwx");
-}
-
 std::size_t countOf(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
@@ -228,7 +242,7 @@ TEST_P(OutsideNames, ProtectAndReleaseKeepTheName)
     ASSERT_EQ(after.size(), expected.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_EQ(after[i].first, expected[i].first) << i;
-        if (!recorded() || !hasSealboxExtensionOf(after[i].first)) {
+        if (!recorded() || !addin::hasSealboxExtension(after[i].first)) {
             EXPECT_EQ(after[i].second, expected[i].second) << i;
             continue;
         }
@@ -379,16 +393,6 @@ TEST_P(OutsideNames, SendKeepsTheName)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMode, OutsideNames, ::testing::Values(Mode::generic, Mode::pin, Mode::certificate),
-                         [](const ::testing::TestParamInfo<Mode>& mode) {
-                             switch (mode.param) {
-                             case Mode::generic:
-                                 return "Generic";
-                             case Mode::pin:
-                                 return "Pin";
-                             case Mode::certificate:
-                                 break;
-                             }
-                             return "Certificate";
-                         });
+                         [](const ::testing::TestParamInfo<Mode>& mode) { return modeName(mode.param); });
 
 } // namespace
