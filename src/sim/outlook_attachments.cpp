@@ -36,6 +36,31 @@ void waitAtTheHold(AttachmentFileStep step)
     ::close(fd);
 }
 
+// An attachment's MAPI properties: its file name.
+class AttachmentAccessor : public ol::PropertyAccessor {
+public:
+    explicit AttachmentAccessor(std::shared_ptr<Attachment> attachment) : attachment_(std::move(attachment)) {}
+    platform::Variant GetProperty(const std::string& schemaName) override
+    {
+        requireFileName(schemaName);
+        return platform::Variant::fromText(attachment_->FileName());
+    }
+    void SetProperty(const std::string& schemaName, const platform::Variant& value) override
+    {
+        requireFileName(schemaName);
+        attachment_->rename(platform::variantText(value));
+    }
+
+private:
+    static void requireFileName(const std::string& schemaName)
+    {
+        if (schemaName != std::string(ol::kMapiSchemaPrefix) + ol::PR_ATTACH_LONG_FILENAME_PROPTAG)
+            throw platform::ComError(platform::E_FAIL,
+                                     "The property \"" + schemaName + "\" is unknown or cannot be found.");
+    }
+    std::shared_ptr<Attachment> attachment_;
+};
+
 } // namespace
 
 void holdAttachmentFiles(AttachmentFileStep step, std::filesystem::path fifo)
@@ -56,6 +81,11 @@ void Attachment::Delete()
 {
     if (owner_ == nullptr) throw platform::ComError(platform::E_FAIL, "The attachment was deleted.");
     owner_->remove(this);
+}
+
+std::shared_ptr<ol::PropertyAccessor> Attachment::PropertyAccessor()
+{
+    return std::make_shared<AttachmentAccessor>(shared_from_this());
 }
 
 AttachmentList::~AttachmentList()

@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxAttachmentBytes = 20u << 20;
 
 class AttachmentList;
 
-class Attachment : public ol::Attachment {
+class Attachment : public ol::Attachment, public std::enable_shared_from_this<Attachment> {
 public:
     Attachment(std::string fileName, std::string displayName, std::string content)
         : fileName_(std::move(fileName)), displayName_(std::move(displayName)), content_(std::move(content))
@@ -32,8 +32,13 @@ public:
     void SaveAsFile(const std::string& path) override;
     // Raises platform::ComError when the attachment was removed already.
     void Delete() override;
+    // Reads and writes the attachment's file name (PR_ATTACH_LONG_FILENAME); any other property raises
+    // platform::ComError.
+    std::shared_ptr<ol::PropertyAccessor> PropertyAccessor() override;
 
     const std::string& content() const { return content_; }
+    // The attachment carries another file name from now on.
+    void rename(std::string fileName) { fileName_ = std::move(fileName); }
 
 private:
     friend class AttachmentList;

@@ -1,7 +1,7 @@
 #pragma once
-// Texts and lists cut to a size, never inside a UTF-8 character: file names cut to what a file system takes, and
-// messages that quote outside input (the codes of a received mail, the members of a configuration), so that each
-// event of the log stays readable and bounded, whatever the input holds.
+// Texts and lists cut to a size, never inside a UTF-8 character: messages that quote outside input (the codes of a
+// received mail, the members of a configuration, the names of attachments), so that each event of the log and each
+// message stays readable and bounded, whatever the input holds.
 
 #include <cstddef>
 #include <span>

@@ -61,6 +61,25 @@ TEST(OutlookAttachments, AddPlacesSavesAndDeletesAsTheHostDoes)
     EXPECT_EQ(mail.saves, 1);
 }
 
+// An attachment's file name is its PR_ATTACH_LONG_FILENAME: written through its property accessor, it renames the
+// attachment, whatever the name holds; its display name stays. No other property is kept.
+TEST(OutlookAttachments, ThePropertyAccessorRenamesAnAttachment)
+{
+    namespace ol = mkw::platform::outlook;
+    const std::string fileName = std::string(ol::kMapiSchemaPrefix) + ol::PR_ATTACH_LONG_FILENAME_PROPTAG;
+    Item mail;
+    auto attachment = mail.attachments->attach("copy.mwx", "bytes");
+    auto accessor = attachment->PropertyAccessor();
+    EXPECT_EQ(mkw::platform::variantText(accessor->GetProperty(fileName)), "copy.mwx");
+    const std::string name = std::string("../a/b\\c:\0.txt.mwx", 18);
+    accessor->SetProperty(fileName, mkw::platform::Variant::fromText(name));
+    EXPECT_EQ(names(mail), (std::vector<std::string>{name + "|copy.mwx"}));
+    EXPECT_EQ(mkw::platform::variantText(accessor->GetProperty(fileName)), name);
+    const std::string other = std::string(ol::kMapiSchemaPrefix) + "mapi/proptag/0x3001001F";
+    EXPECT_THROW(accessor->GetProperty(other), ComError);
+    EXPECT_THROW(accessor->SetProperty(other, mkw::platform::Variant::fromText("x")), ComError);
+}
+
 // Add reads its source as the host does: a regular file no larger than the host's limit. A folder, a device or a
 // FIFO in a file's place is refused at once (a FIFO without a writer would block a blocking reader for ever), and so
 // is a file past the limit, before more than the limit is read.

@@ -23,10 +23,10 @@ namespace {
 void raiseWhenNotWritten(const AtomicOutputFile& copy, const std::string& fileName)
 {
     if (copy.DiskFull())
-        throw SealboxError("The disk is full: the encrypted copy of the attachment " + fileName +
+        throw SealboxError("The disk is full: the encrypted copy of the attachment " + shownName(fileName) +
                            " cannot be written (free some disk space and encrypt again).");
     if (copy.Error() != 0)
-        throw SealboxError("the encrypted copy of the attachment " + fileName +
+        throw SealboxError("the encrypted copy of the attachment " + shownName(fileName) +
                            " cannot be written: " + std::strerror(copy.Error()));
 }
 
@@ -41,15 +41,6 @@ public:
 private:
     fs::path file_;
 };
-
-// The name a restored envelope gets: its copy's name without ".mwx", as for a Generic copy; but where protection had
-// to shorten a long name for the copy, the full name the envelope records.
-std::string restoredEnvelopeName(const std::string& copyName, const std::string& recordedName)
-{
-    const std::string name = restoredCopyName(copyName);
-    const bool shortened = recordedName.size() > name.size() && protectedCopyName(recordedName) == copyName;
-    return fittedFileName(shortened ? recordedName : name);
-}
 
 Restoration refused(SealboxResult result, bool diskFull = false)
 {
@@ -98,7 +89,9 @@ void protectAttachmentFile(const SealboxProtection& protection, const fs::path& 
     if (protection.method == kGenericMethod) {
         std::error_code ec;
         fs::rename(plainFile, copyFile, ec);
-        if (ec) throw SealboxError("the copy of the attachment " + fileName + " cannot be made: " + ec.message());
+        if (ec)
+            throw SealboxError("the copy of the attachment " + shownName(fileName) +
+                               " cannot be made: " + ec.message());
         return;
     }
     if (protection.method != kPinMethod && protection.method != kCertificateMethod)
@@ -106,7 +99,7 @@ void protectAttachmentFile(const SealboxProtection& protection, const fs::path& 
     std::ifstream plain(plainFile, std::ios::binary);
     // Unlinked as soon as it is open: from here on no plain copy has a name, whatever ends the host.
     PrivateTempFolder::remove(plainFile);
-    if (!plain.is_open()) throw SealboxError("the saved attachment " + fileName + " cannot be read");
+    if (!plain.is_open()) throw SealboxError("the saved attachment " + shownName(fileName) + " cannot be read");
     AtomicOutputFile copy(copyFile);
     try {
         if (protection.method == kPinMethod) {
@@ -120,12 +113,12 @@ void protectAttachmentFile(const SealboxProtection& protection, const fs::path& 
     }
     if (!copy.Commit(false)) {
         raiseWhenNotWritten(copy, fileName);
-        throw SealboxError("the encrypted copy of the attachment " + fileName + " cannot be written");
+        throw SealboxError("the encrypted copy of the attachment " + shownName(fileName) + " cannot be written");
     }
 }
 
-std::optional<Restoration> restoreAttachmentFile(const fs::path& copyFile, const std::string& copyName,
-                                                 const fs::path& outFolder, SealboxKeySource& keys)
+std::optional<Restoration> restoreAttachmentFile(const fs::path& copyFile, const fs::path& plainFile,
+                                                 SealboxKeySource& keys)
 {
     const RemovedOnExit copyGoes(copyFile);
     std::ifstream envelope(copyFile, std::ios::binary);
@@ -134,21 +127,19 @@ std::optional<Restoration> restoreAttachmentFile(const fs::path& copyFile, const
     const SealboxResult read = SealboxReadHeader(envelope, header);
     if (read == SealboxResult::NotAnEnvelope) {
         // A Generic copy holds the plain bytes themselves.
-        const fs::path plain = outFolder / fittedFileName(restoredCopyName(copyName));
         std::error_code ec;
-        fs::rename(copyFile, plain, ec);
+        fs::rename(copyFile, plainFile, ec);
         if (ec) return refused(SealboxResult::IoError);
-        return restoredAs(plain);
+        return restoredAs(plainFile);
     }
     if (read != SealboxResult::Ok) return refused(read);
     envelope.clear();
     envelope.seekg(0);
     // The plain file is written whole before it has its name.
-    const fs::path plain = outFolder / restoredEnvelopeName(copyName, header.FileName);
-    AtomicOutputFile out(plain);
+    AtomicOutputFile out(plainFile);
     const std::optional<SealboxResult> opened = openWithAskedKey(header, envelope, out.Stream(), keys);
     if (!opened) return std::nullopt;
-    if (*opened == SealboxResult::Ok && out.Commit(false)) return restoredAs(plain);
+    if (*opened == SealboxResult::Ok && out.Commit(false)) return restoredAs(plainFile);
     if (*opened != SealboxResult::Ok && *opened != SealboxResult::IoError) return refused(*opened);
     return refused(SealboxResult::IoError, out.DiskFull());
 }
@@ -160,23 +151,24 @@ std::string restoreFailureMessage(const Restoration& restoration, const std::str
         break;
     case SealboxResult::NotAnEnvelope:
     case SealboxResult::Damaged:
-        return "ERROR: The attachment " + fileName +
+        return "ERROR: The attachment " + shownName(fileName) +
                " is damaged and cannot be decrypted; it stays as it is.\r(ask the sender to send it again)";
     case SealboxResult::UnsupportedVersion:
-        return "ERROR: The attachment " + fileName +
+        return "ERROR: The attachment " + shownName(fileName) +
                " was encrypted by a newer version of Markwarden; it stays as it is.\r(update Markwarden)";
     case SealboxResult::WrongKey:
-        return "ERROR: The key is not correct, the attachment " + fileName +
+        return "ERROR: The key is not correct, the attachment " + shownName(fileName) +
                " cannot be decrypted; it stays as it is.\r(decrypt again and enter the correct key)";
     case SealboxResult::ForSomeoneElse:
-        return "ERROR: The attachment " + fileName +
+        return "ERROR: The attachment " + shownName(fileName) +
                " was not encrypted for your certificate; it stays as it is.\r(ask the sender to encrypt it with "
                "your PUBLIC key)";
     case SealboxResult::IoError:
         if (restoration.diskFull)
-            return "ERROR: The disk is full, the attachment " + fileName +
+            return "ERROR: The disk is full, the attachment " + shownName(fileName) +
                    " cannot be decrypted; it stays as it is.\r(free some disk space and decrypt again)";
-        return "ERROR: The attachment " + fileName + " could not be read or written; it stays as it is.\r(try again)";
+        return "ERROR: The attachment " + shownName(fileName) +
+               " could not be read or written; it stays as it is.\r(try again)";
     }
     return {};
 }

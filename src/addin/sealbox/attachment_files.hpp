@@ -4,7 +4,7 @@
 // - "SessionKeyConfidential" (PIN) and "ECC" (Certificate): the copy is a Seal Box envelope (crypto/sealbox_*.hpp)
 //   that records the file's name and the plain file's marking.
 // Restoring tells the kinds apart by the envelope's magic and never writes a plain file that did not authenticate.
-// The files live in a working folder of the operation (temp_folder.hpp).
+// The files live in a working folder of the operation (temp_folder.hpp), under names of the caller's own making.
 
 #include "crypto/ecc_certificate_secret.hpp"
 #include "crypto/sealbox_format.hpp"
@@ -27,11 +27,12 @@ struct SealboxProtection {
     std::vector<TECCCertificate> holders; // Certificate mode: the recipients' certificates and the user's own
 };
 
-// Turns the attachment's saved plain file into its protected copy copyFile. fileName is the attachment's name and
-// marking the plain file's marking JSON text (or empty). The plain file is unlinked as soon as it is open (a Generic
-// copy is the plain file renamed), so that a host killed meanwhile leaves no plain copy under a name, and it is gone
-// when the call returns, however it returns. Raises SealboxError when the copy cannot be written (saying so when the
-// disk is full) or the name cannot be recorded, EECCException when the envelope cannot be made, std::invalid_argument
+// Turns the attachment's saved plain file into its protected copy copyFile, both working files of the caller's
+// naming. fileName is the attachment's name, which an envelope records (SealboxNameIsValid), and marking the plain
+// file's marking JSON text (or empty). The plain file is unlinked as soon as it is open (a Generic copy is the plain
+// file renamed), so that a host killed meanwhile leaves no plain copy under a name, and it is gone when the call
+// returns, however it returns. Raises SealboxError when the copy cannot be written (saying so when the disk is full),
+// EECCException when the envelope cannot be made (a name it cannot record among the causes), std::invalid_argument
 // for a method that is not one of the three; no copy is left behind then.
 void protectAttachmentFile(const SealboxProtection& protection, const std::filesystem::path& plainFile,
                            const std::filesystem::path& copyFile, const std::string& fileName,
@@ -54,15 +55,15 @@ public:
 struct Restoration {
     SealboxResult result = SealboxResult::Ok;
     bool diskFull = false;       // an IoError because the disk is full
-    std::filesystem::path plain; // Ok: the restored file, in the output folder
+    std::filesystem::path plain; // Ok: the restored file
 };
 
-// Writes the plain content of the protected copy copyFile into outFolder, under copyName without ".mwx" (an envelope
-// whose name protection shortened gets the full name it records), fitted to the file system. Ok only when the
-// plain file is complete and authenticated; on every other result no plain file is left. Nothing when the user gave
-// no key (no plain file is written). The copy file is gone when the call returns.
-std::optional<Restoration> restoreAttachmentFile(const std::filesystem::path& copyFile, const std::string& copyName,
-                                                 const std::filesystem::path& outFolder, SealboxKeySource& keys);
+// Writes the plain content of the protected copy copyFile into plainFile, a working file of the caller's naming: the
+// name the copy stands for is the attachment's to show, never a file's. Ok only when the plain file is complete and
+// authenticated; on every other result no plain file is left. Nothing when the user gave no key (no plain file is
+// written). The copy file is gone when the call returns.
+std::optional<Restoration> restoreAttachmentFile(const std::filesystem::path& copyFile,
+                                                 const std::filesystem::path& plainFile, SealboxKeySource& keys);
 
 // The message that tells the user why the attachment could not be restored, for every result but Ok.
 std::string restoreFailureMessage(const Restoration& restoration, const std::string& fileName);

@@ -54,16 +54,6 @@ bool everyAttachmentProtected(const OutlookItemPtr& mail)
     return true;
 }
 
-std::string notSentMessage(const std::string& mode, const std::vector<std::string>& names)
-{
-    std::string text = "ERROR: The attachments of this email are to be encrypted in the Sealbox mode " +
-                       std::string(mode == kModePin ? "PIN" : "Certificate") +
-                       ", but these are not, so the email is not sent:";
-    for (const std::string& name : names)
-        text += "\r" + name;
-    return text + "\r(encrypt them with the Sealbox button, or remove them)";
-}
-
 } // namespace
 
 SealboxCommands::SealboxCommands(framework::TadxCOMAddInModule& host, framework::TadxOutlookAppEvents& events,
@@ -187,21 +177,22 @@ bool SealboxCommands::pinForProtection(const OutlookItemPtr& mail, std::string& 
     return pins_.copyHeld(mail, pin) || acceptPin(mail, pin);
 }
 
-bool SealboxCommands::protectAttachments(const OutlookItemPtr& mail, const std::string& mode)
+std::optional<std::vector<AttachmentRefusal>> SealboxCommands::protectAttachments(const OutlookItemPtr& mail,
+                                                                                  const std::string& mode)
 {
-    if (mode == kModeGeneric) {
-        encryptEmailAttachments(mail, kGenericMethod);
-        return true;
-    }
+    if (mode == kModeGeneric) return protectEach(mail, {kGenericMethod, {}, {}});
     if (mode == kModePin) {
         SealboxProtection protection{kPinMethod, {}, {}};
         WipeTextOnExit wipePin(protection.pin);
-        if (!pinForProtection(mail, protection.pin)) return false;
-        encryptEmailAttachments(mail, protection);
-        return true;
+        if (!pinForProtection(mail, protection.pin)) return std::nullopt;
+        return protectEach(mail, protection);
     }
-    if (mode == kModeCertificate) return sealboxECCEncrypt(mail);
-    return false;
+    if (mode == kModeCertificate) {
+        const std::optional<SealboxProtection> protection = certificateProtection(mail);
+        if (!protection) return std::nullopt;
+        return protectEach(mail, *protection);
+    }
+    return std::nullopt;
 }
 
 void SealboxCommands::protectInMode(const OutlookItemPtr& mail, const std::string& mode)
@@ -213,8 +204,9 @@ void SealboxCommands::protectInMode(const OutlookItemPtr& mail, const std::strin
         setEmailUserProp(mail, kSealboxProp, enabled ? kStateEnabled : "");
         updateEncryptionButtons(mode, enabled ? kStateEnabled : "");
     };
+    std::optional<std::vector<AttachmentRefusal>> refusals;
     try {
-        drawState(protectAttachments(mail, mode));
+        refusals = protectAttachments(mail, mode);
     } catch (...) {
         try {
             drawState(true);
@@ -223,6 +215,8 @@ void SealboxCommands::protectInMode(const OutlookItemPtr& mail, const std::strin
         }
         throw;
     }
+    drawState(refusals.has_value());
+    if (refusals && !refusals->empty()) errorAbortBox(notEncryptedMessage(*refusals));
 }
 
 bool SealboxCommands::protectAttachmentsForSend(const OutlookItemPtr& item, bool checked)
@@ -230,10 +224,11 @@ bool SealboxCommands::protectAttachmentsForSend(const OutlookItemPtr& item, bool
     if (!item) return true;
     const std::string mode = getEmailUserProp(item, kSealboxModeProp);
     if (mode == kModePin || mode == kModeCertificate) {
-        if (!everyAttachmentProtected(item)) protectAttachments(item, mode);
+        std::vector<AttachmentRefusal> refusals;
+        if (!everyAttachmentProtected(item)) refusals = protectAttachments(item, mode).value_or(refusals);
         const std::vector<std::string> clear = attachmentsNotEnvelopes(item);
         if (!clear.empty()) {
-            errorAbortBox(notSentMessage(mode, clear));
+            errorAbortBox(notSentMessage(mode, clear, refusals));
             return false;
         }
     } else if (checked && globals().config.automaticallyEncryptAllAttachments) {

@@ -13,6 +13,7 @@
 #include "addin/outlook/item_props.hpp"
 #include "addin/ribbon/ribbon_binding.hpp"
 #include "addin/sealbox/attachment_files.hpp"
+#include "addin/sealbox/refusal_messages.hpp"
 #include "addin/sealbox/session_pins.hpp"
 #include "framework/app_events.hpp"
 #include "framework/image_list.hpp"
@@ -44,8 +45,9 @@ public:
     // Replaces every attachment of the mail that does not carry ".mwx" by its protected copy with ".mwx" added, in
     // the method's way ("Table" only: the other methods need their keys, see the overload). Each copy is attached
     // before its original is removed, so an attachment is never missing; a failure raises and leaves every
-    // attachment either original or protected. Nothing happens for an item that is not a mail. The result is
-    // always false.
+    // attachment either original or protected. An attachment that cannot be protected (an envelope cannot keep its
+    // name, the mail host does not take its copy) stays as it is, the others are protected, and an error box names
+    // each one left and why. Nothing happens for an item that is not a mail. The result is always false.
     bool encryptEmailAttachments(const OutlookItemPtr& item, const std::string& method);
     bool encryptEmailAttachments(const OutlookItemPtr& item, SealboxProtection& protection);
     // Replaces every attachment carrying ".mwx" by its restored copy without it; an envelope that does not open with
@@ -103,12 +105,18 @@ private:
     bool acceptPin(const OutlookItemPtr& mail, std::string& pin);
     // The PIN for protecting the mail: the one held for it, or one accepted anew; false when there is none.
     bool pinForProtection(const OutlookItemPtr& mail, std::string& pin);
-    // Protects the mail's attachments in the mode ("Generic", "Pin", "Certificate"); false when the user gave no
-    // key or cancelled.
-    bool protectAttachments(const OutlookItemPtr& mail, const std::string& mode);
-    // Protects in the mode, then draws the state the mail is in, also when the protection raised part-way.
+    // Protects every attachment of the mail that can be protected; the ones left as they are, and why.
+    std::vector<AttachmentRefusal> protectEach(const OutlookItemPtr& item, const SealboxProtection& protection);
+    // Protects the mail's attachments in the mode ("Generic", "Pin", "Certificate") as protectEach does; nothing when
+    // the user gave no key or cancelled.
+    std::optional<std::vector<AttachmentRefusal>> protectAttachments(const OutlookItemPtr& mail,
+                                                                     const std::string& mode);
+    // Protects in the mode, then draws the state the mail is in, also when the protection raised part-way, and names
+    // the attachments left as they are.
     void protectInMode(const OutlookItemPtr& mail, const std::string& mode);
-    bool sealboxECCEncrypt(const OutlookItemPtr& mail);
+    // Certificate mode's dialogs: the protection for the recipients whose public certificates are held and the
+    // user's own certificate; nothing when it cannot be made or the user cancelled.
+    std::optional<SealboxProtection> certificateProtection(const OutlookItemPtr& mail);
     // The header of the first attachment that is a PIN envelope; none when there is none.
     std::optional<SealboxHeader> pinEnvelopeHeader(const OutlookItemPtr& mail);
     // The names of the attachments that are no Seal Box envelope, in order.

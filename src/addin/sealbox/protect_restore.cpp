@@ -5,12 +5,15 @@
 #include "addin/core/progress_form.hpp"
 #include "addin/core/user_messages.hpp"
 #include "addin/sealbox/commands.hpp"
+#include "addin/sealbox/refusal_messages.hpp"
 #include "addin/sealbox/saved_attachment.hpp"
 #include "addin/sealbox/sealbox_error.hpp"
 #include "addin/sealbox/sealbox_names.hpp"
 #include "addin/sealbox/temp_folder.hpp"
 #include "crypto/cert_wrapper.hpp"
+#include "crypto/sealbox_format.hpp"
 #include "crypto/secret_bytes.hpp"
+#include "platform/com.hpp"
 #include "platform/system.hpp"
 
 #include <algorithm>
@@ -31,31 +34,26 @@ constexpr int kAttachAtTheEnd = INT_MAX;
 constexpr const char* kDecryptCaption = "Markwarden - Decrypt Attachments";
 constexpr const char* kNoCertificateMessage = "You have no Certificate, the attachments encrypted for a certificate "
                                               "stay as they are.\r(use the Generate My Certificate command)";
-// The working files' own names: an attachment's name never makes a working file's name.
-constexpr const char* kSavedPlain = "plain";
-constexpr const char* kSavedCopy = "protected";
-// The files added to the mail stand in a folder of their own, so that their names meet no working file.
-constexpr const char* kAddedFiles = "attach";
+// The working files' own names: an attachment's name never makes a file's name, it is only given back to the mail as
+// the name of the attachment that replaces it. An attachment being protected is saved as "plain" and becomes
+// "copy.mwx"; one being restored is saved as "copy.mwx" and becomes "plain".
+constexpr const char* kPlainFile = "plain";
+constexpr const char* kCopyFile = "copy.mwx";
 constexpr std::size_t kLongestWorkingExtension = 8;
 
-// The working name of an attachment's saved plain file: its own name, with the attachment's extension when that is a
-// short one, so that an application that opens it to read its marking knows its kind.
-std::string savedPlainName(const std::string& attachmentName)
+constexpr const char* kNameNotKept = "its name cannot be kept in an encrypted copy, which takes a name of at most "
+                                     "1024 bytes of text without \"/\", \"\\\" or \":\"";
+
+// The working name of a plain file: "plain", with the attachment's extension when that is a short one, so that an
+// application that opens it to read its marking, and the mail host that attaches it, know its kind.
+std::string plainFileName(const std::string& attachmentName)
 {
     const std::size_t dot = attachmentName.find_last_of('.');
-    if (dot == std::string::npos || attachmentName.size() - dot > kLongestWorkingExtension + 1) return kSavedPlain;
+    if (dot == std::string::npos || attachmentName.size() - dot > kLongestWorkingExtension + 1) return kPlainFile;
     const std::string extension = attachmentName.substr(dot);
     const bool simple = std::all_of(extension.begin() + 1, extension.end(),
                                     [](unsigned char c) { return c < 0x80 && std::isalnum(c) != 0; });
-    return simple ? kSavedPlain + extension : kSavedPlain;
-}
-
-// A name an attachment's protected copy can be made from: the copy's file carries it, and an envelope records it.
-void requireProtectableName(const std::string& name, const SealboxProtection& protection)
-{
-    const bool recorded = protection.method != kGenericMethod;
-    if (!IsPlainFileName(name) || (recorded && !SealboxNameIsValid(name)))
-        throw SealboxError("the attachment " + name + " cannot be encrypted under its name");
+    return simple ? kPlainFile + extension : kPlainFile;
 }
 
 // Asks the user for each key once, at its first need, and wipes what it was given when the restoration ends.
@@ -152,29 +150,48 @@ TECCCertificate loadPublicCertificate(const std::string& name)
     return certificate;
 }
 
-// The working folder of one operation, and in it the folder of the files to add to the mail.
-class OperationFolder {
-public:
-    OperationFolder() : added_(folder_.path() / kAddedFiles) { fs::create_directory(added_); }
-    const fs::path& path() const { return folder_.path(); }
-    const fs::path& added() const { return added_; }
-
-private:
-    SealboxTempFolder folder_;
-    fs::path added_;
+// A working file that takes an attachment's place, and the name the attachment is known by.
+struct Replacement {
+    fs::path file;
+    std::string name;
 };
 
-// A file of the working folder that takes an attachment's place; the mail shows it under its file name.
-using ReplacementFor =
-    std::function<std::optional<fs::path>(ol::Attachment& attachment, const OperationFolder& folder)>;
+// The working file that takes the attachment's place, made in the operation's working folder; none to leave it.
+using ReplacementFor = std::function<std::optional<Replacement>(ol::Attachment& attachment, const fs::path& folder)>;
+// Told of an attachment whose replacement the mail host did not take, with the host's reason.
+using NotTaken = std::function<void(const std::string& name, const std::string& reason)>;
+
+// Attaches the replacement at the end of the list under the attachment's name: the mail host names an attachment
+// after its file, so the name is given back to it once the file is attached. False when the host does not take the
+// file; notTaken is told why.
+bool attachReplacement(ol::Attachments& attachments, const Replacement& replacement, const std::string& name,
+                       const NotTaken& notTaken)
+{
+    std::shared_ptr<ol::Attachment> added;
+    try {
+        added = attachments.Add(replacement.file.string(), 0, kAttachAtTheEnd, replacement.name);
+    } catch (const platform::ComError& e) {
+        notTaken(name, e.what());
+        return false;
+    }
+    try {
+        added->PropertyAccessor()->SetProperty(std::string(ol::kMapiSchemaPrefix) + ol::PR_ATTACH_LONG_FILENAME_PROPTAG,
+                                               platform::Variant::fromText(replacement.name));
+    } catch (...) {
+        // Under its working name it would stand for another file: the original stays in its place.
+        added->Delete();
+        throw;
+    }
+    return true;
+}
 
 // Saves the mail and offers each of its attachments in turn, with the progress bar. A replacement goes to the end of
-// the list before the original leaves, so the attachment is never missing. Nothing happens for an item that is not a
-// mail.
-void replaceAttachments(const OutlookItemPtr& item, const ReplacementFor& replacementFor)
+// the list before the original leaves, so the attachment is never missing; one the mail host does not take leaves
+// the original as it is. Nothing happens for an item that is not a mail.
+void replaceAttachments(const OutlookItemPtr& item, const ReplacementFor& replacementFor, const NotTaken& notTaken)
 {
     ProgressShown progress(initialised(globals().ProgressForm), platform::system().ui().cursorPosition());
-    const OperationFolder folder;
+    const SealboxTempFolder folder;
     if (!item || item->Class() != ol::olMail) return;
     item->Save();
     auto attachments = item->Attachments();
@@ -182,10 +199,11 @@ void replaceAttachments(const OutlookItemPtr& item, const ReplacementFor& replac
     for (int i = 1, k = 1; i <= n; ++i, ++k) {
         progress.step(k, attachments->Count());
         auto attachment = attachments->Item(i);
-        const std::optional<fs::path> replacement = replacementFor(*attachment, folder);
+        const std::optional<Replacement> replacement = replacementFor(*attachment, folder.path());
         if (!replacement) continue;
-        attachments->Add(replacement->string(), 0, kAttachAtTheEnd, replacement->filename().string());
-        SealboxTempFolder::remove(*replacement);
+        const bool attached = attachReplacement(*attachments, *replacement, attachment->FileName(), notTaken);
+        SealboxTempFolder::remove(replacement->file);
+        if (!attached) continue;
         attachment->Delete();
         // The next attachment has moved into place i.
         --i;
@@ -205,7 +223,7 @@ void forEachProtectedAttachment(
         auto attachment = attachments->Item(i);
         const std::string name = attachment->FileName();
         if (!hasSealboxExtension(name)) continue;
-        if (!visit(name, attachmentEnvelopeHeader(*attachment, name, folder.path() / kSavedCopy))) return;
+        if (!visit(name, attachmentEnvelopeHeader(*attachment, name, folder.path() / kCopyFile))) return;
     }
 }
 
@@ -221,36 +239,61 @@ bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, const 
 
 bool SealboxCommands::encryptEmailAttachments(const OutlookItemPtr& item, SealboxProtection& protection)
 {
-    replaceAttachments(item, [&](ol::Attachment& attachment, const OperationFolder& folder) -> std::optional<fs::path> {
+    const std::vector<AttachmentRefusal> refusals = protectEach(item, protection);
+    if (!refusals.empty()) errorAbortBox(notEncryptedMessage(refusals));
+    return false;
+}
+
+std::vector<AttachmentRefusal> SealboxCommands::protectEach(const OutlookItemPtr& item,
+                                                            const SealboxProtection& protection)
+{
+    std::vector<AttachmentRefusal> refusals;
+    // A Generic copy records no name; an envelope records the attachment's.
+    const bool recorded = protection.method != kGenericMethod;
+    const auto protectedCopy = [&](ol::Attachment& attachment, const fs::path& folder) -> std::optional<Replacement> {
         const std::string name = attachment.FileName();
         if (hasSealboxExtension(name)) return std::nullopt;
-        requireProtectableName(name, protection);
-        const fs::path plain = folder.path() / savedPlainName(name);
-        const fs::path copy = folder.added() / protectedCopyName(name);
+        if (recorded && !SealboxNameIsValid(name)) {
+            refusals.push_back({name, kNameNotKept});
+            return std::nullopt;
+        }
+        const fs::path plain = folder / plainFileName(name);
+        const fs::path copy = folder / kCopyFile;
         saveAttachment(attachment, name, plain);
-        const std::string marking = protection.method == kGenericMethod ? std::string() : readMarking_(plain, name);
+        const std::string marking = recorded ? readMarking_(plain, name) : std::string();
         protectAttachmentFile(protection, plain, copy, name, marking);
-        return copy;
+        return Replacement{copy, protectedCopyName(name)};
+    };
+    // An envelope is larger than its file: at the mail host's limit on an attachment's size, the file fits and its
+    // envelope does not.
+    const std::string copy = recorded ? "its encrypted copy, which is larger than the file" : "its copy";
+    replaceAttachments(item, protectedCopy, [&](const std::string& name, const std::string& reason) {
+        refusals.push_back({name, "the mail host does not take " + copy + " (" + reason + ")"});
     });
-    return false;
+    return refusals;
 }
 
 bool SealboxCommands::decryptEmailAttachments(const OutlookItemPtr& item)
 {
     AskedKeys keys;
-    replaceAttachments(item, [&](ol::Attachment& attachment, const OperationFolder& folder) -> std::optional<fs::path> {
+    const auto restoredFile = [&](ol::Attachment& attachment, const fs::path& folder) -> std::optional<Replacement> {
         const std::string name = attachment.FileName();
         if (!hasSealboxExtension(name)) return std::nullopt;
-        const fs::path copy = folder.path() / kSavedCopy;
+        const fs::path copy = folder / kCopyFile;
+        const std::string restoredName = restoredCopyName(name);
         saveAttachment(attachment, name, copy);
-        const std::optional<Restoration> restored = restoreAttachmentFile(copy, name, folder.added(), keys);
+        const std::optional<Restoration> restored =
+            restoreAttachmentFile(copy, folder / plainFileName(restoredName), keys);
         // Without a key, or with one that does not open it, the attachment stays as it is.
         if (!restored) return std::nullopt;
         if (restored->result != SealboxResult::Ok) {
             errorAbortBox(restoreFailureMessage(*restored, name));
             return std::nullopt;
         }
-        return restored->plain;
+        return Replacement{restored->plain, restoredName};
+    };
+    replaceAttachments(item, restoredFile, [](const std::string& name, const std::string& reason) {
+        errorAbortBox(notRestoredMessage(name, reason));
     });
     return false;
 }
@@ -282,12 +325,16 @@ std::vector<std::string> SealboxCommands::attachmentsNotEnvelopes(const OutlookI
 
 bool SealboxCommands::sealboxECCEncrypt()
 {
-    return sealboxECCEncrypt(activeMail());
+    const OutlookItemPtr mail = activeMail();
+    std::optional<SealboxProtection> protection = certificateProtection(mail);
+    if (!protection) return false;
+    encryptEmailAttachments(mail, *protection);
+    return true;
 }
 
-bool SealboxCommands::sealboxECCEncrypt(const OutlookItemPtr& mail)
+std::optional<SealboxProtection> SealboxCommands::certificateProtection(const OutlookItemPtr& mail)
 {
-    if (!mail) return false;
+    if (!mail) return std::nullopt;
     std::vector<std::string> addresses;
     if (auto recipients = recipientsOfKind(*mail)) {
         for (int i = 1; i <= recipients->Count(); ++i) {
@@ -301,7 +348,7 @@ bool SealboxCommands::sealboxECCEncrypt(const OutlookItemPtr& mail)
     if (addresses.empty()) {
         errorAbortBox("ERROR: No email recipient, therefore attachment cannot be encrypted.\r(select all recipients "
                       "before encrypting with PUBLIC key method)");
-        return false;
+        return std::nullopt;
     }
     std::vector<std::string> with;
     std::vector<std::string> without;
@@ -318,20 +365,19 @@ bool SealboxCommands::sealboxECCEncrypt(const OutlookItemPtr& mail)
             text += address + "\r\n";
         if (warningQuestion(text, {platform::DialogButton::Ok, platform::DialogButton::Cancel}) ==
             platform::DialogButton::Cancel)
-            return false;
+            return std::nullopt;
     }
     if (with.empty()) {
         errorAbortBox("ERROR: You have no PUBLIC key of any of the selected recipients\r(ask the recipients to send "
                       "you their Markwarden PUBLIC key and safe those in the following folder:\r" +
                       certFolder().string());
-        return false;
+        return std::nullopt;
     }
     with.push_back(globals().myECCCert.myECCCertName);
     SealboxProtection protection{kCertificateMethod, {}, {}};
     for (const std::string& name : with)
         protection.holders.push_back(loadPublicCertificate(name));
-    encryptEmailAttachments(mail, protection);
-    return true;
+    return protection;
 }
 
 } // namespace mkw::addin

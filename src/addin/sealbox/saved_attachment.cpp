@@ -2,6 +2,7 @@
 
 #include "addin/core/private_temp_folder.hpp"
 #include "addin/sealbox/sealbox_error.hpp"
+#include "addin/sealbox/sealbox_names.hpp"
 #include "crypto/sealbox_open.hpp"
 #include "platform/com.hpp"
 
@@ -31,7 +32,7 @@ void saveAttachment(platform::outlook::Attachment& attachment, const std::string
         const bool full = diskIsFull(file.parent_path());
         PrivateTempFolder::remove(file);
         if (full)
-            throw SealboxError("The disk is full: the attachment " + name +
+            throw SealboxError("The disk is full: the attachment " + shownName(name) +
                                " cannot be saved to be worked on (free some disk space and try again).");
         throw;
     }

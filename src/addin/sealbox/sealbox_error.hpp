@@ -1,6 +1,6 @@
 #pragma once
-// A Seal Box command that cannot go on: an attachment whose name cannot be saved safely, a certificate that cannot
-// be read, no mail to work on. It reaches the framework's error box.
+// A Seal Box command that cannot go on: a working file that cannot be written (a full disk), a certificate that
+// cannot be read, no mail to work on. It reaches the framework's error box.
 
 #include <stdexcept>
 

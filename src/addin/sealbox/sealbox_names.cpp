@@ -1,14 +1,14 @@
 #include "addin/sealbox/sealbox_names.hpp"
 
 #include "text/ascii_case.hpp"
-#include "text/bounded_text.hpp"
+#include "text/readable_text.hpp"
 
 namespace mkw::addin {
 
 namespace {
 
-// An extension longer than this is part of the name rather than a file type, and may be cut like the rest.
-constexpr std::size_t kLongestKeptExtension = 16;
+// Enough to know a file by, short enough that a message naming several stays on the screen.
+constexpr std::size_t kShownNameBytes = 200;
 
 } // namespace
 
@@ -24,28 +24,20 @@ std::string withoutSealboxExtension(std::string_view fileName)
     return std::string(fileName);
 }
 
-std::string fittedFileName(std::string_view fileName, std::size_t maxBytes)
-{
-    if (fileName.size() <= maxBytes) return std::string(fileName);
-    const std::size_t dot = fileName.find_last_of('.');
-    std::string_view extension;
-    if (dot != std::string_view::npos && dot > 0 && fileName.size() - dot <= kLongestKeptExtension &&
-        fileName.size() - dot < maxBytes) {
-        extension = fileName.substr(dot);
-    }
-    const std::string_view stem = fileName.substr(0, fileName.size() - extension.size());
-    return std::string(text::cutAtCharacter(stem, maxBytes - extension.size())) + std::string(extension);
-}
-
 std::string protectedCopyName(std::string_view fileName)
 {
-    return fittedFileName(fileName, kFileNameBytes - kSealboxExtension.size()) + std::string(kSealboxExtension);
+    return std::string(fileName) + std::string(kSealboxExtension);
 }
 
 std::string restoredCopyName(std::string_view copyName)
 {
     if (hasSealboxExtension(copyName)) copyName.remove_suffix(kSealboxExtension.size());
     return std::string(copyName);
+}
+
+std::string shownName(std::string_view fileName)
+{
+    return text::readableText(fileName, kShownNameBytes);
 }
 
 } // namespace mkw::addin

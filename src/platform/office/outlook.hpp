@@ -22,6 +22,13 @@ inline constexpr int olMeetingResponsePositive = 56;
 inline constexpr int olMeetingResponseTentative = 57;
 inline constexpr int olMeetingForwardNotification = 181;
 
+class PropertyAccessor;
+
+// The MAPI property that holds an attachment's file name (PR_ATTACH_LONG_FILENAME), which its FileName gives.
+// Written through the attachment's property accessor, it renames the attachment: so an attachment added from a file
+// of another name can carry the name its content is known by.
+inline constexpr const char* PR_ATTACH_LONG_FILENAME_PROPTAG = "mapi/proptag/0x3707001F";
+
 // Attachments of an item (certificate and attachment-protection commands).
 class Attachment {
 public:
@@ -32,6 +39,7 @@ public:
     virtual void SaveAsFile(const std::string& path) = 0;
     // Removes the attachment from its item.
     virtual void Delete() = 0;
+    virtual std::shared_ptr<outlook::PropertyAccessor> PropertyAccessor() = 0;
 };
 
 // Indexed from 1, as the host does.

@@ -1,7 +1,5 @@
 #include "sealbox_fixture.hpp"
 
-#include "json/unicode.hpp"
-
 namespace mkw::addin::test {
 
 namespace {
@@ -157,16 +155,16 @@ TEST_F(CertificateRecipients, DecryptTellsWhyAnAttachmentStays)
     EXPECT_TRUE(fs::is_empty(appData / "mkw_temp"));
 }
 
-// Any name the mail host allows is protected, also one that leaves no room for ".mwx" in a file name: the copy's name
-// is shortened to fit (never inside a UTF-8 sequence) and restoring gives the full name back from the envelope.
+// Any name an envelope keeps is protected, also one longer than a file system keeps: the copy carries it whole with
+// ".mwx", the envelope records it, and restoring gives it back.
 TEST_F(CertificateRecipients, LongNamesAreProtectedAndComeBackWhole)
 {
     const std::string twoBytes = "\xC3\xA4"; // U+00E4
     const std::vector<std::string> names = {
-        std::string(245, 'n') + ".docx",              // 250 bytes
         std::string(250, 'n') + ".docx",              // 255 bytes
-        std::string(246, 'n') + twoBytes + "nnn.pdf", // 255 bytes, a character across the cut
+        std::string(246, 'n') + twoBytes + "nnn.pdf", // 255 bytes, a character where a cut would fall
         std::string(300, 'n'),                        // longer than a file name, no extension
+        std::string(1024, 'n'),                       // the longest name an envelope keeps
         "short.txt",
     };
     std::vector<std::pair<std::string, std::string>> plain;
@@ -179,19 +177,11 @@ TEST_F(CertificateRecipients, LongNamesAreProtectedAndComeBackWhole)
     EXPECT_TRUE(boxes().empty()) << texts().front();
     ASSERT_EQ(mail->attachments->Count(), static_cast<int>(names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
-        const std::string copyName = mail->attachments->items()[i]->FileName();
-        EXPECT_LE(copyName.size(), 255u) << i;
-        EXPECT_TRUE(copyName.ends_with(".mwx")) << i;
-        EXPECT_TRUE(json::is_valid_utf8(copyName)) << i;
-        if (names[i].size() <= 251) {
-            EXPECT_EQ(copyName, names[i] + ".mwx");
-        }
+        EXPECT_EQ(mail->attachments->items()[i]->FileName(), names[i] + ".mwx") << i;
         SealboxHeader header;
         ASSERT_EQ(headerOf(mail->attachments->items()[i]->content(), header), SealboxResult::Ok);
         EXPECT_EQ(header.FileName, names[i]);
     }
-    EXPECT_EQ(mail->attachments->items()[1]->FileName(), std::string(246, 'n') + ".docx.mwx");
-    EXPECT_EQ(mail->attachments->items()[2]->FileName(), std::string(246, 'n') + ".pdf.mwx");
     EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
     EXPECT_TRUE(control(kSplit).Pressed);
 
@@ -199,9 +189,7 @@ TEST_F(CertificateRecipients, LongNamesAreProtectedAndComeBackWhole)
     type(kKeyPassword);
     click(kDecrypt);
     EXPECT_TRUE(boxes().empty());
-    std::vector<std::pair<std::string, std::string>> restored = plain;
-    restored[3].first = std::string(255, 'n'); // no file name is longer
-    EXPECT_EQ(listOf(*mail), restored);
+    EXPECT_EQ(listOf(*mail), plain);
 }
 
 // Someone who holds no stanza of an envelope is told so without being asked for the key's password.

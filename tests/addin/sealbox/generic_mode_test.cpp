@@ -1,4 +1,5 @@
 #include "sealbox_fixture.hpp"
+#include "support/tiny_disk.hpp"
 
 #include <sys/stat.h>
 
@@ -116,36 +117,44 @@ TEST_F(Generic, TemporaryCopiesDoNotOutliveTheCommand)
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
-// An attachment that cannot be protected stops the command with the framework's error box; every attachment is
-// then either protected or as it was, none is missing.
+// An attachment that cannot be worked on (here: no room on the disk to save it) stops the command with the
+// framework's error box; every attachment is then either protected or as it was, none is missing.
 TEST_F(Generic, FailurePartWayLosesNoAttachment)
 {
-    auto mail = openMail({{"a.pdf", "a"}, {"../b.pdf", "b"}, {"c.pdf", "c"}});
-    click(kGeneric);
-    click(kSplit);
-    EXPECT_EQ(listOf(*mail), (Attachments{{"../b.pdf", "b"}, {"c.pdf", "c"}, {"a.pdf.mwx", "a"}}));
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_NE(boxes()[0].field("text").find("../b.pdf"), std::string::npos);
-    EXPECT_TRUE(fs::is_empty(appData / "mkw_temp"));
-    // The mail is not protected, and the button and the property say so: pressing it again protects what is left.
-    EXPECT_FALSE(control(kSplit).Pressed);
-    EXPECT_EQ(prop(mail, "Sealbox"), "");
-    EXPECT_EQ(prop(mail, "SealboxMode"), "Generic");
+    const std::string big(600 << 10, 'b');
+    fs::create_directories(appData / "mkw_temp");
+    const auto result = mkw::test::runWithTinyDisk(appData / "mkw_temp", 512 << 10, [&] {
+        auto mail = openMail({{"a.pdf", "a"}, {"b.pdf", big}, {"c.pdf", "c"}});
+        click(kGeneric);
+        click(kSplit);
+        if (listOf(*mail) != Attachments{{"b.pdf", big}, {"c.pdf", "c"}, {"a.pdf.mwx", "a"}}) return 1;
+        if (boxes().size() != 1 || boxes()[0].field("text").find("b.pdf") == std::string::npos) return 2;
+        if (!fs::is_empty(appData / "mkw_temp")) return 3;
+        // The mail is not protected, and the button and the property say so: pressing it again protects what is
+        // left.
+        if (control(kSplit).Pressed || prop(mail, "Sealbox") != "") return 4;
+        return prop(mail, "SealboxMode") == "Generic" ? 0 : 5;
+    });
+    if (!result) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(*result, 0);
 }
 
-// A name that leaves no room for ".mwx" in a file name gets a shortened copy name, its extension kept; a Generic copy
-// records nothing, so it comes back under that shortened name.
-TEST_F(Generic, LongNameGetsAShortenedCopyName)
+// A Generic copy records no name, so any name is protected and comes back whole: a name longer than a file system
+// keeps, a name with folders in it, a name that is no text.
+TEST_F(Generic, AnyNameIsProtectedAndComesBackWhole)
 {
-    const std::string name = std::string(250, 'n') + ".docx";
-    auto mail = openMail({{name, "PK long"}});
+    const Attachments plain = {
+        {std::string(300, 'n') + ".docx", "PK long"}, {"dir/x.txt", "in a folder"}, {"bad\xFF.txt", "no text"}};
+    auto mail = openMail(plain);
     click(kGeneric);
     click(kSplit);
-    EXPECT_EQ(listOf(*mail), (Attachments{{std::string(246, 'n') + ".docx.mwx", "PK long"}}));
+    EXPECT_EQ(listOf(*mail), (Attachments{{plain[0].first + ".mwx", "PK long"},
+                                          {"dir/x.txt.mwx", "in a folder"},
+                                          {"bad\xFF.txt.mwx", "no text"}}));
     EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
     EXPECT_TRUE(boxes().empty());
     click(kSplit);
-    EXPECT_EQ(listOf(*mail), (Attachments{{std::string(246, 'n') + ".docx", "PK long"}}));
+    EXPECT_EQ(listOf(*mail), plain);
 }
 
 // A file whose first bytes come close to the envelope's magic is a damaged envelope: it stays as it is, with the
@@ -166,6 +175,24 @@ TEST_F(Generic, AnEnvelopeWithADamagedMagicIsNotHandedOut)
                                                     "decrypted; it stays as it is.\r(ask the sender to send it again)"})
             << at;
     }
+}
+
+// A restored file the mail host does not take (a copy received larger than the host's limit on an attachment) leaves
+// its copy as it is, and the error box names it and says why; the other copies are restored.
+TEST_F(Generic, ADecryptedFileTheMailHostDoesNotTakeStays)
+{
+    const std::string big(sim::outlook::kMaxAttachmentBytes + 1, 'b');
+    auto mail = openMail({{"big.bin.mwx", big}, {"small.txt.mwx", "small"}});
+    click(kDecrypt);
+    EXPECT_EQ(texts(), std::vector<std::string>{"ERROR: The mail host does not take the decrypted attachment "
+                                                "big.bin.mwx (The attachment size exceeds the allowable limit.); it "
+                                                "stays as it is.\r(ask the sender to send it in another way)"});
+    const Attachments after = listOf(*mail);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].first, "big.bin.mwx");
+    EXPECT_TRUE(after[0].second == big);
+    EXPECT_EQ(after[1], (std::pair<std::string, std::string>{"small.txt", "small"}));
+    EXPECT_TRUE(fs::is_empty(appData / "mkw_temp"));
 }
 
 // The send's entry: the mail it is given, in Generic mode only.

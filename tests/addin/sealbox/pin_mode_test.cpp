@@ -226,6 +226,29 @@ TEST_F(PinMode, AFullDiskIsNamedWhenTheAttachmentCannotBeSaved)
     EXPECT_EQ(*result, 0);
 }
 
+// An attachment at the mail host's limit on an attachment's size fits, but its envelope does not: it stays as it is,
+// the error box names it and says why, and the attachment after it is protected all the same.
+TEST_F(PinMode, AnAttachmentAtTheHostsLimitIsNamedWithTheReason)
+{
+    const std::string big(sim::outlook::kMaxAttachmentBytes, 'b');
+    auto mail = openMail({{"big.bin", big}, {"small.txt", "small"}});
+    type("a PIN of the test");
+    click(kPinItem);
+    click(kSplit);
+    EXPECT_EQ(texts(), std::vector<std::string>{
+                           "ERROR: These attachments cannot be encrypted, they stay as they are:\rbig.bin - the mail "
+                           "host does not take its encrypted copy, which is larger than the file (The attachment size "
+                           "exceeds the allowable limit.)\r(rename them, or send them in another way)"});
+    const Attachments after = listOf(*mail);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].first, "big.bin");
+    EXPECT_TRUE(after[0].second == big);
+    EXPECT_EQ(after[1].first, "small.txt.mwx");
+    EXPECT_FALSE(control(kSplit).Pressed);
+    EXPECT_EQ(prop(mail, "Sealbox"), "");
+    EXPECT_TRUE(fs::is_empty(appData / "mkw_temp"));
+}
+
 } // namespace
 
 } // namespace mkw::addin::test

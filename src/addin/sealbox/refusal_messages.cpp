@@ -1,0 +1,57 @@
+#include "addin/sealbox/refusal_messages.hpp"
+
+#include "addin/sealbox/sealbox_names.hpp"
+#include "text/bounded_text.hpp"
+
+#include <algorithm>
+
+namespace mkw::addin {
+
+namespace {
+
+// Lines beyond these are counted: a mail may carry any number of attachments.
+constexpr text::ListLimits kListedAttachments{20, 1024};
+
+// An attachment's line: its name, and the reason it was left when there is one.
+std::string line(const std::string& name, const std::string& reason)
+{
+    return reason.empty() ? shownName(name) : shownName(name) + " - " + reason;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    return text::joinedFirst(lines, "\r", kListedAttachments);
+}
+
+} // namespace
+
+std::string notEncryptedMessage(const std::vector<AttachmentRefusal>& refusals)
+{
+    std::vector<std::string> lines;
+    for (const AttachmentRefusal& refusal : refusals)
+        lines.push_back(line(refusal.name, refusal.reason));
+    return "ERROR: These attachments cannot be encrypted, they stay as they are:\r" + joined(lines) +
+           "\r(rename them, or send them in another way)";
+}
+
+std::string notRestoredMessage(const std::string& name, const std::string& reason)
+{
+    return "ERROR: The mail host does not take the decrypted attachment " + shownName(name) + " (" + reason +
+           "); it stays as it is.\r(ask the sender to send it in another way)";
+}
+
+std::string notSentMessage(const std::string& mode, const std::vector<std::string>& names,
+                           const std::vector<AttachmentRefusal>& refusals)
+{
+    std::vector<std::string> lines;
+    for (const std::string& name : names) {
+        auto refusal =
+            std::find_if(refusals.begin(), refusals.end(), [&](const AttachmentRefusal& r) { return r.name == name; });
+        lines.push_back(line(name, refusal == refusals.end() ? std::string() : refusal->reason));
+    }
+    return "ERROR: The attachments of this email are to be encrypted in the Sealbox mode " +
+           std::string(mode == "Pin" ? "PIN" : "Certificate") + ", but these are not, so the email is not sent:\r" +
+           joined(lines) + "\r(encrypt them with the Sealbox button, or remove them)";
+}
+
+} // namespace mkw::addin
