@@ -102,6 +102,7 @@ activate "[SECRET] RE: Secret1"
         ScenarioRunner runner(machine, library);
         const int failures = runner.run(parseScenario(kSecretAndPublicReceived + c.steps + R"(
 expect subject "[SECRET] RE: Secret1"
+to ann@example.org
 send
 expect result sent
 quit
@@ -121,8 +122,10 @@ TEST_F(OutlookScenario, AWindowFoundJustBeforeAnotherOpensIsPrepared)
     // The first window is found by the check timer at 1 s, and the second opens while its preparation waits.
     const int failures = runner.run(parseScenario(kOutlookStarted + R"(
 new-mail A
+to ann@example.org
 advance 420ms
 new-mail B
+to ann@example.org
 advance 3s
 expect subject "[INTERNAL] B"
 send
@@ -157,6 +160,7 @@ TEST_F(OutlookScenario, ASendAfterAReloadThatRenamedTheMailsClassificationSaysSo
     ScenarioRunner runner(machine, library);
     const int failures = runner.run(parseScenario(kOutlookStarted + R"(
 new-mail "Plans" "Dear all"
+to ann@example.org
 advance 1100ms
 click OutlookCompose.Markwarden.Classify.Menu.Slot5
 expect subject "[SECRET] Plans"

@@ -345,7 +345,7 @@ TEST(SealboxKilledHost, NothingOutlivesTheNextStart)
     const fs::path gate = folder / "gate";
     ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     const auto quoted = [](const fs::path& file) { return "\"" + file.string() + "\""; };
-    const std::string protect = "register\nstart outlook\nnew-mail Big\nadvance 5ms\nattach " + quoted(big) +
+    const std::string protect = "register\nstart outlook\nnew-mail Big\nto ann@example.org\nadvance 5ms\nattach " + quoted(big) +
                                 "\nanswer input pin-of-the-big-file\nclick PIN\n";
     const std::string seal = "click OutlookCompose.Markwarden.SealBox\nexpect attachment 1 big.bin.mwx\n";
     const std::string send = "activate-explorer\nsend\nquit\n";
@@ -439,6 +439,7 @@ register
 start outlook
 advance 600ms
 new-mail "Links" "Text"
+to ann@example.org
 advance 1100ms
 click OutlookCompose.Markwarden.Classify.Menu.Slot3
 attach ")" MKW_SOURCE_DIR R"(/tests/data/attachments/lo_plain.docx"

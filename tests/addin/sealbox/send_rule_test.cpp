@@ -83,6 +83,7 @@ TEST_F(SealboxSend, APinMailTheHostRefusesKeepsItsPin)
 {
     outlook.connectMailAccount(&machine.mail());
     auto mail = markedMail("INTERNAL");
+    mail->to.push_back({"", "bob@example.org"});
     // Bytes an envelope cannot compress: two of them make a message larger than the host sends.
     const std::string large = mkw::test::patternBytes(13u << 20);
     mail->attachments->attach("first.bin", large);
