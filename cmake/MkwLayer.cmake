@@ -33,6 +33,9 @@ function(mkw_layer_tests layer)
     return()
   endif()
   add_executable(test_${layer} ${sources})
+  # Test files share most of what they include: compiled in batches, each header is parsed once a batch, not once a
+  # file. This roughly halves the suite's build, the larger part of the whole build.
+  set_target_properties(test_${layer} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(test_${layer} PRIVATE mkw_${layer} ${ARG_DEPS} GTest::gmock_main)
   target_include_directories(test_${layer} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(test_${layer} PRIVATE

@@ -106,7 +106,7 @@ void ExpectAllReadersGive(const Bytes& container, const Bytes& plain, const char
 TEST(CompressionContainer, WritesTheFormatExamples)
 {
     const Bytes abc = Repeat("abc", 120);
-    EXPECT_EQ(ToHex(Container(abc)), ToHex(FromHex("6E376C5A 01 0D34763D 7800 08000000 616263 704562 63")));
+    EXPECT_EQ(ToHex(Container(abc)), ToHex(ParseHex("6E376C5A 01 0D34763D 7800 08000000 616263 704562 63")));
 
     const Bytes small = Random(99, 4);
     const Bytes stored = Container(small);
@@ -277,13 +277,13 @@ TEST(CompressionContainer, TamperedContainersFailEveryCheckedReader)
 TEST(CompressionContainer, AllocatesNoMoreThanThePayloadCanProduceOrTheCallerAllows)
 {
     // Payloads that declare more than their tokens can give, or are shorter than their own length prefix.
-    const Bytes huge = Forge(1, FromHex("FFFF FFFF 00000000"), 0);
+    const Bytes huge = Forge(1, ParseHex("FFFF FFFF 00000000"), 0);
     EXPECT_EQ(Lz().DecompressHeader(huge.data(), Len(huge)), 0);
-    const Bytes atBound = Forge(1, FromHex("6C01 0000"), 0);   // 364 = 91 x 4
-    const Bytes pastBound = Forge(1, FromHex("6D01 0000"), 0); // 365
+    const Bytes atBound = Forge(1, ParseHex("6C01 0000"), 0);   // 364 = 91 x 4
+    const Bytes pastBound = Forge(1, ParseHex("6D01 0000"), 0); // 365
     EXPECT_EQ(Lz().DecompressHeader(atBound.data(), Len(atBound)), 364);
     EXPECT_EQ(Lz().DecompressHeader(pastBound.data(), Len(pastBound)), 0);
-    for (const Bytes& payload : {FromHex("05"), FromHex("0080"), FromHex("008001")}) {
+    for (const Bytes& payload : {ParseHex("05"), ParseHex("0080"), ParseHex("008001")}) {
         const Bytes c = Forge(1, payload, 0);
         EXPECT_EQ(Lz().DecompressHeader(c.data(), Len(c)), 0) << ToHex(payload);
         EXPECT_EQ(Partial(c, 10), "") << ToHex(payload);

@@ -17,7 +17,7 @@ TEST(LooksCompressed, RecognisesEveryKnownSignatureFromNineBytes)
         "1F8B08",   "494433",   "492049",   "435753",   "465753",   "5A5753",   "464C56",   "425A68",   "FFD8FF",
     };
     for (const char* signature : signatures) {
-        Bytes data = FromHex(signature);
+        Bytes data = ParseHex(signature);
         data.resize(9, 'x');
         EXPECT_TRUE(LooksCompressed(data.data(), data.size())) << signature;
         EXPECT_FALSE(LooksCompressed(data.data(), 8)) << signature << ", 8 bytes";
@@ -41,7 +41,7 @@ TEST(LooksCompressed, SecondWordRules)
         {"504B0303 00000000 00", false},       // near miss
     };
     for (const auto& c : cases) {
-        const Bytes data = FromHex(c.hex);
+        const Bytes data = ParseHex(c.hex);
         EXPECT_EQ(LooksCompressed(data.data(), data.size()), c.expected) << c.hex;
     }
     EXPECT_FALSE(LooksCompressed(nullptr, 100));

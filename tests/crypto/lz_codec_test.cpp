@@ -152,7 +152,7 @@ TEST(MkwLzCodec, EncodesTheFormatExamplesByteForByte)
         {"32 zeros", Bytes(32, 0), "2000 00000000" + std::string(64, '0') + "00000000"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ToHex(Encode(c.plain)), ToHex(FromHex(c.stream))) << c.name;
+        EXPECT_EQ(ToHex(Encode(c.plain)), ToHex(ParseHex(c.stream))) << c.name;
     }
     const Bytes letters = Encode(Bytes(100, 'a'));
     EXPECT_EQ(letters.size(), 118u) << "4 control words, no match";
@@ -272,7 +272,7 @@ TEST(MkwLzCodec, PrefixDecoderStopsExactlyAtEveryLimit)
 
 TEST(MkwLzCodec, DamagedStreamsFailWithoutLeavingTheirBuffers)
 {
-    const Bytes abc6 = FromHex("1200 08000000 616263 7C45 63");
+    const Bytes abc6 = ParseHex("1200 08000000 616263 7C45 63");
     struct Case {
         const char* name;
         Bytes stream;
@@ -281,25 +281,25 @@ TEST(MkwLzCodec, DamagedStreamsFailWithoutLeavingTheirBuffers)
     };
     const Case cases[] = {
         {"no prefix", {}, 8, -1},
-        {"one byte", FromHex("05"), 8, -1},
-        {"4-byte prefix cut", FromHex("008001"), 40000, -1},
-        {"match through an empty slot", FromHex("0500 01000000 1300"), 5, -1},
-        {"match past the declared length", FromHex("1000 08000000 616263 7C45 63"), 16, -1},
+        {"one byte", ParseHex("05"), 8, -1},
+        {"4-byte prefix cut", ParseHex("008001"), 40000, -1},
+        {"match through an empty slot", ParseHex("0500 01000000 1300"), 5, -1},
+        {"match past the declared length", ParseHex("1000 08000000 616263 7C45 63"), 16, -1},
         {"declared length above the capacity", abc6, 17, -1},
-        {"literal past the declared length", FromHex("0200 00000000 616263"), 2, -1},
-        {"bytes after the last token", FromHex("0300 00000000 616263 00"), 3, -1},
-        {"declared zero with tokens", FromHex("0000 00000000 61"), 0, -1},
-        {"declared longer than the tokens", FromHex("1300 08000000 616263 7C45 63"), 19, 18},
-        {"ends inside a long match token", FromHex("7800 08000000 616263 7045"), 120, 3},
-        {"ends inside the control word", FromHex("0300 0000"), 3, 0},
+        {"literal past the declared length", ParseHex("0200 00000000 616263"), 2, -1},
+        {"bytes after the last token", ParseHex("0300 00000000 616263 00"), 3, -1},
+        {"declared zero with tokens", ParseHex("0000 00000000 61"), 0, -1},
+        {"declared longer than the tokens", ParseHex("1300 08000000 616263 7C45 63"), 19, 18},
+        {"ends inside a long match token", ParseHex("7800 08000000 616263 7045"), 120, 3},
+        {"ends inside the control word", ParseHex("0300 0000"), 3, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Decode(c.stream, c.capacity).first, c.expected) << c.name;
     }
     // A prefix decode does not look past its limit, but a token it reads may not pass the declared length.
-    EXPECT_EQ(DecodePrefix(FromHex("0300 00000000 616263 00"), 3, 3).first, 3);
-    EXPECT_EQ(DecodePrefix(FromHex("1000 08000000 616263 7C45 63"), 10, 16).first, -1);
-    EXPECT_EQ(DecodePrefix(FromHex("0500 01000000 1300"), 5, 5).first, -1);
+    EXPECT_EQ(DecodePrefix(ParseHex("0300 00000000 616263 00"), 3, 3).first, 3);
+    EXPECT_EQ(DecodePrefix(ParseHex("1000 08000000 616263 7C45 63"), 10, 16).first, -1);
+    EXPECT_EQ(DecodePrefix(ParseHex("0500 01000000 1300"), 5, 5).first, -1);
 
     // Cuts of real streams report less than the declared length; only the trailing control word written after a full
     // group may go. The long one is decoded mostly by whole groups.
@@ -329,7 +329,7 @@ TEST(MkwLzCodec, DamagedStreamsFailWithoutLeavingTheirBuffers)
 TEST(MkwLzCodec, RefusesNegativeLengthsAndNullBuffers)
 {
     Bytes out(64);
-    const Bytes stream = FromHex("0300 00000000 616263");
+    const Bytes stream = ParseHex("0300 00000000 616263");
     EXPECT_EQ(MkwLzEncode(out.data(), -1, out.data()), 0);
     EXPECT_EQ(MkwLzDecodedLength(stream.data(), -5), -1);
     EXPECT_EQ(MkwLzDecodedLength(nullptr, 4), -1);
@@ -337,7 +337,7 @@ TEST(MkwLzCodec, RefusesNegativeLengthsAndNullBuffers)
     EXPECT_EQ(MkwLzDecode(stream.data(), Len(stream), nullptr, 64), -1);
     EXPECT_EQ(MkwLzDecodePrefix(stream.data(), Len(stream), out.data(), -1), -1);
     EXPECT_EQ(MkwLzDecodePrefix(stream.data(), Len(stream), out.data(), 0), 0);
-    EXPECT_EQ(MkwLzDecode(FromHex("0000").data(), 2, nullptr, 0), 0) << "an empty stream writes nothing";
+    EXPECT_EQ(MkwLzDecode(ParseHex("0000").data(), 2, nullptr, 0), 0) << "an empty stream writes nothing";
     EXPECT_EQ(MkwLzEncodeBound(0x7FFFFFFF), 0x7FFFFFFFu + 0x0FFFFFFFu + 16);
 }
 

@@ -11,7 +11,7 @@ namespace mkw::lztest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes FromHex(std::string_view hex)
+inline Bytes ParseHex(std::string_view hex)
 {
     Bytes out;
     int high = -1;

@@ -129,14 +129,14 @@ protected:
 };
 test::SealboxHolders* SealboxPeer::holders_ = nullptr;
 
-const size_t kSizes[] = {0, 1, kSealboxChunkSize, kSealboxChunkSize + 1, 2 * kSealboxChunkSize + 1000};
+const size_t kPeerSizes[] = {0, 1, kSealboxChunkSize, kSealboxChunkSize + 1, 2 * kSealboxChunkSize + 1000};
 
 TEST_F(SealboxPeer, PeerOpensWhatWeWriteAndReadsTheSameHeader)
 {
     PeerJobs jobs(folder_);
     std::vector<std::string> expected;
     std::vector<std::string> plains;
-    for (const size_t size : kSizes) {
+    for (const size_t size : kPeerSizes) {
         const std::string plain = test::StringOf(test::PatternBytes(size, static_cast<uint32_t>(size) + 7));
         const std::string tag = std::to_string(size);
         const auto pinEnvelope = folder_.write("ours-pin-" + tag, test::ProtectWithPin(plain));
@@ -151,8 +151,8 @@ TEST_F(SealboxPeer, PeerOpensWhatWeWriteAndReadsTheSameHeader)
         plains.push_back(plain);
     }
     EXPECT_EQ(jobs.Run(), expected);
-    for (size_t i = 0; i < std::size(kSizes); ++i) {
-        const std::string tag = std::to_string(kSizes[i]);
+    for (size_t i = 0; i < std::size(kPeerSizes); ++i) {
+        const std::string tag = std::to_string(kPeerSizes[i]);
         EXPECT_TRUE(test::readFile(folder_ / ("peer-pin-" + tag)) == plains[i]) << tag;
         EXPECT_TRUE(test::readFile(folder_ / ("peer-cert-" + tag)) == plains[i]) << tag;
     }
@@ -162,7 +162,7 @@ TEST_F(SealboxPeer, WeOpenWhatThePeerWrites)
 {
     PeerJobs jobs(folder_);
     std::vector<std::string> plains;
-    for (const size_t size : kSizes) {
+    for (const size_t size : kPeerSizes) {
         const std::string tag = std::to_string(size);
         plains.push_back(test::StringOf(test::PatternBytes(size, static_cast<uint32_t>(size) + 11)));
         const auto plain = folder_.write("plain-" + tag, plains.back());
@@ -170,9 +170,9 @@ TEST_F(SealboxPeer, WeOpenWhatThePeerWrites)
         jobs.ProtectCert(plain, folder_ / ("peer-cert-" + tag), holderList());
     }
     const std::vector<std::string> answers = jobs.Run();
-    EXPECT_EQ(answers, std::vector<std::string>(2 * std::size(kSizes), ResultLine(SealboxResult::Ok)));
-    for (size_t i = 0; i < std::size(kSizes); ++i) {
-        const std::string tag = std::to_string(kSizes[i]);
+    EXPECT_EQ(answers, std::vector<std::string>(2 * std::size(kPeerSizes), ResultLine(SealboxResult::Ok)));
+    for (size_t i = 0; i < std::size(kPeerSizes); ++i) {
+        const std::string tag = std::to_string(kPeerSizes[i]);
         const std::string pinEnvelope = test::readFile(folder_ / ("peer-pin-" + tag));
         const std::string certEnvelope = test::readFile(folder_ / ("peer-cert-" + tag));
         const SealboxHeader header = test::HeaderOf(certEnvelope);

@@ -25,7 +25,7 @@ protected:
 test::SealboxHolders* Sealbox::holders_ = nullptr;
 
 // Sizes around the chunk boundaries: empty, one byte, one short of a chunk, one chunk, one past, several.
-const size_t kSizes[] = {
+const size_t kChunkBoundarySizes[] = {
     0, 1, kSealboxChunkSize - 1, kSealboxChunkSize, kSealboxChunkSize + 1, 3 * kSealboxChunkSize + 777};
 
 size_t ChunkCount(size_t size)
@@ -35,7 +35,7 @@ size_t ChunkCount(size_t size)
 
 TEST_F(Sealbox, BothModesRestoreEverySizeAndHoldOneTagPerChunk)
 {
-    for (const size_t size : kSizes) {
+    for (const size_t size : kChunkBoundarySizes) {
         SCOPED_TRACE(size);
         const std::string plain = test::StringOf(test::PatternBytes(size, static_cast<uint32_t>(size)));
         for (const bool pinMode : {false, true}) {

@@ -40,6 +40,19 @@ inline std::string lastField(const std::vector<mkw::sim::Transcript::Entry>& ent
     return "(absent)";
 }
 
+// The example configuration.
+inline const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+
+// The failed expectations and commands of a run, as the transcript tells them.
+inline std::string failed(mkw::sim::Machine& machine)
+{
+    std::string text;
+    for (const auto& entry : machine.transcript().entries())
+        if (entry.kind == "expect-failed" || entry.kind == "scenario-error" || entry.kind == "script-problem")
+            text += mkw::sim::Transcript::formatText(entry) + "\n";
+    return text;
+}
+
 // A scenario's start: the mail host started on the example configuration, which is loaded.
 inline const std::string kOutlookStarted = R"(
 registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"

@@ -15,18 +15,6 @@ namespace {
 using namespace mkw::host;
 namespace fs = std::filesystem;
 
-const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
-
-// The failed expectations and commands of a run, as the transcript tells them.
-std::string failed(mkw::sim::Machine& machine)
-{
-    std::string text;
-    for (const auto& entry : machine.transcript().entries())
-        if (entry.kind == "expect-failed" || entry.kind == "scenario-error" || entry.kind == "script-problem")
-            text += mkw::sim::Transcript::formatText(entry) + "\n";
-    return text;
-}
-
 // The texts of the message boxes shown.
 std::vector<std::string> boxes(mkw::sim::Machine& machine)
 {

@@ -36,16 +36,6 @@ click "Generate my Certificate"
 )";
 }
 
-// The failed expectations and commands of a user's run, as the transcript tells them.
-std::string failed(mkw::sim::Machine& machine)
-{
-    std::string text;
-    for (const auto& entry : machine.transcript().entries())
-        if (entry.kind == "expect-failed" || entry.kind == "scenario-error")
-            text += mkw::sim::Transcript::formatText(entry) + "\n";
-    return text;
-}
-
 // The Part's cases in the mail host: Generic on two files, ".mwx" names, no mode, the PIN dialog, a file added to a
 // protected mail, and the re-draw when another compose window is activated.
 TEST_F(SealboxScenario, ModesAndButtons)
@@ -154,14 +144,13 @@ quit
 receive ")" + sent.string() +
                R"("
 open-mail "[INTERNAL] Quarterly report"
-answer input "a long password"
 )" + answers + R"(click OutlookReadMail.Markwarden.SealBox.Menu.Decrypt
 )";
     };
     {
         mkw::sim::ScopedSystem installed{bob};
         ScenarioRunner(bob, library)
-            .run(parseScenario(config + receiveAndDecrypt("") + R"(
+            .run(parseScenario(config + receiveAndDecrypt("answer input \"a long password\"\n") + R"(
 expect attachment last report.pdf ")" +
                                report.string() + R"("
 quit
@@ -345,8 +334,8 @@ TEST(SealboxKilledHost, NothingOutlivesTheNextStart)
     const fs::path gate = folder / "gate";
     ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     const auto quoted = [](const fs::path& file) { return "\"" + file.string() + "\""; };
-    const std::string protect = "register\nstart outlook\nnew-mail Big\nto ann@example.org\nadvance 5ms\nattach " + quoted(big) +
-                                "\nanswer input pin-of-the-big-file\nclick PIN\n";
+    const std::string protect = "register\nstart outlook\nnew-mail Big\nto ann@example.org\nadvance 5ms\nattach " +
+                                quoted(big) + "\nanswer input pin-of-the-big-file\nclick PIN\n";
     const std::string seal = "click OutlookCompose.Markwarden.SealBox\nexpect attachment 1 big.bin.mwx\n";
     const std::string send = "activate-explorer\nsend\nquit\n";
     struct KillPoint {

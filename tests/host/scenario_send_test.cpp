@@ -80,8 +80,6 @@ advance 1100ms
 )";
 }
 
-const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
-
 TEST_F(SendScenario, AnOutrankingAttachmentStopsTheMailAndTheRestLeavesMarked)
 {
     mkw::test::TempFolder folder;

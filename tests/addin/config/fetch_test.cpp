@@ -11,7 +11,7 @@
 namespace mkw::addin {
 namespace {
 
-const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+using test::kExample;
 
 class ConfigFetchTest : public ::testing::Test {
 protected:

@@ -18,7 +18,7 @@
 namespace mkw::addin {
 namespace {
 
-const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+using test::kExample;
 
 class ConfigLoadTest : public ::testing::Test, protected test::ConfigState {
 protected:

@@ -15,7 +15,7 @@
 namespace mkw::addin {
 namespace {
 
-const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+using test::kExample;
 
 // The ribbon's run-time state, starting from the layout's states.
 class FakeRibbon final : public RibbonAccess {

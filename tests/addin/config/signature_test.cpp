@@ -8,7 +8,7 @@
 namespace mkw::addin {
 namespace {
 
-const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+using test::kExample;
 const std::string kOracle = "/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/config/canonical.py";
 
 std::string replaceOnce(std::string text, const std::string& from, const std::string& to)

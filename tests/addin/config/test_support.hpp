@@ -15,6 +15,9 @@
 
 namespace mkw::test {
 
+// The example configuration the repository ships, signed.
+inline const std::string kExample = MKW_SOURCE_DIR "/examples/markwarden.json";
+
 // python3's HTTP server on a port the system chooses, serving `root`; https when a certificate is given.
 class TestServer {
 public:

@@ -3,6 +3,7 @@
 #include "addin/core/add_in_fixture.hpp"
 #include "addin/docprops/doc_props_form.hpp"
 #include "addin/docprops/user_data_file.hpp"
+#include "addin/docprops/user_data_peer.hpp"
 #include "support/test_files.hpp"
 
 namespace {
@@ -16,11 +17,7 @@ using mkw::test::readFile;
 using mkw::test::writeFile;
 using Action = FormAction::Kind;
 
-std::string pythonReads(const std::filesystem::path& file)
-{
-    return mkw::test::run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/docprops/user_data_read.py " +
-                          mkw::test::quoted(file));
-}
+using mkw::addin::test::pythonReads;
 
 // The built-in set of a document, refusing to write one index; records the indexes written, in order.
 class RefusingProperties : public mkw::sim::DocumentProperties {

@@ -3,6 +3,7 @@
 #include "addin/core/add_in_fixture.hpp"
 #include "addin/core/special_folder.hpp"
 #include "addin/docprops/user_data_file.hpp"
+#include "addin/docprops/user_data_peer.hpp"
 #include "support/test_files.hpp"
 
 #include "json/parser.hpp"
@@ -14,12 +15,7 @@ using namespace mkw::addin;
 using mkw::test::readFile;
 using mkw::test::writeFile;
 
-// The document of a file as python3 reads it: sorted keys, no whitespace. Fails the test when it is not ASCII.
-std::string pythonReads(const std::filesystem::path& file)
-{
-    return mkw::test::run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/docprops/user_data_read.py " +
-                          mkw::test::quoted(file));
-}
+using mkw::addin::test::pythonReads;
 
 class UserDataFile : public AddInTest {
 protected:

@@ -81,7 +81,7 @@ TEST_F(ExcelMarking, WritesEveryWorksheetAsConfiguredAndAlwaysTheProperty)
         bool header, footer;
     } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "header " << c.header << ", footer " << c.footer);
+        SCOPED_TRACE(::testing::Message() << "header " << c.header << ", footer " << c.footer);
         auto book = openBook();
         AddInGlobals& g = globals();
         g.config.excelAddToHeader = c.header;
@@ -235,7 +235,7 @@ TEST_F(ExcelMarking, PrintAndSaveGoAheadWithTheStoredMarkingOrAreRefusedWhenEnfo
         {false, false, false, true, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.save ? "save" : "print") << ", enforce " << c.enforce << ", marked "
+        SCOPED_TRACE(::testing::Message() << (c.save ? "save" : "print") << ", enforce " << c.enforce << ", marked "
                                         << c.marked);
         machine.transcript().clear();
         AddInGlobals& g = globals();
