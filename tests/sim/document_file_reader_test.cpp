@@ -175,24 +175,18 @@ TEST(DocumentFileReader, FollowsTheRelationshipsAsAnIndependentReaderDoes)
 
 TEST(DocumentFileReader, ReadsPackagesOfAnotherZipWriter)
 {
+    const std::string kSecretWord = R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
+                                    "\n";
     struct Case {
         const char* file;
         DocumentKind kind;
         std::string values;
     } cases[] = {
         // Escapes in attribute values, an ampersand by reference among them; a variable without a value is left out.
-        {"variables.docx", kWord,
-         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
-         "\nR&D=a & b & c <\xE2\x82\xAC>\nSpaces=  two  \n"},
-        {"stored.docx", kWord,
-         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
-         "\n"},
-        {"strict.docx", kWord,
-         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
-         "\n"},
-        {"utf16.docx", kWord,
-         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
-         "\n"},
+        {"variables.docx", kWord, kSecretWord + "R&D=a & b & c <\xE2\x82\xAC>\nSpaces=  two  \n"},
+        {"stored.docx", kWord, kSecretWord},
+        {"strict.docx", kWord, kSecretWord},
+        {"utf16.docx", kWord, kSecretWord},
         {"no_settings.docx", kWord, ""},
         // A variable element outside the document variables is none.
         {"no_variables.docx", kWord, ""},
@@ -200,21 +194,15 @@ TEST(DocumentFileReader, ReadsPackagesOfAnotherZipWriter)
         {"types.xlsx", kExcel,
          "Text=caf\xC3\xA9\nCount=-12\nDone=true\nRatio=0.5\nWhen=2024-01-02T03:04:05Z\nCdata=<x>&\n"},
         // Parts under other names, found through the relationships.
-        {"relocated.docx", kWord,
-         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
-         "\n"},
+        {"relocated.docx", kWord, kSecretWord},
         {"relocated.xlsx", kExcel, "xMarkingName=relocated\n"},
         {"relocated.pptx", kPowerPoint, "xMarkingName=relocated\n"},
         // Larger than 256 MiB, of which only the directory and three small parts are read.
         {"video.pptx", kPowerPoint, "xMarkingName=video\n"},
         // The extra fields of a common zip writer on every entry.
-        {"timestamps.docx", kWord,
-         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
-         "\nR&D=a & b & c <\xE2\x82\xAC>\nSpaces=  two  \n"},
+        {"timestamps.docx", kWord, kSecretWord + "R&D=a & b & c <\xE2\x82\xAC>\nSpaces=  two  \n"},
         // Relationships of 70,000 links: 14 MB in a package of 0.8 MB.
-        {"many_links.docx", kWord,
-         R"(xMarkingName={"type":"Normal","x-class":"SECRET","x-rel":[],"app":"Word"})"
-         "\n"},
+        {"many_links.docx", kWord, kSecretWord},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
