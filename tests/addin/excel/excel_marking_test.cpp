@@ -19,8 +19,8 @@ constexpr const char* kProperty = "X-Markwarden-Marking";
 constexpr const char* kDefault = R"({"type":"Normal","x-class":"U","x-rel":[],"app":""})";
 constexpr const char* kConfidential = R"({"type":"Normal","x-class":"C","x-rel":["XCAN"],"app":"Excel"})";
 // The default marking as the sample configuration composes it for Excel.
-constexpr const char* kDefaultText = "Sheet: [UNCLASSIFIED]\rEND";
-constexpr const char* kConfidentialText = "Sheet: [CONFIDENTIAL] REL TO CAN.\rEND";
+constexpr const char* kDefaultText = "Sheet: [UNCLASSIFIED]$\rEND";
+constexpr const char* kConfidentialText = "Sheet: [CONFIDENTIAL] REL TO CAN.$\rEND";
 constexpr const char* kCellEditTip = "Finalise editing cell (press return) - then add classification";
 
 class ExcelMarking : public AddInTest {
