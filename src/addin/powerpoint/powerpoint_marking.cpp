@@ -56,6 +56,14 @@ void refreshMarker(pp::Slide& slide, pp::Presentation& presentation, const TRelF
     marker->SetName(kMarkerName);
 }
 
+// Tags the slide with the marking just composed and writes it into the slide's marker box.
+void markSlide(pp::Slide& slide, pp::Presentation& presentation, const TRelForm& form, MarkerSize size)
+{
+    const AddInGlobals& g = globals();
+    slide.Tags()->Add(g.xMarkingName, g.currentMarkingXJSON);
+    refreshMarker(slide, presentation, form, size);
+}
+
 // Rounds to the nearest whole number, halves to even.
 int roundHalfEven(double value)
 {
@@ -95,11 +103,18 @@ void PowerPointMarking::addMarker2PowerPoint(const std::string& xMarking)
     const MarkerSize size = markerSize(form);
     auto presentation = activePresentation(host_);
     const int n = activeWindow(host_)->Selection()->SlideRange()->Count();
-    for (int i = 1; i <= n; ++i) {
-        auto slide = activeWindow(host_)->Selection()->SlideRange()->Item(i);
-        slide->Tags()->Add(g.xMarkingName, g.currentMarkingXJSON);
-        refreshMarker(*slide, *presentation, form, size);
-    }
+    for (int i = 1; i <= n; ++i)
+        markSlide(*activeWindow(host_)->Selection()->SlideRange()->Item(i), *presentation, form, size);
+}
+
+void PowerPointMarking::markSlides(const std::string& xMarking, const std::vector<NewSlide>& slides)
+{
+    AddInGlobals& g = globals();
+    TRelForm& form = initialised(g.RelForm);
+    buildMarkingFromXJSON(form, xMarking, g.currentMarkingText, g.currentMarkingXJSON);
+    const MarkerSize size = markerSize(form);
+    for (const NewSlide& added : slides)
+        markSlide(*added.slide, *added.presentation, form, size);
 }
 
 bool PowerPointMarking::powerPointEnsureMarkings()

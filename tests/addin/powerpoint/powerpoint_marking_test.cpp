@@ -399,6 +399,39 @@ TEST_F(PowerPointMarking, WithoutAPresentationDefaultTheNewSlideIsMarkedAfterThe
     }
 }
 
+TEST_F(PowerPointMarking, TheDefaultMarkingGoesToTheSlidesTheEventsNamedWhateverIsSelectedThen)
+{
+    AddInGlobals& g = globals();
+    g.useDefaultMarking = true;
+    g.initialMarkingXJSON = marking("U");
+    const std::string defaultTag = setAppInXJSONStr(marking("U"), TApp::PowerPoint);
+    auto first = slide(marking("C"));
+    // The user adds two slides and goes back to the first within the timer's 100 ms.
+    auto second = powerpoint.newSlide(deck);
+    auto third = powerpoint.newSlide(deck);
+    select({first});
+    machine.loop().advance(100);
+    EXPECT_EQ(first->tags->Item("xMarkingName"), marking("C"));
+    EXPECT_TRUE(markers(*first).empty());
+    for (const auto& added : {second, third}) {
+        EXPECT_EQ(added->tags->Item("xMarkingName"), defaultTag);
+        ASSERT_EQ(markers(*added).size(), 1u);
+        EXPECT_EQ(text(*markers(*added)[0]), expectedText("U"));
+    }
+    // With a presentation default the slide is marked at once: the one added, not the one the active window has
+    // selected.
+    auto other = powerpoint.newPresentation("Other");
+    other->customProperties->Add("defaultMarking", false, 4, marking("R"));
+    auto shown = other->addSlide();
+    shown->tags->Add("xMarkingName", marking("C"));
+    select({shown});
+    auto addedBehind = powerpoint.newSlide(deck);
+    EXPECT_EQ(addedBehind->tags->Item("xMarkingName"), marking("R"));
+    EXPECT_EQ(markers(*addedBehind).size(), 1u);
+    EXPECT_EQ(shown->tags->Item("xMarkingName"), marking("C"));
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(PowerPointMarking, WithoutAnInitialMarkingTheNewSlideStaysUnmarkedAndTheUserIsTold)
 {
     globals().useDefaultMarking = true;
