@@ -1,4 +1,5 @@
 #include "addin/core/add_in_globals.hpp"
+#include "addin/core/custom_property.hpp"
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_selection.hpp"
@@ -87,13 +88,16 @@ void PowerPointMarking::TimerPptDefaultMarkingTimer(TComponent*)
     if (!g.currentMarkingXJSON.empty()) markSlides(g.currentMarkingXJSON, added);
 }
 
+// The checks before save and print judge and change the presentation the host names, which need not be the active
+// one.
 void PowerPointMarking::adxPowerPointAppEvents1PresentationBeforeSave(
-    TComponent*, const std::shared_ptr<platform::powerpoint::Presentation>&, bool& Cancel)
+    TComponent*, const std::shared_ptr<platform::powerpoint::Presentation>& Pres, bool& Cancel)
 {
     AddInGlobals& g = globals();
+    const auto presentation = Pres ? Pres : activePresentation(host_);
     try {
-        const std::string marking = activePresentation(host_)->Slides()->Item(1)->Tags()->Item(g.xMarkingName);
-        setPowerPointDocProperty(g.xMarkingName, marking);
+        const std::string marking = presentation->Slides()->Item(1)->Tags()->Item(g.xMarkingName);
+        setCustomProperty(*presentation->CustomDocumentProperties(), g.xMarkingName, marking);
     } catch (const std::exception&) {
         // The copy for readers of the file never stops a save.
     }
@@ -102,13 +106,13 @@ void PowerPointMarking::adxPowerPointAppEvents1PresentationBeforeSave(
     // another handler set before it.
     const bool cancelledBefore = Cancel;
     Cancel = true;
-    if (powerPointEnsureMarkings()) Cancel = cancelledBefore;
+    if (ensureMarkings(*presentation)) Cancel = cancelledBefore;
 }
 
 void PowerPointMarking::adxPowerPointAppEvents1PresentationPrint(
-    TComponent*, const std::shared_ptr<platform::powerpoint::Presentation>&)
+    TComponent*, const std::shared_ptr<platform::powerpoint::Presentation>& Pres)
 {
-    if (globals().config.powerPointEnforceMarking) powerPointEnsureMarkings();
+    if (globals().config.powerPointEnforceMarking) ensureMarkings(Pres ? *Pres : *activePresentation(host_));
 }
 
 } // namespace mkw::addin

@@ -2,6 +2,7 @@
 
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/balloon.hpp"
+#include "addin/core/custom_property.hpp"
 #include "addin/core/progress_form.hpp"
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/class_level.hpp"
@@ -119,11 +120,15 @@ void PowerPointMarking::markSlides(const std::string& xMarking, const std::vecto
 
 bool PowerPointMarking::powerPointEnsureMarkings()
 {
+    return ensureMarkings(*activePresentation(host_));
+}
+
+bool PowerPointMarking::ensureMarkings(pp::Presentation& presentation)
+{
     AddInGlobals& g = globals();
     TRelForm& form = initialised(g.RelForm);
     pp::Application& app = powerPointApplication(host_);
-    auto presentation = activePresentation(host_);
-    auto slides = presentation->Slides();
+    auto slides = presentation.Slides();
     if (slides->Count() == 0) {
         if (g.Balloon)
             g.Balloon->showTip("Markwarden Info",
@@ -142,7 +147,7 @@ bool PowerPointMarking::powerPointEnsureMarkings()
         ProgressShown shown(initialised(g.ProgressForm), windowCentre);
         const std::string ref = slides->Item(1)->Tags()->Item(g.xMarkingName);
         const int refLevel = getClassLevel(form, ref);
-        setPowerPointDocProperty(g.xMarkingName, ref);
+        setCustomProperty(*presentation.CustomDocumentProperties(), g.xMarkingName, ref);
 
         const int count = slides->Count();
         for (int i = 1; i <= count; ++i) {
@@ -159,13 +164,13 @@ bool PowerPointMarking::powerPointEnsureMarkings()
             const MarkerSize size = markerSize(form);
             if (level > refLevel)
                 errors += "Slide " + std::to_string(i) + " has higher classification than first slide" + "\r";
-            refreshMarker(*slide, *presentation, form, size);
+            refreshMarker(*slide, presentation, form, size);
         }
     }
 
     const bool result = errors.empty();
     if (!result) showMarkingErrors(errors);
-    writeMasterMarkings(*presentation, referenceText);
+    writeMasterMarkings(presentation, referenceText);
     return result;
 }
 

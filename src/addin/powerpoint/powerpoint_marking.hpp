@@ -47,6 +47,9 @@ private:
     // Tags the slides with the marking and writes it into their marker boxes; composed first, so that a marking that
     // cannot be composed changes no slide.
     void markSlides(const std::string& xMarking, const std::vector<NewSlide>& slides);
+    // powerPointEnsureMarkings for this presentation: its slides are checked and refreshed, its property and masters
+    // written.
+    bool ensureMarkings(platform::powerpoint::Presentation& presentation);
 
     const framework::TadxCOMAddInModule& host_;
     framework::TTimer& defaultMarkingTimer_;

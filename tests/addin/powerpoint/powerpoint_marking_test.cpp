@@ -485,6 +485,29 @@ TEST_F(PowerPointMarking, SaveAndPrintCheckTheSlidesWhenMarkingIsEnforced)
     }
 }
 
+TEST_F(PowerPointMarking, TheChecksBeforeSaveAndPrintJudgeThePresentationTheHostNames)
+{
+    globals().config.powerPointEnforceMarking = true;
+    slide(marking("U"));
+    slide(marking("R")); // above the first slide
+    auto saved = deck;
+    deck = powerpoint.newPresentation("Active");
+    auto active = slide(marking("C"));
+
+    EXPECT_FALSE(powerpoint.save(saved));
+    powerpoint.print(saved);
+    ASSERT_EQ(boxes().size(), 2u);
+    for (const auto& box : boxes())
+        EXPECT_EQ(box.field("text"),
+                  std::string("ERROR: Slide 2 has higher classification than first slide\r\r") + kError);
+    EXPECT_EQ(saved->customProperties->find("xMarkingName")->Value(), marking("U"));
+    EXPECT_EQ(markers(*saved->slides[1]).size(), 1u);
+    // The active presentation is neither judged nor changed.
+    EXPECT_EQ(property("xMarkingName"), "(none)");
+    EXPECT_TRUE(markers(*active).empty());
+    EXPECT_TRUE(powerpoint.save(deck));
+}
+
 TEST_F(PowerPointMarking, APassingCheckKeepsAnEarlierHandlersCancel)
 {
     struct Canceller : mkw::platform::powerpoint::ApplicationEvents {
