@@ -24,10 +24,10 @@ Exit status:
   2  usage error, a file that cannot be read or written, a file changed by someone else while sign ran, or output
      that cannot be written)";
 
-// The file's name as every line shows it: one line, whatever the name holds.
-std::string shown(const std::string& file)
+// Outside text (the file's name, a message that quotes it) as every line shows it: on one line, whatever it holds.
+std::string readable(const std::string& text)
 {
-    return mkw::text::readableText(file);
+    return mkw::text::readableText(text);
 }
 
 // The problems kept, then how many more were found.
@@ -38,7 +38,7 @@ void print(const std::string& file, const ConfigProblems& problems)
     if (problems.notKept() == 0) return;
     const auto errors = problems.count(ProblemSeverity::error);
     const auto keptErrors = std::min(errors, ConfigProblems::kKeptPerSeverity);
-    std::cout << shown(file) << ": " << mkw::addin::moreProblems(problems.notKept(), errors - keptErrors)
+    std::cout << readable(file) << ": " << mkw::addin::moreProblems(problems.notKept(), errors - keptErrors)
               << ", are not listed\n";
 }
 
@@ -66,11 +66,11 @@ int verify(const std::string& file, const mkw::addin::SignatureFrame& frame)
     const auto errors = problems.count(ProblemSeverity::error);
     const auto warnings = problems.count(ProblemSeverity::warning);
     if (errors > 0) {
-        std::cout << shown(file) << ": " << counted(errors, "error") << ", " << counted(warnings, "warning") << '\n';
+        std::cout << readable(file) << ": " << counted(errors, "error") << ", " << counted(warnings, "warning") << '\n';
         return kProblems;
     }
-    std::cout << shown(file) << ": valid and signed" << (warnings > 0 ? ", with " + counted(warnings, "warning") : "")
-              << '\n';
+    std::cout << readable(file) << ": valid and signed"
+              << (warnings > 0 ? ", with " + counted(warnings, "warning") : "") << '\n';
     return kSuccess;
 }
 
@@ -85,17 +85,17 @@ int sign(const std::string& file, const mkw::addin::SignatureFrame& frame, bool 
     print(file, problems);
     const bool unreadable = hasDocumentProblem(problems);
     if (unreadable || (problems.hasErrors() && !force)) {
-        std::cerr << "markwarden-config: " << shown(file) << " not signed: it has errors"
+        std::cerr << "markwarden-config: " << readable(file) << " not signed: it has errors"
                   << (unreadable ? "" : " (--force signs it all the same)") << '\n';
         return kProblems;
     }
     const std::string signedBytes = mkw::tools::signConfigBytes(read.bytes, frame);
     mkw::tools::rewriteConfigFile(target, read, signedBytes);
     const std::string digest = mkw::addin::configDigest(signedBytes, frame);
-    std::cout << shown(file) << ": signed " << digest << '\n';
+    std::cout << readable(file) << ": signed " << digest << '\n';
     // The output failing says nothing of the file: whoever reads the status must learn that it changed.
     if (output.failure())
-        std::cerr << "markwarden-config: " << shown(file) << " is signed (" << digest
+        std::cerr << "markwarden-config: " << readable(file) << " is signed (" << digest
                   << "), but the output cannot be written\n";
     return kSuccess;
 }
@@ -166,13 +166,13 @@ int runCommand(int argc, char** argv, const mkw::text::StandardOutput& output)
         if (signCommand->parsed()) return sign(file, frame, force, output);
         return inspect(file, frame, canonicalCommand->parsed());
     } catch (const mkw::json::FileError& error) {
-        std::cerr << "markwarden-config: " << shown(error.what()) << '\n';
+        std::cerr << "markwarden-config: " << readable(error.what()) << '\n';
         return kUsageOrFile;
     } catch (const mkw::tools::FileChangedError& error) {
-        std::cerr << "markwarden-config: not signed: " << shown(error.what()) << '\n';
+        std::cerr << "markwarden-config: not signed: " << readable(error.what()) << '\n';
         return kUsageOrFile;
     } catch (const std::exception& error) {
-        std::cerr << "markwarden-config: " << shown(file) << ": " << error.what() << '\n';
+        std::cerr << "markwarden-config: " << readable(file) << ": " << error.what() << '\n';
         return kProblems;
     }
 }
