@@ -120,7 +120,8 @@ private:
                 ampersand(value->as_string(), at);
                 continue;
             }
-            for (std::size_t i = 0; i < value->size(); ++i)
+            // A list is read up to its first empty text.
+            for (std::size_t i = 0; !value->string_at(i).empty(); ++i)
                 ampersand(value->string_at(i), elementPath(at, i));
         }
     }

@@ -400,6 +400,8 @@ TEST_F(ConfigLoaderTest, AnAmpersandIsAWarningWhereASpreadsheetsMarkingShowsIt)
             formatting.put("beforeClassificationWord", "&P ");
             for (json::Value& entry : d.get_array("release_markings")->items())
                 entry.put("as", test::markingList({"a0", "a1", "a&2", "a3", "a4"}));
+            // A list ends at its first empty text: what follows is never read.
+            d.get_array("release_markings")->at(0).put("as", test::markingList({"a0", "", "a&2", "a3", "a4"}));
             more(d);
         });
     };
@@ -426,8 +428,8 @@ TEST_F(ConfigLoaderTest, AnAmpersandIsAWarningWhereASpreadsheetsMarkingShowsIt)
              d.get_object("classification_formatting")->put("requiresRelAs", true);
          },
          {"classification_formatting.beforeClassificationExcel", "classifications[3].real", "classifications[3].trans",
-          "classifications[3].trans2", "release_markings[0].as[2]", "release_markings[1].as[2]",
-          "release_markings[2].as[2]", "release_markings[3].as[2]", "release_markings[4].as[2]"}},
+          "classifications[3].trans2", "release_markings[1].as[2]", "release_markings[2].as[2]",
+          "release_markings[3].as[2]", "release_markings[4].as[2]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
