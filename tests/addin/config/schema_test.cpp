@@ -182,71 +182,19 @@ TEST(ConfigSchema, AgreesWithTheFormatCheckOnEveryKindOfValue)
         {"powerPoint_control.posLeft", false},
     };
     const std::vector<std::string> wholeWithAPoint{"2.0", "1e2", "1E0", "16777215.0"};
-    std::vector<std::string> values{"null",
-                                    "true",
-                                    "false",
-                                    "0",
-                                    "1",
-                                    "-1",
-                                    "2.5",
-                                    "1e-2",
-                                    "1e30",
-                                    "-1e30",
-                                    "16777215",
-                                    "16777216",
-                                    "2147483647",
-                                    "2147483648",
-                                    "-2147483648",
-                                    "-2147483649",
-                                    "9223372036854775807",
-                                    "9223372036854775808",
-                                    "-9223372036854775808",
-                                    "-9223372036854775809",
-                                    "\"\"",
-                                    "\"x\"",
-                                    "\" \"",
-                                    "\"true\"",
-                                    "\"TRUE\"",
-                                    "\"true\\n\"",
-                                    "\"no\"",
-                                    "\"0\"",
-                                    "\"2\"",
-                                    "\"+2\"",
-                                    "\"-2\"",
-                                    "\"+-2\"",
-                                    "\" 2\"",
-                                    "\"02\"",
-                                    "\"2\\n\"",
-                                    "\"1e2\"",
-                                    "\"2147483648\"",
-                                    "\"-2147483648\"",
-                                    "\"9223372036854775808\"",
-                                    "\"-9223372036854775808\"",
-                                    "[]",
-                                    "[\"x\"]",
-                                    "[\"\"]",
-                                    "[\"bold\"]",
-                                    "[\"Bold\"]",
-                                    "{}",
-                                    "{\"fontStyle\": []}",
-                                    "\"clRed\"",
-                                    "\"CLRED\"",
-                                    "\"clNone\"",
-                                    "\"0x0000FF\"",
-                                    "\"$FFFFFF\"",
-                                    "\"0x1000000\"",
-                                    "\"-5\"",
-                                    "\"16777216\"",
-                                    "\"X-Marking\"",
-                                    "\"Bcc\"",
-                                    "\"RECEIVED\"",
-                                    "\"Content-Type\"",
-                                    "\"X M\"",
-                                    "\"center\"",
-                                    "\"Center\"",
-                                    "\"\\u0000\"",
-                                    "\"{\\\"x-class\\\":\\\"PUBLIC\\\"}\""};
-    values.insert(values.end(), wholeWithAPoint.begin(), wholeWithAPoint.end());
+    // Raw JSON values by kind, apart by blanks (a blank in a value is written \u0020).
+    std::istringstream table(R"(
+        null true false [] ["x"] [""] ["bold"] ["Bold"] {} {"fontStyle":[]}
+        0 1 -1 2.5 1e-2 1e30 -1e30 16777215 16777216 2147483647 2147483648 -2147483648 -2147483649
+        9223372036854775807 9223372036854775808 -9223372036854775808 -9223372036854775809
+        "" "x" "\u0020" "true" "TRUE" "true\n" "no" "0" "2" "+2" "-2" "+-2" "\u00202" "02" "2\n" "1e2"
+        "2147483648" "-2147483648" "9223372036854775808" "-9223372036854775808"
+        "clRed" "CLRED" "clNone" "0x0000FF" "$FFFFFF" "0x1000000" "-5" "16777216"
+        "X-Marking" "Bcc" "RECEIVED" "Content-Type" "X\u0020M" "center" "Center" "\u0000" "{\"x-class\":\"PUBLIC\"}"
+    )");
+    std::vector<std::string> values(wholeWithAPoint);
+    for (std::string value; table >> value;)
+        values.push_back(value);
 
     const std::string minimal = test::readFile(MKW_SOURCE_DIR "/examples/minimal.json");
     struct Case {
@@ -284,9 +232,9 @@ for line in open(sys.argv[2], encoding="utf-8"):
     std::size_t i = 0;
     for (std::string verdict; std::getline(verdicts, verdict) && i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
+        // Beyond the schema, the schema may still refuse it for another reason (a sensitivity of 100).
         if (cases[i].beyondTheSchema)
-            EXPECT_TRUE(
-                cases[i].formatRefuses); // the schema may refuse it too, for another reason (a sensitivity of 100)
+            EXPECT_TRUE(cases[i].formatRefuses);
         else
             EXPECT_EQ(cases[i].formatRefuses, verdict == "invalid");
     }
