@@ -81,7 +81,7 @@ public:
         if (!document_.get_boolean("excel_control.addToHeader") && !document_.get_boolean("excel_control.addToFooter"))
             return;
         if (const Value* formatting = document_.get_object("classification_formatting"))
-            texts(*formatting, kFormattingTexts, "classification_formatting");
+            texts(*formatting, kFormattingTexts, [] { return std::string("classification_formatting"); });
         list("classifications", kClassificationTexts);
         list("release_markings", kReleaseTexts);
     }
@@ -107,28 +107,32 @@ private:
         const Value* entries = document_.get_array(section);
         if (entries == nullptr) return;
         for (std::size_t i = 0; i < entries->size(); ++i)
-            texts(entries->at(i), members, elementPath(std::string(section), i));
+            texts(entries->at(i), members, [&] { return elementPath(std::string(section), i); });
     }
 
-    void texts(const Value& object, std::span<const MarkingText> members, const std::string& path)
+    // The paths are made only for the texts reported: a file of many entries is checked without a string an entry.
+    template <typename Path> void texts(const Value& object, std::span<const MarkingText> members, const Path& path)
     {
         for (const MarkingText& text : members) {
             const Value* value = object.member(text.member);
             if (value == nullptr || !isShown(text.shown)) continue;
-            const std::string at = memberPath(path, text.member);
             if (!value->is_array()) {
-                ampersand(value->as_string(), at);
+                if (holdsAmpersand(*value)) warn(memberPath(path(), text.member));
                 continue;
             }
             // A list is read up to its first empty text.
             for (std::size_t i = 0; !value->string_at(i).empty(); ++i)
-                ampersand(value->string_at(i), elementPath(at, i));
+                if (holdsAmpersand(value->at(i))) warn(elementPath(memberPath(path(), text.member), i));
         }
     }
 
-    void ampersand(const std::string& text, const std::string& at)
+    static bool holdsAmpersand(const Value& value)
     {
-        if (text.find('&') == std::string::npos) return;
+        return (value.is_string() ? value.string() : value.as_string()).find('&') != std::string::npos;
+    }
+
+    void warn(const std::string& at)
+    {
         problems_.warning(at, "\"&\" starts a code in a spreadsheet's headers and footers (\"&D\" prints the date): "
                               "the sheets show another marking than the mails and the documents");
     }
