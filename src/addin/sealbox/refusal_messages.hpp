@@ -24,6 +24,10 @@ std::string notRestoredMessage(const std::string& name, const std::string& reaso
 std::string notSentMessage(const std::string& mode, const std::vector<std::string>& names,
                            const std::vector<AttachmentRefusal>& refusals);
 
+// The error of a send in the Seal Box mode "Pin" or "Certificate" whose protection failed for the reason: the email is
+// not sent.
+std::string protectionFailedMessage(const std::string& mode, const std::string& reason);
+
 // The error of a Certificate-mode protection that does not run because of these certificate files (each line names
 // its file or files and why), which lie in folder.
 std::string unusableCertificatesMessage(const std::vector<std::string>& lines, const std::string& folder);
