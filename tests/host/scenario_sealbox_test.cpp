@@ -4,6 +4,7 @@
 #include "host/scenario_runner.hpp"
 #include "host_fixture.hpp"
 
+#include "json/unique_name.hpp"
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -313,8 +314,9 @@ std::vector<std::string> leftoversIn(const fs::path& profile)
     for (auto it = fs::recursive_directory_iterator(profile); it != fs::recursive_directory_iterator(); ++it) {
         const std::string name = it->path().filename().string();
         const bool working = std::any_of(
-            std::begin(workingFolderPrefixes), std::end(workingFolderPrefixes),
-            [&](const std::string& prefix) { return name.size() == prefix.size() + 6 && name.starts_with(prefix); });
+            std::begin(workingFolderPrefixes), std::end(workingFolderPrefixes), [&](const std::string& prefix) {
+                return name.starts_with(prefix) && mkw::json::is_unique_part(name.substr(prefix.size()));
+            });
         if (name.starts_with(".") || working) found.push_back(fs::relative(it->path(), profile).string());
     }
     return found;
