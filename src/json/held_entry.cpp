@@ -80,8 +80,8 @@ open_entry take_left_behind(int folder, const std::string& name, bool is_folder)
 
 bool still_named(int folder, const std::string& name, int entry)
 {
-    struct stat named {
-    }, open{};
+    struct stat named {};
+    struct stat open {};
     return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(entry, &open) == 0 &&
            same_entry(named, open);
 }

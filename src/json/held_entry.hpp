@@ -28,9 +28,9 @@ private:
     int fd_;
 };
 
-// Opens a folder. A symbolic link in its place is followed only when follow_link; without a trailing separator, which
-// would have the link followed. An empty path is the current folder. When it cannot be opened the entry is empty and
-// errno says why.
+// Opens a folder (the current folder for an empty path). A symbolic link in its place is followed only when
+// follow_link; a trailing separator, which would have it followed, is left out. When the folder cannot be opened the
+// entry is empty and errno says why.
 open_entry open_folder(const std::filesystem::path& folder, bool follow_link);
 
 // How a maker holds what it made: alone, or shared with those that use it beside it (a profile that a run made and

@@ -1,6 +1,5 @@
 #include "json/temporary_file.hpp"
 
-#include "json/unique_name.hpp"
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>

@@ -10,6 +10,7 @@
 // follows a symbolic link in the folder's place or in a file's, and takes only regular files of the user's own.
 
 #include "json/held_entry.hpp"
+#include "json/unique_name.hpp"
 #include <filesystem>
 #include <span>
 #include <string_view>
