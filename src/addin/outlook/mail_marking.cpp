@@ -10,6 +10,7 @@
 #include "addin/marking/rel_form.hpp"
 #include "addin/marking/text_helpers.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/outlook/marking_floor.hpp"
 #include "addin/outlook/marking_search.hpp"
 #include "addin/outlook/outlook_marking.hpp"
 #include "addin/outlook/subject_prefix.hpp"
@@ -41,6 +42,21 @@ void selectMarkingSpan(wd::Selection& selection, const std::string& markingText)
 {
     selection.Move(wd::wdStory, -1);
     selection.MoveDown(wd::wdParagraph, static_cast<int>(countChar(markingText, '\r')) + 2, wd::wdExtend);
+}
+
+// Removes the first occurrence of the marking text in the selection, with the paragraph mark right after it: the
+// mark its insertion added, which would otherwise stay behind as an empty line each time the mail is marked again.
+// The body's final mark stays. The selection is left collapsed where the marking stood; nothing changes when the text
+// is not found.
+void removeMarking(wd::Document& doc, wd::Selection& selection, const std::string& markingText)
+{
+    if (!findInSelection(selection, markingText, "", false)) return;
+    auto marking = selection.Range();
+    auto next = doc.Content();
+    const int bodyEnd = next->End();
+    next->SetRange(marking->End(), marking->End() + 1);
+    if (next->End() < bodyEnd && next->Text() == "\r") marking->SetRange(marking->Start(), next->End());
+    marking->Delete();
 }
 
 // The class code of a marking that names no classification of the configuration (a reload renamed or removed it):
@@ -86,12 +102,8 @@ void OutlookMarking::addMarkerToInspector(const std::shared_ptr<ol::Inspector>& 
     }
     if (!item) return;
     const TRelForm& form = *globals().RelForm;
-    const std::string last = getEmailUserProp(item, kLastMarkProp);
-    const std::string next = getEmailUserProp(item, kNextMarkProp);
-    if (getClassLevel(form, last) > getClassLevel(form, next)) {
-        showErrorBox("ERROR: Selected classification is lower than previous email classification.\r"
-                     "(classify the email with a higher classification.)",
-                     DialogButton::Abort);
+    if (markingFloor(form, item) > getClassLevel(form, getEmailUserProp(item, kNextMarkProp))) {
+        showLowerThanAnsweredBox();
         return;
     }
     AddMarker2Mail_Word(insp);
@@ -151,7 +163,7 @@ void OutlookMarking::AddMarker2Mail_Word(const std::shared_ptr<ol::Inspector>& i
         // marking still goes on top.
         selection->Find()->ClearFormatting();
         selectMarkingSpan(*selection, oldText);
-        findInSelection(*selection, oldText, "", true);
+        removeMarking(*doc, *selection, oldText);
         selection->Collapse(wd::wdCollapseStart);
     }
     selection->InsertFile(marking.file().string(), "", false, false, false);
@@ -195,6 +207,13 @@ bool OutlookMarking::verifyXHeaderWithMarking()
                          "(the classification dialogue opens now: classify the email again, afterwards please send "
                          "again)",
                      DialogButton::Ok);
+        classify_();
+        return false;
+    }
+    // A marking below the floor the mail carried over (chosen before the floor was known, or lowered by a reload
+    // that moved the levels) does not leave.
+    if (markingFloor(*g.RelForm, item) > getClassLevel(*g.RelForm, cur)) {
+        showLowerThanAnsweredBox();
         classify_();
         return false;
     }
