@@ -3,20 +3,18 @@
 // takes nothing else, follows no link and waits for nobody.
 #include "support.hpp"
 #include "support/child_at_work.hpp"
+#include "support/ends_well.hpp"
 #include "support/other_users.hpp"
 
 #include "json/file_writer.hpp"
 #include "json/temporary_file.hpp"
 #include "json/unique_name.hpp"
-#include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace mkw::json {
@@ -51,19 +49,6 @@ public:
         EXPECT_NE(answer(), "failed");
     }
 };
-
-// Runs the work in a process of its own, which a build that waits for ever would leave hanging: its end is awaited
-// for a minute at most, far beyond what the work takes. Whether it ended, and well.
-bool endsWell(const std::function<bool()>& work)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(60);
-        ::_exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 TEST(UniqueName, IsCheckedWhole)
 {
@@ -216,7 +201,7 @@ TEST(TemporaryFile, NoLockOfAnothersMakesAWriterWait)
         return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? "held" : "not held";
     });
     ASSERT_EQ(other.answer(), "held");
-    EXPECT_TRUE(endsWell([&] {
+    EXPECT_TRUE(mkw::test::endsWell([&] {
         write_file_atomically(folder / "data.json", "{}");
         sweep_temporary_files(folder.path());
         return true;

@@ -1,5 +1,6 @@
 #include "sim/profile.hpp"
 #include "support/child_at_work.hpp"
+#include "support/ends_well.hpp"
 #include "support/other_users.hpp"
 #include "support/test_files.hpp"
 
@@ -8,7 +9,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -170,7 +170,7 @@ TEST(Profile, AProfileOfItsOwnIsNeverRemoved)
 }
 
 // Nobody else's lock on the system's temporary folder (another user's, when the test can play one) makes a run wait
-// for its profile. A build that would wait is given a minute before the test fails.
+// for its profile.
 TEST(Profile, NoLockOfAnothersMakesARunWaitForItsProfile)
 {
     OwnTemporaryFolder temporary;
@@ -181,15 +181,7 @@ TEST(Profile, NoLockOfAnothersMakesARunWaitForItsProfile)
         return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? "held" : "not held";
     });
     ASSERT_EQ(other.answer(), "held");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(60);
-        const auto profile = Profile::createTemporary();
-        ::_exit(fs::exists(profile->root() / "registry.txt") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(mkw::test::endsWell([] { return fs::exists(Profile::createTemporary()->root() / "registry.txt"); }));
 }
 
 } // namespace

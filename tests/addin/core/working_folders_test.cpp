@@ -5,6 +5,7 @@
 #include "addin/core/private_temp_folder.hpp"
 #include "addin/core/working_folders.hpp"
 #include "support/child_at_work.hpp"
+#include "support/ends_well.hpp"
 #include "support/other_users.hpp"
 #include "support/test_files.hpp"
 
@@ -221,7 +222,7 @@ TEST(WorkingFolder, FoldersMadeWhileOthersSweepStayUsable)
 }
 
 // Nobody else's lock on the parent (another user's, when the test can play one, on a folder others may read) makes
-// the making of a folder or a sweep wait. A build that would wait is given a minute before the test fails.
+// the making of a folder or a sweep wait.
 TEST(WorkingFolder, NoLockOfAnothersMakesAnOperationWait)
 {
     mkw::test::TempFolder parent;
@@ -231,16 +232,11 @@ TEST(WorkingFolder, NoLockOfAnothersMakesAnOperationWait)
         return holdLock(parent.path());
     });
     ASSERT_EQ(other.answer(), "held");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(60);
+    EXPECT_TRUE(mkw::test::endsWell([&] {
         PrivateTempFolder::sweep(parent.path(), "op-");
-        PrivateTempFolder folder(parent.path(), "op-");
-        ::_exit(fs::exists(folder.path()) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const PrivateTempFolder folder(parent.path(), "op-");
+        return fs::exists(folder.path());
+    }));
 }
 
 using WorkingFolders = AddInTest;
