@@ -75,6 +75,15 @@ std::string lockedByAnother(const fs::path& folder)
     return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? "held" : "not held";
 }
 
+// The program runs as an unprivileged user when the test can play one and that user can reach the program and the
+// example configuration (a clone in a folder only its owner may enter cannot); otherwise as the test's user.
+uid_t programUser()
+{
+    const std::string reach =
+        mkw::test::asUser(mkw::test::kUnprivilegedUser) + "test -x '" MKW_HOST_PROGRAM "' -a -r '" + kExample + "'";
+    return mkw::test::canPlayOtherUsers() && shell(reach).status == 0 ? mkw::test::kUnprivilegedUser : ::geteuid();
+}
+
 class UserFiles : public ::testing::Test {
 protected:
     UserFiles()
@@ -86,7 +95,7 @@ protected:
         for (const fs::path& own : {project, profile}) {
             fs::create_directories(own);
             fs::permissions(own, kReadableByOthers);
-            mkw::test::giveTo(own, user_);
+            mkw::test::giveTo(own, user);
         }
         // The profile as a first run makes it.
         EXPECT_EQ(run("echo ready\n", profile).code, 0);
@@ -94,15 +103,15 @@ protected:
 
     // Runs the scenario in the profile (a temporary one when none), as the user; a run is killed should it take a
     // minute, which a correct build never comes near.
-    ProgramOutcome run(const std::string& scenario, const std::optional<fs::path>& profile)
+    ProgramOutcome run(const std::string& scenario, const std::optional<fs::path>& in)
     {
         const fs::path file = folder.write("run.scenario", scenario);
-        mkw::test::giveTo(file, user_);
+        mkw::test::giveTo(file, user);
         const fs::path errors = folder / "stderr.txt";
         auto [code, out] =
-            shell("TMPDIR=" + mkw::test::quoted(shared) + " timeout -s KILL 60 " + mkw::test::asUser(user_) +
+            shell("TMPDIR=" + mkw::test::quoted(shared) + " timeout -s KILL 60 " + mkw::test::asUser(user) +
                   "'" MKW_HOST_PROGRAM "' run " + mkw::test::quoted(file) +
-                  (profile ? " --profile " + mkw::test::quoted(*profile) : "") + " 2>" + mkw::test::quoted(errors));
+                  (in ? " --profile " + mkw::test::quoted(*in) : "") + " 2>" + mkw::test::quoted(errors));
         return {code, out, mkw::test::readFile(errors)};
     }
 
@@ -122,19 +131,8 @@ protected:
     const fs::path project = folder / "project";
     const fs::path appData = profile / "AppData" / "Roaming";
 
-private:
-    // The program runs as an unprivileged user when the test can play one and that user can reach the program and
-    // the example configuration (a clone in a folder only its owner may enter cannot); otherwise as the test's user.
-    static uid_t runningUser()
-    {
-        const std::string reach =
-            mkw::test::asUser(mkw::test::kUnprivilegedUser) + "test -x '" MKW_HOST_PROGRAM "' -a -r '" + kExample + "'";
-        return mkw::test::canPlayOtherUsers() && shell(reach).status == 0 ? mkw::test::kUnprivilegedUser : ::geteuid();
-    }
-    const uid_t user_ = runningUser();
-
-protected:
-    uid_t user() const { return user_; }
+    // The user the program runs as.
+    const uid_t user = programUser();
 };
 
 // Files and folders of the user's whose names look like the program's temporary names (the forms of earlier
@@ -162,9 +160,9 @@ TEST_F(UserFiles, TheProgramRemovesOnlyWhatItMade)
                                          project / ".outbox-backup",
                                          project / ".mkw-out-notes1",
                                          project / ".mkw-tmp-backup"};
-    plant(users, user());
+    plant(users, user);
     for (const fs::path& file : users)
-        mkw::test::giveTo(file.parent_path(), user());
+        mkw::test::giveTo(file.parent_path(), user);
     fs::permissions(appData / "mkw_temp", fs::perms::owner_all);
     if (mkw::test::canPlayOtherUsers()) {
         plant({project / (".mkw-tmp-" + mkw::json::unique_part()),
@@ -204,11 +202,11 @@ TEST_F(UserFiles, NoSweepFollowsALink)
         const fs::path target = outside / name;
         plant(
             {target / (".mkw-tmp-" + mkw::json::unique_part()), target / ".mkw-tmp-K1ll3d", target / ".outbox-K1ll3d"},
-            user());
-        mkw::test::giveTo(target, user());
+            user);
+        mkw::test::giveTo(target, user);
         fs::remove_all(place);
         fs::create_directory_symlink(target, place);
-        mkw::test::giveTo(place, user());
+        mkw::test::giveTo(place, user);
     }
     fs::permissions(outside.path(), kReadableByOthers);
     const FileTree before = mkw::test::fileTree(outside.path());
@@ -227,10 +225,10 @@ TEST_F(UserFiles, ALinkedApplicationDataFolderOfTheUsersOwnWorks)
 {
     const fs::path roaming = folder / "roaming";
     fs::create_directory(roaming);
-    mkw::test::giveTo(roaming, user());
+    mkw::test::giveTo(roaming, user);
     fs::remove_all(appData);
     fs::create_directory_symlink(roaming, appData);
-    mkw::test::giveTo(appData, user());
+    mkw::test::giveTo(appData, user);
     const ProgramOutcome outcome = run(road(project), profile);
     EXPECT_EQ(outcome.code, 0) << outcome.out << outcome.err;
     EXPECT_EQ(outcome.out.find("message-box"), std::string::npos) << outcome.out;
@@ -260,7 +258,7 @@ TEST_F(UserFiles, AnotherUsersLockMakesNoRunWait)
         fs::create_directories(locked);
         if (locked != shared) {
             fs::permissions(locked, kReadableByOthers);
-            mkw::test::giveTo(locked, user());
+            mkw::test::giveTo(locked, user);
         }
         holders.push_back(std::make_unique<mkw::test::ChildAtWork>([&] { return lockedByAnother(locked); }));
         ASSERT_EQ(holders.back()->answer(), "held") << locked;
@@ -283,7 +281,7 @@ TEST_F(UserFiles, AProfileOfItsOwnIsNeverRemoved)
     ASSERT_EQ(run("echo kept\n", named).code, 0);
     const auto killedRunsProfile = [&] {
         mkw::test::ChildAtWork killed([&] {
-            if (!mkw::test::becomeUser(user())) return std::string("not the user");
+            if (!mkw::test::becomeUser(user)) return std::string("not the user");
             ::setenv("TMPDIR", shared.c_str(), 1);
             static const auto made = mkw::sim::Profile::createTemporary();
             return made->root().string();
