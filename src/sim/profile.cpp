@@ -132,7 +132,7 @@ Profile::Profile(std::filesystem::path root) : root_(openedAsItsOwn(root)), regi
 }
 
 Profile::Profile(std::filesystem::path root, json::open_entry held)
-    : root_(prepared(root)), registry_(root_ / "registry.txt"), removeOnExit_(true), held_(std::move(held))
+    : root_(prepared(root)), registry_(root_ / "registry.txt"), held_(std::move(held))
 {
     if (!std::filesystem::exists(registry_.file())) registry_.save();
 }
@@ -140,7 +140,7 @@ Profile::Profile(std::filesystem::path root, json::open_entry held)
 Profile::~Profile()
 {
     // Only when no other run holds it (one that opened it as its own profile and keeps it).
-    if (removeOnExit_ && held_ && ::flock(held_.fd(), LOCK_EX | LOCK_NB) == 0) removeTemporary(root_);
+    if (held_ && ::flock(held_.fd(), LOCK_EX | LOCK_NB) == 0) removeTemporary(root_);
 }
 
 std::unique_ptr<Profile> Profile::createTemporary()

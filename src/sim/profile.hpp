@@ -44,16 +44,12 @@ public:
     // Makes the shell fail (or succeed again) to resolve a folder.
     void setFolderResolvable(int csidl, bool resolvable);
 
-    // Keep the folder of a temporary profile when it is destroyed.
-    void keep() { removeOnExit_ = false; }
-
 private:
     Profile(std::filesystem::path root, json::open_entry held);
 
     std::filesystem::path root_;
     FileRegistry registry_;
     std::set<int> unresolvable_;
-    bool removeOnExit_ = false;
     json::open_entry held_; // a temporary profile's folder, while its run lives
 };
 
