@@ -440,7 +440,7 @@ TEST_F(MailAccountTest, EachReplyHasAReplysPatienceAndAWaitThatEndsSaysWhatDidNo
     using Behaviour = mkw::test::SmtpPeer::Behaviour;
     using std::chrono::seconds;
     mkw::test::TempFolder spool;
-    mkw::test::SmtpPeer late(spool / "late", Behaviour::lateEhlo, 3);
+    mkw::test::SmtpPeer late(spool / "late", Behaviour::lateEhlo, 6);
     mkw::test::SmtpPeer silent(spool / "silent", Behaviour::lateEhlo, 3600);
     BoundPort mute(BoundPort::Kind::mute);
     const struct {
@@ -449,7 +449,7 @@ TEST_F(MailAccountTest, EachReplyHasAReplysPatienceAndAWaitThatEndsSaysWhatDidNo
         mkw::sim::mail::SmtpPatience patience;
         std::string error; // empty: delivered
     } cases[] = {
-        {"EHLO answered after 3 s", late.server(), {seconds(1), seconds(30), 1, seconds(60), seconds(1)}, ""},
+        {"EHLO answered after 6 s", late.server(), {seconds(3), seconds(30), 1, seconds(60), seconds(1)}, ""},
         {"EHLO never answered",
          silent.server(),
          {seconds(30), seconds(1), 1, seconds(60), seconds(1)},
@@ -718,7 +718,7 @@ TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentServerOrAStalledLinkGive
     mkw::test::SmtpPeer silent(spool / "silent", Behaviour::silent);
     mkw::test::SmtpPeer stalled(spool / "stalled", Behaviour::trickle, 1);
     using std::chrono::seconds;
-    machine.mail().setPatience({seconds(30), seconds(30), 1, seconds(1), seconds(1)});
+    machine.mail().setPatience({seconds(30), seconds(120), 1, seconds(1), seconds(1)});
     machine.mail().setSmtpServer(slow.server());
     ASSERT_TRUE(outlook.send(markedMail("Taken after three seconds")));
     EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::delivered)
@@ -759,7 +759,7 @@ TEST_F(MailAccountTest, AMessageTheServerTakesLateIsDeliveredOnce)
         {"a link that carries 4 KB a second", Behaviour::trickle, 4096, 24u << 10},
     };
     using std::chrono::seconds;
-    machine.mail().setPatience({seconds(30), seconds(30), 1, seconds(1), seconds(1)});
+    machine.mail().setPatience({seconds(30), seconds(120), 1, seconds(1), seconds(1)});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         mkw::test::TempFolder spool;

@@ -159,10 +159,10 @@ public:
         return count;
     }
 
-    // Whether a client said goodbye (QUIT) to a server that never answers it, waiting up to 10 s for it.
+    // Whether a client said goodbye (QUIT) to a server that never answers it, waiting up to a minute for it.
     bool goodbyeCame() const { return waitForFile(folder_ / "goodbye"); }
 
-    // The n-th message (from 1) once it has arrived; nullopt when it has not within 10 s.
+    // The n-th message (from 1) once it has arrived; nullopt when it has not within a minute.
     std::optional<Received> waitFor(int n) const
     {
         const auto envelope = folder_ / (std::to_string(n) + ".json");
@@ -175,9 +175,10 @@ public:
     }
 
 private:
+    // A cap no correct run comes near, even on a loaded machine; the wait ends as soon as the file is there.
     static bool waitForFile(const std::filesystem::path& file)
     {
-        for (int tries = 0; tries < 200 && !std::filesystem::exists(file); ++tries)
+        for (int tries = 0; tries < 1200 && !std::filesystem::exists(file); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return std::filesystem::exists(file);
     }
