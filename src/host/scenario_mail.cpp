@@ -2,7 +2,7 @@
 
 #include "sim/mail_outbox.hpp"
 #include "sim/mail_reader.hpp"
-#include "sim/outlook_received_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 
 #include "json/errors.hpp"
 #include "json/text_decoding.hpp"

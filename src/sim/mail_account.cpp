@@ -3,7 +3,7 @@
 #include "sim/mail_outbox.hpp"
 #include "sim/mail_reader.hpp"
 #include "sim/mail_writer.hpp"
-#include "sim/outlook_reopened_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 
 #include "json/errors.hpp"
 #include "json/temporary_file.hpp"

@@ -6,7 +6,7 @@
 #include "sim/mail_reader.hpp"
 #include "sim/mail_writer.hpp"
 #include "sim/outlook_app.hpp"
-#include "sim/outlook_received_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 #include "sim/tnef_listing.hpp"
 
 #include <algorithm>
