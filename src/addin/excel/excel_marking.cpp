@@ -6,10 +6,13 @@
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
+#include "addin/marking/text_helpers.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/com.hpp"
+#include "text/bounded_text.hpp"
 
 #include "json/unicode.hpp"
+#include <optional>
 #include <stdexcept>
 
 namespace mkw::addin {
@@ -65,23 +68,47 @@ void reapplyStoredMarking(Workbook& workbook)
     writeWorksheetMarking(workbook, g.currentMarkingText, g.config.excelAddToHeader, g.config.excelAddToFooter);
 }
 
-// Before a workbook is printed or saved: a workbook with a stored marking gets it back on every worksheet and goes
-// ahead; one without is refused when marking is enforced. The check concerns the workbook the host names. Only a
-// refusal touches Cancel: a passing check leaves a cancel that another handler set before it.
+// Why a stored marking cannot be put back on the sheets, as the first line of the box that says so; nothing when it
+// names a classification of the configuration. Text that names none (damaged, or without a class code) is no
+// marking: read as one it would select the first, lowest classification and relabel the workbook with it.
+std::optional<std::string> unusableMarking(const TRelForm& form, const std::string& stored)
+{
+    std::string code;
+    try {
+        code = xClassFromXJSONStr(stored);
+    } catch (const std::exception&) {
+    }
+    if (code.empty()) return "ERROR: The classification of the workbook cannot be read.";
+    for (const auto& classification : form.classifications())
+        if (equalsIgnoreCase(classification.xHeaderClassStr, code)) return std::nullopt;
+    return "ERROR: The classification \"" + text::shortened(code, 100) +
+           "\" of the workbook is no longer in the configuration.";
+}
+
+// Before a workbook is printed or saved: a workbook whose stored marking names a classification gets it back on
+// every worksheet and goes ahead; any other workbook counts as unclassified and is refused, with the reason, when
+// marking is enforced. The check concerns the workbook the host names. A marking that cannot be put back stops the
+// print or save, and its failure reaches the handler guard. A passing check leaves a cancel that another handler set
+// before it.
 void checkBeforePrintOrSave(const framework::TadxCOMAddInModule& module, const std::shared_ptr<Workbook>& named,
                             bool& Cancel, const char* action)
 {
     AddInGlobals& g = globals();
     const std::shared_ptr<Workbook> workbook = named ? named : excelApplication(module).ActiveWorkbook();
     const std::string stored = getWorkbookProperty(workbook.get(), g.xMarkingName);
-    if (!stored.empty() || !g.config.excelEnforceMarking) {
-        if (!stored.empty()) reapplyStoredMarking(*workbook);
+    const std::optional<std::string> unusable =
+        stored.empty() ? std::optional<std::string>("ERROR: Document has not been classified.")
+                       : unusableMarking(initialised(g.RelForm), stored);
+    if (!unusable) {
+        const bool cancelledBefore = Cancel;
+        Cancel = true;
+        reapplyStoredMarking(*workbook);
+        Cancel = cancelledBefore;
         return;
     }
+    if (!g.config.excelEnforceMarking) return;
     Cancel = true;
-    showErrorBox(std::string("ERROR: Document has not been classified.\r(classify the document and ") + action +
-                     " afterwards)",
-                 platform::DialogButton::Abort);
+    showErrorBox(*unusable + "\r(classify the document and " + action + " afterwards)", platform::DialogButton::Abort);
 }
 
 } // namespace
@@ -124,7 +151,9 @@ void ExcelMarking::VerifyExcelMarker()
 
 bool ExcelMarking::verifyMarkerInSheet()
 {
-    if (getExcelDocProperty(globals().xMarkingName).empty()) return false;
+    AddInGlobals& g = globals();
+    const std::string stored = getExcelDocProperty(g.xMarkingName);
+    if (stored.empty() || unusableMarking(initialised(g.RelForm), stored)) return false;
     VerifyExcelMarker();
     return true;
 }
@@ -161,10 +190,16 @@ void ExcelMarking::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sen
                                                       const std::shared_ptr<platform::excel::Worksheet>&)
 {
     // A new sheet takes the marking the workbook already carries: the default would lower a workbook marked higher.
+    // So would any marking read from a stored text that names no classification: the user is told and classifies.
     AddInGlobals& g = globals();
     const std::string stored = getExcelDocProperty(g.xMarkingName);
     if (stored.empty()) {
         adxExcelAppEvents1NewWorkbook(Sender, Wb);
+        return;
+    }
+    if (const auto unusable = unusableMarking(initialised(g.RelForm), stored)) {
+        showErrorBox(*unusable + "\r(classify the workbook, then its new sheet is marked too)",
+                     platform::DialogButton::Abort);
         return;
     }
     g.classificationFormat.app = "Excel";
