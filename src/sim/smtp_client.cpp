@@ -208,8 +208,8 @@ std::string failure(CURLcode code, const Delivery& delivery, const SmtpPatience&
     if (code == CURLE_OPERATION_TIMEDOUT && transfer.sent())
         return "The server did not confirm the message within " + counted(patience.reply.count(), "second") +
                " after the whole message was sent: the server may have received it.";
-    if (code == CURLE_OPERATION_TIMEDOUT && !replies.awaited().empty())
-        return "The server did not reply to " + replies.awaited() + " within " +
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return "The server did not reply" + (replies.awaited().empty() ? "" : " to " + replies.awaited()) + " within " +
                counted(patience.reply.count(), "second") + ".";
     return {};
 }
