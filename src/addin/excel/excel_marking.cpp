@@ -127,6 +127,11 @@ ExcelMarking::ExcelMarking(const framework::TadxCOMAddInModule& host, framework:
 
 void ExcelMarking::AddMarker2Excel()
 {
+    addMarkerToWorkbook(nullptr);
+}
+
+void ExcelMarking::addMarkerToWorkbook(std::shared_ptr<Workbook> workbook)
+{
     AddInGlobals& g = globals();
     const std::string text = g.currentMarkingText;
     if (json::utf16_length(text) > kExcelMarkingMaxLength) {
@@ -135,13 +140,14 @@ void ExcelMarking::AddMarker2Excel()
         return;
     }
     try {
-        writeWorksheetMarking(*activeWorkbook(host_), text, g.config.excelAddToHeader, g.config.excelAddToFooter);
+        if (!workbook) workbook = activeWorkbook(host_);
+        writeWorksheetMarking(*workbook, text, g.config.excelAddToHeader, g.config.excelAddToFooter);
     } catch (const std::exception&) {
         if (g.Balloon)
             g.Balloon->showTip("Markwarden", "Finalise editing cell (press return) - then add classification");
         return;
     }
-    setExcelDocProperty(g.xMarkingName, g.currentMarkingXJSON);
+    setCustomProperty(*workbook->CustomDocumentProperties(), g.xMarkingName, g.currentMarkingXJSON);
 }
 
 void ExcelMarking::VerifyExcelMarker()
@@ -174,7 +180,7 @@ std::string ExcelMarking::getExcelDocProperty(const std::string& name)
     return getWorkbookProperty(workbook.get(), name);
 }
 
-void ExcelMarking::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const std::shared_ptr<Workbook>&)
+void ExcelMarking::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const std::shared_ptr<Workbook>& Wb)
 {
     AddInGlobals& g = globals();
     TRelForm& form = initialised(g.RelForm);
@@ -182,7 +188,7 @@ void ExcelMarking::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const s
     g.classificationFormat.app = "Excel";
     g.currentMarkingText = form.buildMarking();
     g.currentMarkingXJSON = form.xMarkingStr;
-    AddMarker2Excel();
+    addMarkerToWorkbook(Wb);
 }
 
 void ExcelMarking::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sender,
@@ -191,10 +197,12 @@ void ExcelMarking::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sen
 {
     // A new sheet takes the marking the workbook already carries: the default would lower a workbook marked higher.
     // So would any marking read from a stored text that names no classification: the user is told and classifies.
+    // It concerns the workbook the host names, which need not be the active one.
     AddInGlobals& g = globals();
-    const std::string stored = getExcelDocProperty(g.xMarkingName);
+    const std::shared_ptr<Workbook> workbook = Wb ? Wb : activeWorkbook(host_);
+    const std::string stored = getWorkbookProperty(workbook.get(), g.xMarkingName);
     if (stored.empty()) {
-        adxExcelAppEvents1NewWorkbook(Sender, Wb);
+        adxExcelAppEvents1NewWorkbook(Sender, workbook);
         return;
     }
     if (const auto unusable = unusableMarking(initialised(g.RelForm), stored)) {
@@ -204,7 +212,7 @@ void ExcelMarking::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sen
     }
     g.classificationFormat.app = "Excel";
     buildMarkingFromXJSON(initialised(g.RelForm), stored, g.currentMarkingText, g.currentMarkingXJSON);
-    AddMarker2Excel();
+    addMarkerToWorkbook(workbook);
 }
 
 void ExcelMarking::adxExcelAppEvents1WorkbookBeforePrint(framework::TComponent*, const std::shared_ptr<Workbook>& Wb,

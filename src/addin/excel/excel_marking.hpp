@@ -57,6 +57,9 @@ protected:
                  RibbonHandlers& ribbon);
 
 private:
+    // AddMarker2Excel for this workbook; the active one when null.
+    void addMarkerToWorkbook(std::shared_ptr<platform::excel::Workbook> workbook);
+
     const framework::TadxCOMAddInModule& host_;
 };
 

@@ -215,6 +215,33 @@ TEST_F(ExcelMarking, NewWorkbooksGetTheDefaultMarkingAndNewSheetsTheWorkbooksOwn
     EXPECT_TRUE(boxes().empty());
 }
 
+// A sheet added to a workbook that is not the active one takes that workbook's marking; the active one is untouched.
+TEST_F(ExcelMarking, ANewSheetTakesTheMarkingOfItsOwnWorkbook)
+{
+    AddInGlobals& g = globals();
+    auto marked = excel.newWorkbook("Marked");
+    g.currentMarkingText = kConfidentialText;
+    g.currentMarkingXJSON = kConfidential;
+    module.AddMarker2Excel();
+    auto active = openBook("Active");
+    ASSERT_EQ(excel.ActiveWorkbook(), active);
+
+    excel.newSheet(marked, "Sheet2");
+    expectSheets(*marked, kConfidentialText, kConfidentialText);
+    EXPECT_EQ(property(*marked), kConfidential);
+    EXPECT_EQ(property(*active), "(none)");
+    expectSheets(*active, "old header", "old footer");
+
+    // An unmarked workbook gets the default with its new sheet, also when it is not the active one.
+    auto unmarked = openBook("Unmarked");
+    excel.activate(active);
+    excel.newSheet(unmarked, "Sheet4");
+    expectSheets(*unmarked, kDefaultText, kDefaultText);
+    EXPECT_EQ(property(*active), "(none)");
+    expectSheets(*active, "old header", "old footer");
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(ExcelMarking, PrintAndSaveGoAheadWithTheStoredMarkingOrAreRefusedWhenEnforced)
 {
     const struct {
