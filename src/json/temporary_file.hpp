@@ -35,6 +35,8 @@ public:
     int fd() const { return fd_; }
     int error() const { return error_; }
     const std::filesystem::path& path() const { return path_; }
+    // The descriptor that holds the file's lock: a duplicate of it keeps the lock past the object.
+    int held_fd() const { return held_.fd(); }
     // Writes the bytes as the file's whole content, flushed to disk when durable, and closes it; false when a step
     // failed (errno set).
     bool write(std::string_view bytes, bool durable);
