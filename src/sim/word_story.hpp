@@ -72,6 +72,8 @@ public:
     explicit Story(std::shared_ptr<DocumentState> document);
 
     int length() const { return static_cast<int>(cells_.size()); }
+    // What the stories of its document share.
+    const std::shared_ptr<DocumentState>& document() const { return document_; }
     // Counts the edits of the story's characters and controls, so that a collection handed out can tell whether what
     // it listed still stands.
     std::uint64_t edits() const { return edits_; }
