@@ -8,8 +8,6 @@
 
 #include "sim/ooxml_writer.hpp"
 
-#include <filesystem>
-#include <string_view>
 #include <vector>
 
 namespace mkw::sim {
@@ -23,9 +21,6 @@ class Workbook;
 namespace powerpoint {
 class Presentation;
 }
-
-// Whether the file's name ends in the extension, in any letter case: a host saves only files named for its package.
-bool hasExtension(const std::filesystem::path& file, std::string_view extension);
 
 std::vector<PackagePart> wordDocumentPackage(word::Document& document);
 std::vector<PackagePart> workbookPackage(excel::Workbook& workbook);

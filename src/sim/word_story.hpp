@@ -96,6 +96,10 @@ public:
     // LF) each end a paragraph.
     void setRich(const std::vector<RichParagraph>& paragraphs);
     void setText(std::string_view text);
+    // Replace the whole story by these paragraphs and these content controls over the cells they make, as a file
+    // holds them: each control clamped to the story and its content made to end before a paragraph mark, as
+    // addControl makes it, in time linear in the story and the controls.
+    void setRich(const std::vector<RichParagraph>& paragraphs, std::vector<ControlState> controls);
 
     // The paragraphs that [start, end) touches; an empty span touches the paragraph it stands in.
     std::vector<ParagraphSpan> paragraphs(int start, int end) const;
