@@ -147,19 +147,15 @@ ReadStatus readSheet(OoxmlPackage& package, const PartRelationships& relationshi
 
 ReadStatus readWorkbookPackage(OoxmlPackage& package, excel::Workbook& workbook)
 {
-    const MainPart main = findMainPart(package, DocumentKind::spreadsheet);
-    if (main.status != ReadStatus::read) return main.status;
-    PartRelationships packageRelationships("");
-    PartRelationships relationships(main.part);
+    const DocumentParts parts = readDocumentParts(package, DocumentKind::spreadsheet);
     SheetListHandler list;
-    ReadStatus status = readRelationships(package, "", packageRelationships);
-    if (status == ReadStatus::read) status = readRelationships(package, main.part, relationships);
-    if (status == ReadStatus::read) status = parsePart(package, main.part, list);
+    ReadStatus status = parts.status;
+    if (status == ReadStatus::read) status = parsePart(package, parts.main, list);
     if (list.tooLarge) return ReadStatus::tooLarge;
     for (std::size_t i = 0; status == ReadStatus::read && i < list.sheets.size(); ++i)
-        status = readSheet(package, relationships, list.sheets[i], workbook);
+        status = readSheet(package, parts.mainRelationships, list.sheets[i], workbook);
     if (status == ReadStatus::read)
-        status = readPackageProperties(package, packageRelationships, workbook.builtIn.get(),
+        status = readPackageProperties(package, parts.packageRelationships, workbook.builtIn.get(),
                                        workbook.customProperties.get());
     return status;
 }

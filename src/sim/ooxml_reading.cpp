@@ -134,4 +134,13 @@ MainPart findMainPart(OoxmlPackage& package, DocumentKind kind)
     return {ReadStatus::read, *mainPart, packageRelationships.first(RelationshipType::customProperties)};
 }
 
+DocumentParts readDocumentParts(OoxmlPackage& package, DocumentKind kind)
+{
+    const MainPart main = findMainPart(package, kind);
+    DocumentParts parts{main.status, main.part, PartRelationships(""), PartRelationships(main.part)};
+    if (parts.status == ReadStatus::read) parts.status = readRelationships(package, "", parts.packageRelationships);
+    if (parts.status == ReadStatus::read) parts.status = readRelationships(package, main.part, parts.mainRelationships);
+    return parts;
+}
+
 } // namespace mkw::sim

@@ -61,4 +61,14 @@ struct MainPart {
 };
 MainPart findMainPart(OoxmlPackage& package, DocumentKind kind);
 
+// The main part of a package of that kind found, and the relationships of the package and of the main part read; the
+// status says whether and why not.
+struct DocumentParts {
+    ReadStatus status;
+    std::string main;
+    PartRelationships packageRelationships;
+    PartRelationships mainRelationships;
+};
+DocumentParts readDocumentParts(OoxmlPackage& package, DocumentKind kind);
+
 } // namespace mkw::sim

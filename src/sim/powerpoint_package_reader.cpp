@@ -352,14 +352,11 @@ ReadStatus readMaster(OoxmlPackage& package, const PartRelationships& relationsh
 
 ReadStatus readPresentationPackage(OoxmlPackage& package, pp::Presentation& presentation)
 {
-    const MainPart main = findMainPart(package, DocumentKind::presentation);
-    if (main.status != ReadStatus::read) return main.status;
-    PartRelationships packageRelationships("");
-    PartRelationships relationships(main.part);
+    const DocumentParts parts = readDocumentParts(package, DocumentKind::presentation);
+    const PartRelationships& relationships = parts.mainRelationships;
     PresentationHandler list;
-    ReadStatus status = readRelationships(package, "", packageRelationships);
-    if (status == ReadStatus::read) status = readRelationships(package, main.part, relationships);
-    if (status == ReadStatus::read) status = parsePart(package, main.part, list);
+    ReadStatus status = parts.status;
+    if (status == ReadStatus::read) status = parsePart(package, parts.main, list);
     if (list.tooLarge) return ReadStatus::tooLarge;
     if (status != ReadStatus::read) return status;
     if (list.slideSize) std::tie(presentation.slideMaster->width, presentation.slideMaster->height) = *list.slideSize;
@@ -373,7 +370,8 @@ ReadStatus readPresentationPackage(OoxmlPackage& package, pp::Presentation& pres
         status = readMaster(package, relationships, list.handoutMaster, "handoutMaster", budget,
                             *presentation.handoutMaster);
     if (status == ReadStatus::read)
-        status = readPackageProperties(package, packageRelationships, nullptr, presentation.customProperties.get());
+        status =
+            readPackageProperties(package, parts.packageRelationships, nullptr, presentation.customProperties.get());
     return status;
 }
 

@@ -59,22 +59,18 @@ ReadStatus readVariables(OoxmlPackage& package, const PartRelationships& relatio
 
 ReadStatus readWordPackage(OoxmlPackage& package, word::Document& document)
 {
-    const MainPart main = findMainPart(package, DocumentKind::wordProcessing);
-    if (main.status != ReadStatus::read) return main.status;
-    PartRelationships packageRelationships("");
-    PartRelationships relationships(main.part);
-    ReadStatus status = readRelationships(package, "", packageRelationships);
-    if (status == ReadStatus::read) status = readRelationships(package, main.part, relationships);
+    const DocumentParts parts = readDocumentParts(package, DocumentKind::wordProcessing);
+    ReadStatus status = parts.status;
     std::size_t controlsLeft = PackageLimits::kMaxControls;
     word::StoryReader body("document", controlsLeft);
-    if (status == ReadStatus::read) status = parsePart(package, main.part, body);
+    if (status == ReadStatus::read) status = parsePart(package, parts.main, body);
     if (body.tooLarge()) return ReadStatus::tooLarge;
     if (status != ReadStatus::read) return status;
     body.fill(document.mainStory());
-    status = readSections(package, relationships, body.sections(), controlsLeft, document);
-    if (status == ReadStatus::read) status = readVariables(package, relationships, document);
+    status = readSections(package, parts.mainRelationships, body.sections(), controlsLeft, document);
+    if (status == ReadStatus::read) status = readVariables(package, parts.mainRelationships, document);
     if (status == ReadStatus::read)
-        status = readPackageProperties(package, packageRelationships, document.builtIn.get(), nullptr);
+        status = readPackageProperties(package, parts.packageRelationships, document.builtIn.get(), nullptr);
     return status;
 }
 
