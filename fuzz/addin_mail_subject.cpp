@@ -28,13 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!prefixed && marked.substr(name.size() + 3) != kept) __builtin_trap();
 
     const std::string pattern = mkw::addin::markingSearchPattern(input);
-    // Within the host's pattern length, no line feed, and the only wildcard operator is the star of a shortened text.
-    if (mkw::json::utf16_length(pattern) > 252 || pattern.find('\n') != std::string::npos) __builtin_trap();
-    const std::size_t star = pattern.find('*');
-    if (star != std::string::npos &&
-        (pattern.find('*', star + 1) != std::string::npos || mkw::json::utf16_length(pattern) != 252))
-        __builtin_trap();
-    for (const char c : std::string_view("[](){}<>@!\\^"))
-        if (pattern.find(c) != std::string::npos) __builtin_trap();
+    // Within the host's pattern length, no line feed, and every wildcard operator escaped but for the one star of a
+    // shortened text.
+    std::u16string units;
+    mkw::json::for_each_utf16_unit(pattern, [&](char16_t unit) { units.push_back(unit); });
+    if (units.size() > 252 || units.find(u'\n') != std::u16string::npos) __builtin_trap();
+    constexpr std::u16string_view operators = u"?*[]{}()<>@!\\^";
+    int stars = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == u'\\') {
+            if (i + 1 == units.size() || operators.find(units[++i]) == std::u16string_view::npos) __builtin_trap();
+        } else if (units[i] == u'*') {
+            ++stars;
+        } else if (operators.find(units[i]) != std::u16string_view::npos) {
+            __builtin_trap();
+        }
+    }
+    if (stars > 1) __builtin_trap();
     return 0;
 }

@@ -193,6 +193,45 @@ expect messages 1
     EXPECT_TRUE(mail.value("Subject").starts_with("[STRICTLY SECRET] ")) << mail.value("Subject");
 }
 
+// The floor a reply carries over stays when a reload renames its classification: the send names the classification
+// that is gone, and a lower one chosen in its place is refused.
+TEST_F(OutlookScenario, AReloadThatRenamesTheFloorsClassificationKeepsTheFloor)
+{
+    mkw::test::TempFolder folder;
+    const auto renamed = nonAsciiConfiguration(folder);
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(kSecretAndPublicReceived + R"(
+select "Secret1"
+reply
+advance 1100ms
+to ann@example.org
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" +
+                                                  renamed.string() +
+                                                  R"("
+click OutlookCompose.Admin.ReloadConfig
+answer message OK
+answer form RelForm select rgClassifications "PUBLIC" press btnInsert
+answer message Abort
+send
+expect result cancelled
+expect message "ERROR: Selected classification is lower than previous email classification."
+answer message OK
+answer form RelForm select rgClassifications "GEHEIM – Ä" press btnInsert
+send
+expect result cancelled
+send
+expect result sent
+expect messages 3
+)"));
+    EXPECT_EQ(failures, 0) << failed(machine);
+    const auto& sent = machine.mail().lastSent();
+    ASSERT_TRUE(sent);
+    const mkw::test::PeerMail mail = mkw::test::pythonReads(sent->file);
+    EXPECT_EQ(mail.value("X-Markwarden-Marking"),
+              R"({"type": "Normal",   "x-class": "GEHEIM – Ä",   "x-rel":   [],  "app": "email"})");
+    EXPECT_TRUE(mail.value("Subject").starts_with("[GEHEIM – Ä] ")) << mail.value("Subject");
+}
+
 TEST_F(OutlookScenario, TheExampleScenarioPlays)
 {
     auto [code, output] = shell("'" MKW_HOST_PROGRAM "' run '" MKW_SOURCE_DIR "/examples/outlook.scenario' 2>&1");

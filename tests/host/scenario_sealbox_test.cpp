@@ -174,6 +174,53 @@ quit
     mkw::sim::ScopedSystem reinstalled{machine};
 }
 
+// A PIN or Certificate mail whose protection fails inside the send (a recipient's certificate that cannot be read, a
+// working folder that cannot be made) does not leave, whichever window is in front: the user is told why, and the
+// mail stays in its window as it was.
+TEST_F(SealboxScenario, AProtectionThatFailsAtSendStopsTheSend)
+{
+    mkw::test::TempFolder folder;
+    const auto report = folder.write("report.txt", "the quarterly figures");
+    ScenarioRunner(machine, library).run(parseScenario(kOutlookStarted + generateCertificate("ann@example.org")));
+    ASSERT_EQ(failed(machine), "");
+    mkw::test::writeFile(*machine.profile().folderPath(mkw::platform::CSIDL_APPDATA) / "mkw_certs" /
+                             "bob@example.org.public",
+                         "damaged in transit");
+    struct Case {
+        const char* what;
+        const char* mode;    // the Seal Box mode chosen, with its answers
+        const char* failure; // what makes the protection fail
+        const char* mended;  // what undoes it
+    };
+    const Case cases[] = {
+        {"a recipient's certificate cannot be read", "answer message No\nclick Certificate\n", "", ""},
+        {"the working folder cannot be made", "answer input \"a long session key\"\nclick PIN\n",
+         "folder unavailable appdata\n", "folder available appdata\n"},
+    };
+    for (const Case& c : cases) {
+        for (const bool explorerInFront : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (explorerInFront ? ", explorer in front" : ", compose window in front"));
+            ScenarioRunner runner(machine, library);
+            const int failures = runner.run(parseScenario(kOutlookStarted + R"(
+sender ann@example.org
+new-mail "Figures" "x"
+advance 1100ms
+to bob@example.org
+attach ")" + report.string() + "\"\n" + c.mode + c.failure +
+                                                          (explorerInFront ? "activate-explorer\n" : "") + R"(
+answer message Abort
+send
+expect result cancelled
+expect message "so the email is not sent"
+expect folder Outbox 0
+expect attachment 1 report.txt ")" + report.string() + "\"\n" +
+                                                          c.mended));
+            EXPECT_EQ(failures, 0) << failed(machine);
+            EXPECT_FALSE(machine.mail().lastSent());
+        }
+    }
+}
+
 // A markwarden-host run on a profile of its own, as a process the test can end. With a file size limit, the kernel
 // ends it at its first write that would make a file larger (SIGXFSZ, which it does not handle): at once, as SIGKILL
 // does, in the middle of writing that file.

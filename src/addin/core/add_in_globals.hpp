@@ -22,12 +22,12 @@ class TWordProp;
 
 using TStringList = std::vector<std::string>;
 
-// A compose window the mail host opened, with the marking header of the item that was selected in the explorer when
-// the add-in first saw it: the mail that a reply or forward answers. It is kept with the window until the window is
-// prepared, whatever the user selects meanwhile.
+// A compose window the mail host opened, with the item that was selected in the explorer when the add-in first saw it:
+// the mail that a reply or forward answers. It is kept with the window until the window is prepared, whatever the
+// user selects meanwhile; its marking header is read under the header name of the configuration in force.
 struct TrackedInspector {
     std::shared_ptr<platform::outlook::Inspector> inspector;
-    std::string selectedItemMarking;
+    std::shared_ptr<platform::outlook::Item> answered;
     bool runDue = true; // a new-inspector call waits for the 50 ms run
 };
 
@@ -64,7 +64,8 @@ struct AddInGlobals {
     std::string defaultMarkingXJSON;
     std::string currentMarkingText;
     std::string currentMarkingXJSON;
-    std::string selectedItemMarking;
+    // The single mail, appointment or meeting item selected in the explorer; null for none or several.
+    std::shared_ptr<platform::outlook::Item> selectedItem;
     bool useDefaultMarking = false;
 
     // The windows of new-inspector calls that are not yet prepared, oldest first.

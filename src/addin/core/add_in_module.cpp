@@ -167,6 +167,7 @@ void TAddInModule::LoadConfiguration(TComponent*)
                           ribbon,
                           [&g](const std::string& message) { logAndShowTip(g.Balloon.get(), message); }};
     addin::LoadConfiguration(targets);
+    carryOverToWaitingWindows();
 }
 
 void TAddInModule::rtMarkwardenOutlookControls0Controls6Click(framework::TadxRibbonCustomControl*,

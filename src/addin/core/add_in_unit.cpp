@@ -40,7 +40,7 @@ void finalizeAddInUnit()
     AddInGlobals& g = globals();
     g.xMarkingName.clear();
     g.defaultMarkingXJSON.clear();
-    g.selectedItemMarking.clear();
+    g.selectedItem.reset();
     g.currentMarkingXJSON.clear();
     g.currentMarkingText.clear();
     g.initialMarkingXJSON.clear();

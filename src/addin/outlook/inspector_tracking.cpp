@@ -9,6 +9,7 @@
 #include "addin/marking/rel_form.hpp"
 #include "addin/marking/text_marking_parser.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/outlook/marking_floor.hpp"
 #include "addin/outlook/outlook_marking.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/office/word.hpp"
@@ -27,14 +28,46 @@ namespace {
 
 // The selected mail's marking header as this configuration composes it. The header becomes the answer's marking,
 // which leaves with it when it is sent: it must claim no more than the marking its body shows.
-std::string adoptedHeaderMarking(TRelForm& form, const std::string& header)
+std::string adoptedHeaderMarking(TRelForm& form, const std::string& header, bool report)
 {
     TAdoptedMarking adopted = adoptMarkingJson(form, header);
     // The header comes from outside: a forged one may hold any number of codes, and the log line stays bounded.
-    if (!adopted.dropped.empty())
+    if (report && !adopted.dropped.empty())
         writeLogLine("Event:NewInspector: the marking header of the selected mail is carried over without " +
                      text::joinedFirst(adopted.dropped, ", ", {.entries = 10, .entryBytes = 100}));
     return std::move(adopted.xjson);
+}
+
+// The marking header of the mail answered, under the header name of the configuration in force: a mail selected
+// before the configuration loaded is read as the configuration names it. Empty when there is none to read.
+std::string answeredMailHeader(const OutlookItemPtr& answered)
+{
+    const std::string& name = globals().xMarkingName;
+    if (!answered || name.empty()) return {};
+    try {
+        return GetEmailProp(answered, name);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Whether the mail already has content (a reply, a forward, a signature), which makes it carry a marking over.
+bool hasContent(const platform::outlook::Item& mail, const std::string& body)
+{
+    return json::utf16_length(body) >= 2 || !mail.Subject().empty();
+}
+
+// The marking a mail with content carries over: the answered mail's header when the configuration knows its
+// classification, else a text marking quoted in the body; empty for none. With report, what is not carried over
+// is logged.
+std::string carriedMarking(TRelForm& form, const OutlookItemPtr& answered, const std::string& body, bool report)
+{
+    const std::string header = answeredMailHeader(answered);
+    if (getClassLevel(form, header) != -1) return adoptedHeaderMarking(form, header, report);
+    if (report && !header.empty())
+        writeLogLine("Event:NewInspector: the marking header of the selected mail names no configured "
+                     "classification and is not carried over");
+    return getXJSONFromIISMC(form, body);
 }
 
 // The mail of a window that composes one: a mail in an editable word processor editor. Null for any other window,
@@ -51,6 +84,20 @@ OutlookItemPtr composedMail(const std::shared_ptr<ol::Inspector>& insp) noexcept
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+// The floor a window carries over holds from the moment the window opens, not from its preparation: a marking the
+// user chooses meanwhile, and a send meanwhile, are judged against it. Nothing before the configuration is loaded
+// (it is carried over then) and nothing for a mail prepared before (a reopened one keeps its own).
+void carryOverFloor(const TrackedInspector& window)
+{
+    AddInGlobals& g = globals();
+    const OutlookItemPtr mail = composedMail(window.inspector);
+    if (!mail || !g.RelForm || getEmailUserProp(mail, kEmailHandledProp) == "yes") return;
+    const std::string body = mail->Body();
+    if (!hasContent(*mail, body)) return;
+    const std::string carried = carriedMarking(*g.RelForm, window.answered, body, false);
+    if (!carried.empty()) setMarkingFloor(*g.RelForm, mail, carried);
 }
 
 bool runDue(const std::vector<TrackedInspector>& windows, const std::shared_ptr<ol::Inspector>& insp)
@@ -93,14 +140,22 @@ void OutlookMarking::adxOutlookAppEvents1NewInspector(TComponent*, const std::sh
 {
     auto& windows = globals().newInspectors;
     auto tracked = std::ranges::find(windows, Inspector, &TrackedInspector::inspector);
+    inspectorTimer_.setEnabled(true);
+    if (tracked != windows.end()) {
+        tracked->runDue = true;
+        return;
+    }
     // The first call for a window takes the explorer's selection: when the host opens a reply or a forward, that is
     // the mail answered. The check timer's call for the same window comes later, when the user may have selected
     // another mail, and keeps what the first one took.
-    if (tracked == windows.end())
-        windows.push_back({.inspector = Inspector, .selectedItemMarking = globals().selectedItemMarking});
-    else
-        tracked->runDue = true;
-    inspectorTimer_.setEnabled(true);
+    windows.push_back({.inspector = Inspector, .answered = globals().selectedItem});
+    carryOverFloor(windows.back());
+}
+
+void OutlookMarking::carryOverToWaitingWindows()
+{
+    for (const TrackedInspector& window : globals().newInspectors)
+        carryOverFloor(window);
 }
 
 void OutlookMarking::TimerCheckInspectorsTimer(TComponent*)
@@ -149,7 +204,7 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
         due.push_back(tracked);
     }
     for (const TrackedInspector& tracked : due) {
-        if (prepareInspector(tracked.inspector, tracked.selectedItemMarking) == Preparation::waiting) continue;
+        if (prepareInspector(tracked.inspector, tracked.answered) == Preparation::waiting) continue;
         // Done with, unless another call for the window came meanwhile.
         std::erase_if(windows,
                       [&](const TrackedInspector& t) { return t.inspector == tracked.inspector && !t.runDue; });
@@ -157,7 +212,7 @@ void OutlookMarking::TimerOutlookInspectorTimer(TComponent*)
 }
 
 OutlookMarking::Preparation OutlookMarking::prepareInspector(const std::shared_ptr<ol::Inspector>& insp,
-                                                             const std::string& selectedItemMarking)
+                                                             const OutlookItemPtr& answered)
 {
     AddInGlobals& g = globals();
     if (!insp) return Preparation::done;
@@ -186,6 +241,14 @@ OutlookMarking::Preparation OutlookMarking::prepareInspector(const std::shared_p
         return g.RelForm->getXJSONStrFromRelForm();
     };
 
+    // Preparing fills in what the item lacks: a marking the user chose before (within the first second of a mail's
+    // window) stays as chosen.
+    const auto chosen = [&item] { return !getEmailUserProp(item, kCurrentMarkProp).empty(); };
+    const auto applyDefault = [&] {
+        setEmailUserProp(item, kNextMarkProp, defaultMarking());
+        addMarkerToInspector(insp);
+    };
+
     switch (outlookItemKind(item->Class())) {
     case OutlookItemKind::mail: {
         // The check timer hands a compose window over with the flag "no"; an empty one means not yet found.
@@ -193,40 +256,26 @@ OutlookMarking::Preparation OutlookMarking::prepareInspector(const std::shared_p
         if (handled.empty()) return Preparation::waiting;
         if (handled != "no") return Preparation::done;
         setEmailUserProp(item, kEmailHandledProp, "yes");
-        setEmailUserProp(item, kNextMarkProp, defaultMarking());
+        const bool chosenBefore = chosen();
+        if (!chosenBefore) setEmailUserProp(item, kNextMarkProp, defaultMarking());
         // A mail with content already (a reply, a forward, a signature) carries a marking over: the header of the
         // item selected when the window opened, else a text marking quoted in the body. The body is read once (it
         // may be long) and let go before a marking is applied.
-        if (const std::string body = item->Body(); json::utf16_length(body) >= 2 || !item->Subject().empty()) {
-            std::string carried;
-            if (getClassLevel(*g.RelForm, selectedItemMarking) != -1) {
-                carried = adoptedHeaderMarking(*g.RelForm, selectedItemMarking);
-            } else {
-                if (!selectedItemMarking.empty())
-                    writeLogLine("Event:NewInspector: the marking header of the selected mail names no configured "
-                                 "classification and is not carried over");
-                carried = getXJSONFromIISMC(*g.RelForm, body);
-            }
-            if (!carried.empty()) {
-                setEmailUserProp(item, kLastMarkProp, carried);
-                setEmailUserProp(item, kNextMarkProp, carried);
+        if (const std::string body = item->Body(); hasContent(*item, body)) {
+            if (const std::string carried = carriedMarking(*g.RelForm, answered, body, true); !carried.empty()) {
+                setMarkingFloor(*g.RelForm, item, carried);
+                if (!chosenBefore) setEmailUserProp(item, kNextMarkProp, carried);
             }
         }
-        if (g.useDefaultMarking) addMarkerToInspector(insp);
+        if (g.useDefaultMarking && !chosenBefore) addMarkerToInspector(insp);
         break;
     }
     case OutlookItemKind::appointment:
         // Only an appointment that was never saved; a saved one keeps what it has.
-        if (item->EntryID().empty() && g.useDefaultMarking) {
-            setEmailUserProp(item, kNextMarkProp, defaultMarking());
-            addMarkerToInspector(insp);
-        }
+        if (item->EntryID().empty() && g.useDefaultMarking && !chosen()) applyDefault();
         break;
     case OutlookItemKind::meeting:
-        if (g.useDefaultMarking) {
-            setEmailUserProp(item, kNextMarkProp, defaultMarking());
-            addMarkerToInspector(insp);
-        }
+        if (g.useDefaultMarking && !chosen()) applyDefault();
         break;
     case OutlookItemKind::unsupported:
         break;
@@ -237,7 +286,7 @@ OutlookMarking::Preparation OutlookMarking::prepareInspector(const std::shared_p
 void OutlookMarking::adxOutlookAppEvents1ExplorerSelectionChange(TComponent*)
 {
     AddInGlobals& g = globals();
-    g.selectedItemMarking.clear();
+    g.selectedItem.reset();
     std::shared_ptr<ol::Selection> selection;
     try {
         auto explorer = host_.FOutlook ? host_.FOutlook->ActiveExplorer() : nullptr;
@@ -246,11 +295,11 @@ void OutlookMarking::adxOutlookAppEvents1ExplorerSelectionChange(TComponent*)
         selection = nullptr;
     }
     if (!selection || selection->Count() != 1) return;
+    // The item, not its header: the header is read when a window answers it, under the header name in force then.
     try {
-        if (OutlookItemPtr item = getOutlookItem(selection->Item(1)))
-            g.selectedItemMarking = GetEmailProp(item, g.xMarkingName);
+        g.selectedItem = getOutlookItem(selection->Item(1));
     } catch (const std::exception&) {
-        g.selectedItemMarking.clear();
+        g.selectedItem.reset();
     }
 }
 

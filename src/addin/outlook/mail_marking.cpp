@@ -10,6 +10,7 @@
 #include "addin/marking/rel_form.hpp"
 #include "addin/marking/text_helpers.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/outlook/marking_floor.hpp"
 #include "addin/outlook/marking_search.hpp"
 #include "addin/outlook/outlook_marking.hpp"
 #include "addin/outlook/subject_prefix.hpp"
@@ -86,12 +87,8 @@ void OutlookMarking::addMarkerToInspector(const std::shared_ptr<ol::Inspector>& 
     }
     if (!item) return;
     const TRelForm& form = *globals().RelForm;
-    const std::string last = getEmailUserProp(item, kLastMarkProp);
-    const std::string next = getEmailUserProp(item, kNextMarkProp);
-    if (getClassLevel(form, last) > getClassLevel(form, next)) {
-        showErrorBox("ERROR: Selected classification is lower than previous email classification.\r"
-                     "(classify the email with a higher classification.)",
-                     DialogButton::Abort);
+    if (markingFloor(form, item) > getClassLevel(form, getEmailUserProp(item, kNextMarkProp))) {
+        showLowerThanAnsweredBox();
         return;
     }
     AddMarker2Mail_Word(insp);
@@ -195,6 +192,13 @@ bool OutlookMarking::verifyXHeaderWithMarking()
                          "(the classification dialogue opens now: classify the email again, afterwards please send "
                          "again)",
                      DialogButton::Ok);
+        classify_();
+        return false;
+    }
+    // A marking below the floor the mail carried over (chosen before the floor was known, or lowered by a reload
+    // that moved the levels) does not leave.
+    if (markingFloor(*g.RelForm, item) > getClassLevel(*g.RelForm, cur)) {
+        showLowerThanAnsweredBox();
         classify_();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "json/unicode.hpp"
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace mkw::addin {
 
@@ -12,8 +13,34 @@ constexpr std::size_t kLongestWholePattern = 250;
 constexpr std::size_t kHeadUnits = 125;
 constexpr std::size_t kTailUnits = 126;
 
-// The characters the host's wildcard search gives a meaning of their own.
-constexpr std::string_view kWildcardOperators = "?*[]{}()<>@!\\^";
+// The characters the host's wildcard search gives a meaning of their own; a backslash before one searches it as
+// itself.
+constexpr std::u16string_view kWildcardOperators = u"?*[]{}()<>@!\\^";
+
+// One character of the text as the pattern searches it: its UTF-16 units, escaped when it is an operator.
+using PatternChar = std::u16string;
+
+std::size_t unitsOf(const std::vector<PatternChar>& chars)
+{
+    std::size_t units = 0;
+    for (const PatternChar& c : chars)
+        units += c.size();
+    return units;
+}
+
+// As many characters from the front (or, with fromBack, from the back) as fit in the units.
+std::u16string fitting(const std::vector<PatternChar>& chars, std::size_t units, bool fromBack)
+{
+    std::u16string taken;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const PatternChar& c = chars[fromBack ? chars.size() - 1 - i : i];
+        if (used + c.size() > units) break;
+        used += c.size();
+        taken = fromBack ? c + taken : taken + c;
+    }
+    return taken;
+}
 
 } // namespace
 
@@ -24,14 +51,23 @@ std::size_t countChar(std::string_view text, char ch)
 
 std::string markingSearchPattern(std::string_view text)
 {
-    std::u16string units;
+    std::vector<PatternChar> chars;
     json::for_each_utf16_unit(text, [&](char16_t unit) {
         if (unit == u'\n') return;
-        if (unit < 0x80 && kWildcardOperators.find(static_cast<char>(unit)) != std::string_view::npos) unit = u'?';
-        units.push_back(unit);
+        // The second half of a surrogate pair belongs to the character before it.
+        if (unit >= 0xDC00 && unit <= 0xDFFF && !chars.empty() && chars.back().size() == 1 &&
+            chars.back()[0] >= 0xD800 && chars.back()[0] <= 0xDBFF) {
+            chars.back().push_back(unit);
+            return;
+        }
+        PatternChar c;
+        if (kWildcardOperators.find(unit) != std::u16string_view::npos) c.push_back(u'\\');
+        c.push_back(unit);
+        chars.push_back(std::move(c));
     });
-    if (units.size() > kLongestWholePattern)
-        units = units.substr(0, kHeadUnits) + u'*' + units.substr(units.size() - kTailUnits);
+    const std::u16string units = unitsOf(chars) <= kLongestWholePattern
+                                     ? fitting(chars, kLongestWholePattern, false)
+                                     : fitting(chars, kHeadUnits, false) + u'*' + fitting(chars, kTailUnits, true);
     std::string pattern;
     for (char16_t unit : units)
         json::append_utf16_unit(pattern, unit);

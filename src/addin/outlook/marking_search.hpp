@@ -12,10 +12,10 @@ namespace mkw::addin {
 // How often ch occurs in text.
 std::size_t countChar(std::string_view text, char ch);
 
-// The search pattern of a marking text: without line feeds; a text longer than 250 UTF-16 units becomes its first
-// 125 units, "*" and its last 126, to stay within the host's pattern length. The search runs with wildcards, so
-// every character the host reads as a wildcard operator is searched as "?" (any one character): a marking that
-// holds brackets or parentheses still matches itself, and the pattern keeps its length.
+// The search pattern of a marking text: without line feeds, and every character the host reads as a wildcard
+// operator escaped with a backslash, so that each character of the marking matches only itself. A pattern longer
+// than 250 UTF-16 units becomes the characters of its first 125 units, "*" and the characters of its last 126, to
+// stay within the host's pattern length; a character is never split.
 std::string markingSearchPattern(std::string_view text);
 
 // Searches the selection for the marking text (forward, stopping at the selection's end). With doReplace the first

@@ -31,6 +31,9 @@ public:
     void TimerCheckInspectorsTimer(framework::TComponent* Sender);
     void adxOutlookAppEvents1ExplorerSelectionChange(framework::TComponent* Sender);
     void adxOutlookAppEvents1InspectorAttachmentSelectionChange(framework::TComponent* Sender);
+    // Carries the answered mail's marking over as the floor of every window not yet prepared: the configuration has
+    // just been loaded, and a window opened before it could not read its floor then.
+    void carryOverToWaitingWindows();
 
 protected:
     // Binds the mail host's events and the two inspector timers. AddMarker hands the other hosts' items to their
@@ -42,10 +45,10 @@ protected:
 private:
     // done: the window needs no further run; waiting: a mail the check timer has not found yet.
     enum class Preparation { done, waiting };
-    // The 50 ms run for one window: the default marking, the marking carried over from the header that was
-    // selected when it opened, and the marking applied when the configuration asks for it.
+    // The 50 ms run for one window: the default marking, the marking carried over from the mail answered (the item
+    // selected when it opened), and the marking applied when the configuration asks for it.
     Preparation prepareInspector(const std::shared_ptr<platform::outlook::Inspector>& insp,
-                                 const std::string& selectedItemMarking);
+                                 const std::shared_ptr<platform::outlook::Item>& answered);
 
     framework::TadxCOMAddInModule& host_;
     framework::TTimer& inspectorTimer_;

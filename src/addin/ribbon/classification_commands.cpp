@@ -6,6 +6,7 @@
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
 #include "addin/outlook/item_props.hpp"
+#include "addin/outlook/marking_floor.hpp"
 #include "addin/powerpoint/powerpoint_host.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
 
@@ -116,10 +117,8 @@ void ClassificationCommands::quickSelect(const std::string& marking)
         if (!item) return;
         const std::string next = form.getXJSONStrFromRelForm();
         setEmailUserProp(item, kNextMarkProp, next);
-        if (getClassLevel(form, getEmailUserProp(item, kLastMarkProp)) > getClassLevel(form, next)) {
-            showErrorBox("ERROR: Selected classification is lower than previous email classification.\r"
-                         "(classify the email with a higher classification.)",
-                         platform::DialogButton::Abort);
+        if (markingFloor(form, item) > getClassLevel(form, next)) {
+            showLowerThanAnsweredBox();
             return;
         }
         outlook_.AddMarker2Mail_Word();

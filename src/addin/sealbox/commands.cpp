@@ -225,7 +225,17 @@ bool SealboxCommands::protectAttachmentsForSend(const OutlookItemPtr& item, bool
     const std::string mode = getEmailUserProp(item, kSealboxModeProp);
     if (mode == kModePin || mode == kModeCertificate) {
         std::vector<AttachmentRefusal> refusals;
-        if (!everyAttachmentProtected(item)) refusals = protectAttachments(item, mode).value_or(refusals);
+        try {
+            if (!everyAttachmentProtected(item)) refusals = protectAttachments(item, mode).value_or(refusals);
+        } catch (const std::bad_alloc&) {
+            errorAbortBox(protectionFailedMessage(mode, "there is not enough memory"));
+            return false;
+        } catch (const std::exception& e) {
+            // Whatever failed (a certificate that cannot be read, a working folder that cannot be made, a full
+            // disk), nothing leaves in plain, and the user is told why.
+            errorAbortBox(protectionFailedMessage(mode, e.what()));
+            return false;
+        }
         const std::vector<std::string> clear = attachmentsNotEnvelopes(item);
         if (!clear.empty()) {
             errorAbortBox(notSentMessage(mode, clear, refusals));

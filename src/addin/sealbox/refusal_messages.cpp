@@ -2,6 +2,7 @@
 
 #include "addin/sealbox/sealbox_names.hpp"
 #include "text/bounded_text.hpp"
+#include "text/readable_text.hpp"
 
 #include <algorithm>
 
@@ -16,6 +17,12 @@ constexpr text::ListLimits kListedAttachments{20, 1024};
 std::string line(const std::string& name, const std::string& reason)
 {
     return reason.empty() ? shownName(name) : shownName(name) + " - " + reason;
+}
+
+// The mode as the Seal Box menu names it.
+std::string modeCaption(const std::string& mode)
+{
+    return mode == "Pin" ? "PIN" : "Certificate";
 }
 
 std::string joined(const std::vector<std::string>& lines)
@@ -49,9 +56,16 @@ std::string notSentMessage(const std::string& mode, const std::vector<std::strin
             std::find_if(refusals.begin(), refusals.end(), [&](const AttachmentRefusal& r) { return r.name == name; });
         lines.push_back(line(name, refusal == refusals.end() ? std::string() : refusal->reason));
     }
-    return "ERROR: The attachments of this email are to be encrypted in the Sealbox mode " +
-           std::string(mode == "Pin" ? "PIN" : "Certificate") + ", but these are not, so the email is not sent:\r" +
-           joined(lines) + "\r(encrypt them with the Sealbox button, or remove them)";
+    return "ERROR: The attachments of this email are to be encrypted in the Sealbox mode " + modeCaption(mode) +
+           ", but these are not, so the email is not sent:\r" + joined(lines) +
+           "\r(encrypt them with the Sealbox button, or remove them)";
+}
+
+std::string protectionFailedMessage(const std::string& mode, const std::string& reason)
+{
+    return "ERROR: The attachments of this email are to be encrypted in the Sealbox mode " + modeCaption(mode) +
+           ", but the encryption failed, so the email is not sent:\r" + text::readableText(reason, 1024) +
+           "\r(remove the cause and send again, or remove the attachments)";
 }
 
 } // namespace mkw::addin

@@ -24,4 +24,8 @@ std::string notRestoredMessage(const std::string& name, const std::string& reaso
 std::string notSentMessage(const std::string& mode, const std::vector<std::string>& names,
                            const std::vector<AttachmentRefusal>& refusals);
 
+// The error of a send in the Seal Box mode "Pin" or "Certificate" whose protection failed for the reason: the email is
+// not sent.
+std::string protectionFailedMessage(const std::string& mode, const std::string& reason);
+
 } // namespace mkw::addin

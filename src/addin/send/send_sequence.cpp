@@ -75,8 +75,11 @@ void SendSequence::adxOutlookAppEvents1ItemSend(framework::TComponent*, const st
     const bool cancelledBefore = Cancel;
     if (!composeWindowOf(host_.FOutlook, Item)) {
         // Unchecked, as the mail host sends an item from any other window; but the protection the item's Seal Box
-        // mode asks for is no check, and it still runs or stops the send.
-        if (!cancelledBefore && !protectAttachments_(Item, false)) Cancel = true;
+        // mode asks for is no check, and it still runs or stops the send: the send stays cancelled until the
+        // protection succeeded, also when it raises.
+        if (cancelledBefore) return;
+        Cancel = true;
+        if (protectAttachments_(Item, false)) Cancel = false;
         return;
     }
 

@@ -296,17 +296,18 @@ TEST_F(InspectorTracking, ACarriedHeaderIsStoredAsTheMarkingTheAnswerShowsAndWha
 TEST_F(InspectorTracking, ANewMailWithASignatureTakesTheSelectedItemsMarking)
 {
     const std::string confidential = marking("CONFIDENTIAL");
-    selectInExplorer({received("Hi", "text", confidential)});
-    EXPECT_EQ(g().selectedItemMarking, confidential);
+    auto selected = received("Hi", "text", confidential);
+    selectInExplorer({selected});
+    EXPECT_EQ(g().selectedItem, selected);
     auto mail = compose("", "--\r\nKind regards");
     machine.loop().advance(1050);
     EXPECT_EQ(prop(mail, kLastMarkProp), confidential);
     EXPECT_EQ(prop(mail, kCurrentMarkProp), confidential);
 
     selectInExplorer({});
-    EXPECT_EQ(g().selectedItemMarking, "");
+    EXPECT_EQ(g().selectedItem, nullptr);
     selectInExplorer({std::make_shared<SimItem>(ol::olPost)});
-    EXPECT_EQ(g().selectedItemMarking, "");
+    EXPECT_EQ(g().selectedItem, nullptr);
     EXPECT_TRUE(newBoxes().empty());
 }
 

@@ -2,9 +2,12 @@
 
 #include "addin/marking/marking_error.hpp"
 #include "addin/marking/marking_fixture.hpp"
+#include "addin/outlook/marking_floor.hpp"
 #include "addin/outlook/marking_search.hpp"
 #include "addin/outlook/outlook_fixture.hpp"
 #include "addin/outlook/subject_prefix.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -69,12 +72,16 @@ TEST(MarkingSearch, PatternOfTheMarkingText)
         {"250 characters are searched whole", a250, a250},
         {"251 become head, star and tail", long251, std::string(125, 'h') + "*x" + std::string(125, 't')},
         {"line feeds go", "A\r\nB\n", "A\rB"},
-        {"wildcard operators match themselves as any character", "[S] (x) a*b? {1} <w> @!\\^",
-         "?S? ?x? a?b? ?1? ?w? ????"},
+        {"wildcard operators are escaped", "[S] (x) a*b? {1} <w> @!\\^",
+         "\\[S\\] \\(x\\) a\\*b\\? \\{1\\} \\<w\\> \\@\\!\\\\\\^"},
+        {"escapes count towards the length", std::string(124, 'a') + "()" + std::string(124, 'z'),
+         std::string(124, 'a') + "*\\)" + std::string(124, 'z')},
         {"line feeds go before the length is taken", std::string(125, 'a') + std::string(130, '\n') + "b",
          std::string(125, 'a') + "b"},
-        {"UTF-16 units are counted", std::string(124, 'a') + "\xF0\x9F\x98\x80" + std::string(126, 'z'),
-         std::string(124, 'a') + "\xED\xA0\xBD" + "*" + std::string(126, 'z')},
+        {"a character is never split", std::string(124, 'a') + "\xF0\x9F\x98\x80" + std::string(126, 'z'),
+         std::string(124, 'a') + "*" + std::string(126, 'z')},
+        {"a character at the start of the tail", std::string(125, 'a') + "\xF0\x9F\x98\x80" + std::string(124, 'z'),
+         std::string(125, 'a') + "*\xF0\x9F\x98\x80" + std::string(124, 'z')},
     };
     for (const Case& c : cases)
         EXPECT_EQ(markingSearchPattern(c.text), c.pattern) << c.what;
@@ -172,6 +179,24 @@ TEST_F(MailMarking, ALowerClassificationThanTheAnsweredMailIsRefused)
     }
 }
 
+// The floor is kept as a level beside the marking carried over: a reload that renames or removes that classification
+// does not make every marking acceptable.
+TEST_F(MailMarking, TheFloorOutlivesItsClassification)
+{
+    auto mail = compose("Hello", "x");
+    setMarkingFloor(*g().RelForm, mail, marking("CONFIDENTIAL"));
+    EXPECT_EQ(prop(mail, kLastLevelProp), "2");
+    setEmailUserProp(mail, kLastMarkProp, marking("RENAMED")); // as a reload leaves it: named, but not configured
+    EXPECT_EQ(markingFloor(*g().RelForm, mail), 2);
+    choose(mail, marking("INTERNAL"));
+    EXPECT_EQ(prop(mail, kCurrentMarkProp), "");
+    choose(mail, marking("CONFIDENTIAL"));
+    EXPECT_EQ(prop(mail, kCurrentMarkProp), marking("CONFIDENTIAL"));
+    ASSERT_EQ(newBoxes().size(), 1u);
+    EXPECT_EQ(newBoxes().back().field("text"), "ERROR: Selected classification is lower than previous email "
+                                               "classification.\r(classify the email with a higher classification.)");
+}
+
 TEST_F(MailMarking, AProtectedBodyOrAnUnreachableEditorIsLeftAlone)
 {
     auto mail = compose("Hello", "x");
@@ -258,6 +283,15 @@ TEST_F(SendCheck, AChangedBodyOrSubjectIsRepairedAndBlocksTheSend)
     const Case cases[] = {
         {"marking text edited", [](SimItem& m) { m.editor->setText("Classification: PUBLIC\rx"); },
          "ERROR: The classification of the email body has been changed.\r(the classification will be reapplied.)"},
+        // Each character of the marking counts: brackets retyped are a change, as letters are.
+        {"marking's brackets retyped",
+         [](SimItem& m) {
+             std::string text = m.editor->text();
+             std::ranges::replace(text, '(', '<');
+             std::ranges::replace(text, ')', '>');
+             m.editor->setText(text);
+         },
+         "ERROR: The classification of the email body has been changed.\r(the classification will be reapplied.)"},
         {"subject prefix removed", [](SimItem& m) { m.setSubject("Hello"); },
          "ERROR: The classification of the email subject has been changed.\r(the classification will be "
          "reapplied.)"},
@@ -282,6 +316,22 @@ TEST_F(SendCheck, AChangedBodyOrSubjectIsRepairedAndBlocksTheSend)
         EXPECT_TRUE(module.verifyXHeaderWithMarking());
         EXPECT_EQ(boxes().size(), before + 1);
     }
+}
+
+// A marking below the mail's floor (one chosen before the floor was known) does not leave: the user is told and
+// classifies again.
+TEST_F(SendCheck, AMarkingBelowTheFloorBlocksTheSend)
+{
+    auto mail = compose("Hello", "x");
+    choose(mail, marking("INTERNAL"));
+    setMarkingFloor(*g().RelForm, mail, marking("SECRET"));
+    EXPECT_FALSE(module.verifyXHeaderWithMarking());
+    ASSERT_EQ(newBoxes().size(), 1u);
+    EXPECT_EQ(newBoxes().back().field("text"), "ERROR: Selected classification is lower than previous email "
+                                               "classification.\r(classify the email with a higher classification.)");
+    EXPECT_EQ(dialogRuns(), 1u);
+    choose(mail, marking("SECRET"));
+    EXPECT_TRUE(module.verifyXHeaderWithMarking());
 }
 
 TEST_F(SendCheck, AMailMarkedWithTheSecondClassificationOfALevelPasses)

@@ -89,16 +89,16 @@ protected:
         const fs::path certs = appData() / "mkw_certs";
         fs::create_directories(certs);
         EXPECT_TRUE(ECCCreateKeyFiles((certs / "").string(), kOwnAddress, kKeyPassword));
-        test::writeFile(appData() / "MarkwardenUserData.json", "{\"ECC\":{\"myCert\":\"" + kOwnAddress + "\"}}");
+        mkw::test::writeFile(appData() / "MarkwardenUserData.json", "{\"ECC\":{\"myCert\":\"" + kOwnAddress + "\"}}");
         g().myECCCert.myECCCertName = kOwnAddress;
         EXPECT_TRUE(own.FromFile(addin::getCertFileName(kOwnAddress, true)));
         // Bob's pair is made elsewhere; his public certificate is held.
         EXPECT_TRUE(ECCCreateKeyFiles((outside.path() / "").string(), "bob@example.org", kKeyPassword));
         fs::copy_file(outside / "bob@example.org.public", certs / "bob@example.org.public");
         // Files the names point at.
-        test::writeFile(appData() / "victim.txt", "the user's file");
-        test::writeFile(outside / "x", "a file outside");
-        test::writeFile(outside / "notes.txt", "the user's notes");
+        mkw::test::writeFile(appData() / "victim.txt", "the user's file");
+        mkw::test::writeFile(outside / "x", "a file outside");
+        mkw::test::writeFile(outside / "notes.txt", "the user's notes");
     }
 
     void click(const std::string& id)
@@ -161,14 +161,14 @@ protected:
     void runChangingNothingOutside(const std::function<void()>& step)
     {
         const auto profile = [&] {
-            return test::fileTree(machine.profile().root(),
+            return mkw::test::fileTree(machine.profile().root(),
                                   [](const std::string& path) { return path == "AppData/Roaming/mkw_temp"; });
         };
-        const test::FileTree profileBefore = profile();
-        const test::FileTree outsideBefore = test::fileTree(outside.path());
+        const mkw::test::FileTree profileBefore = profile();
+        const mkw::test::FileTree outsideBefore = mkw::test::fileTree(outside.path());
         step();
-        ASSERT_EQ(test::changedPaths(profileBefore, profile()), std::vector<std::string>{});
-        ASSERT_EQ(test::changedPaths(outsideBefore, test::fileTree(outside.path())), std::vector<std::string>{});
+        ASSERT_EQ(mkw::test::changedPaths(profileBefore, profile()), std::vector<std::string>{});
+        ASSERT_EQ(mkw::test::changedPaths(outsideBefore, mkw::test::fileTree(outside.path())), std::vector<std::string>{});
     }
 
     static Attachments listOf(const SimItem& mail)
@@ -191,7 +191,7 @@ protected:
         return shown;
     }
 
-    test::TempFolder outside;
+    mkw::test::TempFolder outside;
     TECCCertificate own;
 };
 
