@@ -158,6 +158,7 @@ void Story::replace(Span& span, const std::vector<Cell>& cells)
             const bool endMoves = c->end > s || (c->end == s && (own || startMoves));
             if (startMoves) c->start += m;
             if (endMoves) c->end += m;
+            if (c->end == s + m) keepLastMarkOutside(*c);
         }
         for (const auto& weak : spans_) {
             const auto other = weak.lock();
@@ -171,7 +172,7 @@ void Story::replace(Span& span, const std::vector<Cell>& cells)
     span.start = s;
     span.end = s + m;
     ++edits_;
-    normaliseControls();
+    sortControls();
 }
 
 void Story::erase(Span& span)
@@ -196,13 +197,13 @@ void Story::erase(Span& span)
     }
 }
 
-void Story::normaliseControls()
+void Story::keepLastMarkOutside(ControlState& control) const
 {
-    // A control's content never ends with a paragraph mark: the mark of its last paragraph stays outside.
-    for (const auto& c : controls_) {
-        if (c->end > c->start && cells_[static_cast<std::size_t>(c->end - 1)].ch() == '\r') --c->end;
-    }
-    sortControls();
+    // The mark that closes a control's last paragraph stands outside its content, so content that has just been
+    // given a paragraph mark at its end gives that one mark back. Only then: a mark that a later edit leaves at the
+    // end closes a paragraph before an empty last one, which stays in the control (a marking ending with a line
+    // break keeps its empty line).
+    if (control.end > control.start && cells_[static_cast<std::size_t>(control.end - 1)].ch() == '\r') --control.end;
 }
 
 void Story::sortControls()
@@ -368,9 +369,10 @@ std::shared_ptr<ControlState> Story::addControl(int type, int start, int end)
     control->type = type;
     control->start = start;
     control->end = end;
+    keepLastMarkOutside(*control);
     controls_.push_back(control);
     ++edits_;
-    normaliseControls();
+    sortControls();
     return control;
 }
 

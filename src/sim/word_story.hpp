@@ -129,7 +129,8 @@ private:
     std::uint16_t intern(const CharFormat& format);
     void checkEditable() const;
     void replaceAll(std::vector<Cell> cells);
-    void normaliseControls();
+    // Called where the content has just been given its end: by a new control, or by text inserted at its end.
+    void keepLastMarkOutside(ControlState& control) const;
     void sortControls();
 
     std::shared_ptr<DocumentState> document_;

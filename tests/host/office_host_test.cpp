@@ -82,8 +82,9 @@ TEST_F(OfficeHostTest, AnAddInWhoseClassOrServerIsMissingIsReportedAndSkipped)
 }
 
 // The library stays loaded when a host quits, and the next host started in the same process connects a new module to
-// it: that module starts as the first did, whatever the host before it had open. A mail window left open in the mail
-// host once reached the word processor's first timer, which showed the add-in's exception box.
+// it: that module starts as the first did, whatever the host before it had open or selected. A mail window left open
+// in the mail host once reached the word processor's first timer, which showed the add-in's exception box; a secret
+// mail selected before the mail host quit once gave its marking to the first new mail after it started again.
 TEST_F(OfficeHostTest, AHostStartedAfterAnotherQuitStartsAsTheFirstDid)
 {
     ScenarioRunner runner(machine, library);
@@ -92,8 +93,17 @@ register
 registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
 start outlook
 advance 1s
+received-mail Plans "Secret plans" X-Markwarden-Marking "{""type"":""Normal"",""x-class"":""SECRET"",""x-rel"":[],""app"":""email""}"
+select Plans
 new-mail Draft text
 advance 2s
+expect subject "[SECRET] Draft"
+quit
+start outlook
+advance 1s
+new-mail New
+advance 2s
+expect subject "[INTERNAL] New"
 quit
 start word
 advance 600ms
@@ -103,7 +113,7 @@ quit
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(machine.transcript().entries("script-problem").empty());
     EXPECT_TRUE(machine.transcript().entries("message-box").empty());
-    EXPECT_EQ(machine.transcript().entries("log").size(), 2u);
+    EXPECT_EQ(machine.transcript().entries("log").size(), 3u); // one per start
 }
 
 } // namespace

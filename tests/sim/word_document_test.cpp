@@ -20,6 +20,8 @@ namespace wdc = platform::word;
 constexpr const char* kMarking = "{\\rtf1{\\fonttbl{\\f0 Tahoma;}}{\\colortbl ;\\red255\\green0\\blue0;}"
                                  "\\pard\\qc\\plain\\f0\\fs16\\cf1\\b TOP\\par\n\\pard\\qc\\plain\\f0\\fs16 SECRET}";
 constexpr const char* kOther = "{\\rtf1\\pard\\qc NEW}";
+// A marking whose last line is empty, as one that ends with a line break.
+constexpr const char* kEndsEmpty = "{\\rtf1\\pard\\qc LAST\\par\\pard\\ql}";
 
 class WordDocumentTest : public ::testing::Test {
 protected:
@@ -27,6 +29,7 @@ protected:
     testing::TempFolder folder;
     std::string marking = folder.write("marking.rtf", kMarking);
     std::string other = folder.write("other.rtf", kOther);
+    std::string endsEmpty = folder.write("ends-empty.rtf", kEndsEmpty);
 
     std::shared_ptr<wdc::Range> story(bool header) const
     {
@@ -86,6 +89,23 @@ TEST_F(WordDocumentTest, MarkingAHeaderAndFooterTwiceKeepsOneControlAndTheOtherT
                                         "centre: {Tahoma 8 #000000}SECRET]\n");
     EXPECT_EQ(doc->ContentControls()->Count(), 2);
     EXPECT_EQ(doc->ContentControls()->Item(1)->Range()->Text(), "TOP\rSECRET");
+}
+
+TEST_F(WordDocumentTest, AControlKeepsAnEmptyLastLineThroughLaterEdits)
+{
+    doc->header(1, 1).setRich({{0, {{"Header text", {}}}}});
+    doc->footer(1, 1).setRich({{2, {{"Footer text", {}}}}});
+    const std::string control = "centre: [control \"Tag\" \"\" locked read-only: {Times New Roman 12 #000000}LAST\n";
+    for (int round = 0; round < 3; ++round) {
+        mark(true, endsEmpty);
+        mark(false, endsEmpty);
+        EXPECT_EQ(doc->header(1, 1).dump(), control + "centre: ]\nleft: {Times New Roman 12 #000000}Header text\n");
+        EXPECT_EQ(doc->footer(1, 1).dump(), "right: {Times New Roman 12 #000000}Footer text\n" + control + "left: ]\n");
+    }
+    EXPECT_EQ(doc->ContentControls()->Item(1)->Range()->Text(), "LAST\r");
+    // An edit elsewhere leaves the control's empty line in it.
+    story(true)->Paragraphs()->Item(3)->Range()->SetText("Other\r");
+    EXPECT_EQ(doc->ContentControls()->Item(1)->Range()->Text(), "LAST\r");
 }
 
 TEST_F(WordDocumentTest, LockedControlsRefuseEditsAsTheHostDoes)

@@ -6,10 +6,13 @@
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/marking_selection.hpp"
 #include "addin/marking/rel_form.hpp"
+#include "addin/marking/text_helpers.hpp"
 #include "framework/event_binding.hpp"
 #include "platform/com.hpp"
+#include "text/bounded_text.hpp"
 
 #include "json/unicode.hpp"
+#include <optional>
 #include <stdexcept>
 
 namespace mkw::addin {
@@ -65,23 +68,47 @@ void reapplyStoredMarking(Workbook& workbook)
     writeWorksheetMarking(workbook, g.currentMarkingText, g.config.excelAddToHeader, g.config.excelAddToFooter);
 }
 
-// Before a workbook is printed or saved: a workbook with a stored marking gets it back on every worksheet and goes
-// ahead; one without is refused when marking is enforced. The check concerns the workbook the host names. Only a
-// refusal touches Cancel: a passing check leaves a cancel that another handler set before it.
+// Why a stored marking cannot be put back on the sheets, as the first line of the box that says so; nothing when it
+// names a classification of the configuration. Text that names none (damaged, or without a class code) is no
+// marking: read as one it would select the first, lowest classification and relabel the workbook with it.
+std::optional<std::string> unusableMarking(const TRelForm& form, const std::string& stored)
+{
+    std::string code;
+    try {
+        code = xClassFromXJSONStr(stored);
+    } catch (const std::exception&) {
+    }
+    if (code.empty()) return "ERROR: The classification of the workbook cannot be read.";
+    for (const auto& classification : form.classifications())
+        if (equalsIgnoreCase(classification.xHeaderClassStr, code)) return std::nullopt;
+    return "ERROR: The classification \"" + text::shortened(code, 100) +
+           "\" of the workbook is no longer in the configuration.";
+}
+
+// Before a workbook is printed or saved: a workbook whose stored marking names a classification gets it back on
+// every worksheet and goes ahead; any other workbook counts as unclassified and is refused, with the reason, when
+// marking is enforced. The check concerns the workbook the host names. A marking that cannot be put back stops the
+// print or save, and its failure reaches the handler guard. A passing check leaves a cancel that another handler set
+// before it.
 void checkBeforePrintOrSave(const framework::TadxCOMAddInModule& module, const std::shared_ptr<Workbook>& named,
                             bool& Cancel, const char* action)
 {
     AddInGlobals& g = globals();
     const std::shared_ptr<Workbook> workbook = named ? named : excelApplication(module).ActiveWorkbook();
     const std::string stored = getWorkbookProperty(workbook.get(), g.xMarkingName);
-    if (!stored.empty() || !g.config.excelEnforceMarking) {
-        if (!stored.empty()) reapplyStoredMarking(*workbook);
+    const std::optional<std::string> unusable =
+        stored.empty() ? std::optional<std::string>("ERROR: Document has not been classified.")
+                       : unusableMarking(initialised(g.RelForm), stored);
+    if (!unusable) {
+        const bool cancelledBefore = Cancel;
+        Cancel = true;
+        reapplyStoredMarking(*workbook);
+        Cancel = cancelledBefore;
         return;
     }
+    if (!g.config.excelEnforceMarking) return;
     Cancel = true;
-    showErrorBox(std::string("ERROR: Document has not been classified.\r(classify the document and ") + action +
-                     " afterwards)",
-                 platform::DialogButton::Abort);
+    showErrorBox(*unusable + "\r(classify the document and " + action + " afterwards)", platform::DialogButton::Abort);
 }
 
 } // namespace
@@ -100,6 +127,11 @@ ExcelMarking::ExcelMarking(const framework::TadxCOMAddInModule& host, framework:
 
 void ExcelMarking::AddMarker2Excel()
 {
+    addMarkerToWorkbook(nullptr);
+}
+
+void ExcelMarking::addMarkerToWorkbook(std::shared_ptr<Workbook> workbook)
+{
     AddInGlobals& g = globals();
     const std::string text = g.currentMarkingText;
     if (json::utf16_length(text) > kExcelMarkingMaxLength) {
@@ -108,13 +140,14 @@ void ExcelMarking::AddMarker2Excel()
         return;
     }
     try {
-        writeWorksheetMarking(*activeWorkbook(host_), text, g.config.excelAddToHeader, g.config.excelAddToFooter);
+        if (!workbook) workbook = activeWorkbook(host_);
+        writeWorksheetMarking(*workbook, text, g.config.excelAddToHeader, g.config.excelAddToFooter);
     } catch (const std::exception&) {
         if (g.Balloon)
             g.Balloon->showTip("Markwarden", "Finalise editing cell (press return) - then add classification");
         return;
     }
-    setExcelDocProperty(g.xMarkingName, g.currentMarkingXJSON);
+    setCustomProperty(*workbook->CustomDocumentProperties(), g.xMarkingName, g.currentMarkingXJSON);
 }
 
 void ExcelMarking::VerifyExcelMarker()
@@ -124,7 +157,9 @@ void ExcelMarking::VerifyExcelMarker()
 
 bool ExcelMarking::verifyMarkerInSheet()
 {
-    if (getExcelDocProperty(globals().xMarkingName).empty()) return false;
+    AddInGlobals& g = globals();
+    const std::string stored = getExcelDocProperty(g.xMarkingName);
+    if (stored.empty() || unusableMarking(initialised(g.RelForm), stored)) return false;
     VerifyExcelMarker();
     return true;
 }
@@ -145,7 +180,7 @@ std::string ExcelMarking::getExcelDocProperty(const std::string& name)
     return getWorkbookProperty(workbook.get(), name);
 }
 
-void ExcelMarking::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const std::shared_ptr<Workbook>&)
+void ExcelMarking::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const std::shared_ptr<Workbook>& Wb)
 {
     AddInGlobals& g = globals();
     TRelForm& form = initialised(g.RelForm);
@@ -153,7 +188,7 @@ void ExcelMarking::adxExcelAppEvents1NewWorkbook(framework::TComponent*, const s
     g.classificationFormat.app = "Excel";
     g.currentMarkingText = form.buildMarking();
     g.currentMarkingXJSON = form.xMarkingStr;
-    AddMarker2Excel();
+    addMarkerToWorkbook(Wb);
 }
 
 void ExcelMarking::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sender,
@@ -161,15 +196,23 @@ void ExcelMarking::adxExcelAppEvents1WorkbookNewSheet(framework::TComponent* Sen
                                                       const std::shared_ptr<platform::excel::Worksheet>&)
 {
     // A new sheet takes the marking the workbook already carries: the default would lower a workbook marked higher.
+    // So would any marking read from a stored text that names no classification: the user is told and classifies.
+    // It concerns the workbook the host names, which need not be the active one.
     AddInGlobals& g = globals();
-    const std::string stored = getExcelDocProperty(g.xMarkingName);
+    const std::shared_ptr<Workbook> workbook = Wb ? Wb : activeWorkbook(host_);
+    const std::string stored = getWorkbookProperty(workbook.get(), g.xMarkingName);
     if (stored.empty()) {
-        adxExcelAppEvents1NewWorkbook(Sender, Wb);
+        adxExcelAppEvents1NewWorkbook(Sender, workbook);
+        return;
+    }
+    if (const auto unusable = unusableMarking(initialised(g.RelForm), stored)) {
+        showErrorBox(*unusable + "\r(classify the workbook, then its new sheet is marked too)",
+                     platform::DialogButton::Abort);
         return;
     }
     g.classificationFormat.app = "Excel";
     buildMarkingFromXJSON(initialised(g.RelForm), stored, g.currentMarkingText, g.currentMarkingXJSON);
-    AddMarker2Excel();
+    addMarkerToWorkbook(workbook);
 }
 
 void ExcelMarking::adxExcelAppEvents1WorkbookBeforePrint(framework::TComponent*, const std::shared_ptr<Workbook>& Wb,

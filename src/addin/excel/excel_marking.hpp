@@ -2,7 +2,9 @@
 // Marking of spreadsheet workbooks: the marking's plain text in the centre header and footer of every worksheet,
 // and the marking JSON text in a custom document property of the workbook. New workbooks get the default marking, and
 // new sheets the workbook's own (the default when it has none); printing and saving re-apply a stored marking and
-// refuse an unmarked workbook when marking is enforced.
+// refuse an unmarked workbook when marking is enforced. A stored text that names no classification of the
+// configuration (damaged, without a class code, or of a classification since removed) is never put back: the
+// workbook counts as unmarked, and the user is told why.
 
 #include "addin/ribbon/ribbon_binding.hpp"
 #include "framework/app_events.hpp"
@@ -32,6 +34,7 @@ class ExcelMarking {
 public:
     void AddMarker2Excel();
     void VerifyExcelMarker();
+    // False when the active workbook has no stored marking that names a classification; otherwise re-applies it.
     bool verifyMarkerInSheet();
     void setExcelDocProperty(const std::string& name, const std::string& value);
     std::string getExcelDocProperty(const std::string& name);
@@ -54,6 +57,9 @@ protected:
                  RibbonHandlers& ribbon);
 
 private:
+    // AddMarker2Excel for this workbook; the active one when null.
+    void addMarkerToWorkbook(std::shared_ptr<platform::excel::Workbook> workbook);
+
     const framework::TadxCOMAddInModule& host_;
 };
 

@@ -62,10 +62,12 @@ TRichDocument composeRichMarking(const TMarkingPieces& p, const TClassificationF
         doc.setAlignment(f.trans2Alignment);
         doc.insert(replaceLineBreakTags(f.afterTransComplClass2));
     }
-    // The text after the marking, once; then the closing text, which takes the attributes of the last group, in a
-    // left-aligned paragraph.
+    // The text after the marking, once; then the closing texts, which take the attributes of the last group, in a
+    // left-aligned paragraph. The second translation's closing text stands here when its line is not shown; when it
+    // is, it has closed that line above and is not repeated.
     doc.insert(replaceLineBreakTags(f.afterMarking));
     doc.setAlignment(TAlignment::taLeftJustify);
+    if (ts2.empty()) doc.insert(replaceLineBreakTags(f.afterTransComplClass2));
     doc.insert(replaceLineBreakTags(f.afterComplClass));
     if (isEmptyClassLine(cs)) doc.clear();
     return doc;

@@ -44,6 +44,21 @@ void selectMarkingSpan(wd::Selection& selection, const std::string& markingText)
     selection.MoveDown(wd::wdParagraph, static_cast<int>(countChar(markingText, '\r')) + 2, wd::wdExtend);
 }
 
+// Removes the first occurrence of the marking text in the selection, with the paragraph mark right after it: the
+// mark its insertion added, which would otherwise stay behind as an empty line each time the mail is marked again.
+// The body's final mark stays. The selection is left collapsed where the marking stood; nothing changes when the text
+// is not found.
+void removeMarking(wd::Document& doc, wd::Selection& selection, const std::string& markingText)
+{
+    if (!findInSelection(selection, markingText, "", false)) return;
+    auto marking = selection.Range();
+    auto next = doc.Content();
+    const int bodyEnd = next->End();
+    next->SetRange(marking->End(), marking->End() + 1);
+    if (next->End() < bodyEnd && next->Text() == "\r") marking->SetRange(marking->Start(), next->End());
+    marking->Delete();
+}
+
 // The class code of a marking that names no classification of the configuration (a reload renamed or removed it):
 // such a marking can be neither composed nor found in the body. Nothing for a marking the configuration composes, an
 // empty code included (it stands for the first classification). json::ParseError for a damaged text.
@@ -148,7 +163,7 @@ void OutlookMarking::AddMarker2Mail_Word(const std::shared_ptr<ol::Inspector>& i
         // marking still goes on top.
         selection->Find()->ClearFormatting();
         selectMarkingSpan(*selection, oldText);
-        findInSelection(*selection, oldText, "", true);
+        removeMarking(*doc, *selection, oldText);
         selection->Collapse(wd::wdCollapseStart);
     }
     selection->InsertFile(marking.file().string(), "", false, false, false);

@@ -2,6 +2,7 @@
 
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/balloon.hpp"
+#include "addin/core/custom_property.hpp"
 #include "addin/core/progress_form.hpp"
 #include "addin/core/user_messages.hpp"
 #include "addin/marking/class_level.hpp"
@@ -56,6 +57,14 @@ void refreshMarker(pp::Slide& slide, pp::Presentation& presentation, const TRelF
     marker->SetName(kMarkerName);
 }
 
+// Tags the slide with the marking just composed and writes it into the slide's marker box.
+void markSlide(pp::Slide& slide, pp::Presentation& presentation, const TRelForm& form, MarkerSize size)
+{
+    const AddInGlobals& g = globals();
+    slide.Tags()->Add(g.xMarkingName, g.currentMarkingXJSON);
+    refreshMarker(slide, presentation, form, size);
+}
+
 // Rounds to the nearest whole number, halves to even.
 int roundHalfEven(double value)
 {
@@ -95,20 +104,31 @@ void PowerPointMarking::addMarker2PowerPoint(const std::string& xMarking)
     const MarkerSize size = markerSize(form);
     auto presentation = activePresentation(host_);
     const int n = activeWindow(host_)->Selection()->SlideRange()->Count();
-    for (int i = 1; i <= n; ++i) {
-        auto slide = activeWindow(host_)->Selection()->SlideRange()->Item(i);
-        slide->Tags()->Add(g.xMarkingName, g.currentMarkingXJSON);
-        refreshMarker(*slide, *presentation, form, size);
-    }
+    for (int i = 1; i <= n; ++i)
+        markSlide(*activeWindow(host_)->Selection()->SlideRange()->Item(i), *presentation, form, size);
+}
+
+void PowerPointMarking::markSlides(const std::string& xMarking, const std::vector<NewSlide>& slides)
+{
+    AddInGlobals& g = globals();
+    TRelForm& form = initialised(g.RelForm);
+    buildMarkingFromXJSON(form, xMarking, g.currentMarkingText, g.currentMarkingXJSON);
+    const MarkerSize size = markerSize(form);
+    for (const NewSlide& added : slides)
+        markSlide(*added.slide, *added.presentation, form, size);
 }
 
 bool PowerPointMarking::powerPointEnsureMarkings()
 {
+    return ensureMarkings(*activePresentation(host_));
+}
+
+bool PowerPointMarking::ensureMarkings(pp::Presentation& presentation)
+{
     AddInGlobals& g = globals();
     TRelForm& form = initialised(g.RelForm);
     pp::Application& app = powerPointApplication(host_);
-    auto presentation = activePresentation(host_);
-    auto slides = presentation->Slides();
+    auto slides = presentation.Slides();
     if (slides->Count() == 0) {
         if (g.Balloon)
             g.Balloon->showTip("Markwarden Info",
@@ -127,7 +147,7 @@ bool PowerPointMarking::powerPointEnsureMarkings()
         ProgressShown shown(initialised(g.ProgressForm), windowCentre);
         const std::string ref = slides->Item(1)->Tags()->Item(g.xMarkingName);
         const int refLevel = getClassLevel(form, ref);
-        setPowerPointDocProperty(g.xMarkingName, ref);
+        setCustomProperty(*presentation.CustomDocumentProperties(), g.xMarkingName, ref);
 
         const int count = slides->Count();
         for (int i = 1; i <= count; ++i) {
@@ -144,13 +164,13 @@ bool PowerPointMarking::powerPointEnsureMarkings()
             const MarkerSize size = markerSize(form);
             if (level > refLevel)
                 errors += "Slide " + std::to_string(i) + " has higher classification than first slide" + "\r";
-            refreshMarker(*slide, *presentation, form, size);
+            refreshMarker(*slide, presentation, form, size);
         }
     }
 
     const bool result = errors.empty();
     if (!result) showMarkingErrors(errors);
-    writeMasterMarkings(*presentation, referenceText);
+    writeMasterMarkings(presentation, referenceText);
     return result;
 }
 

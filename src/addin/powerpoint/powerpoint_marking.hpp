@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mkw::addin {
 
@@ -37,8 +38,23 @@ protected:
                       framework::TTimer& defaultMarkingTimer, RibbonHandlers& ribbon);
 
 private:
+    // A slide named by a new-slide event, with the presentation that was active then, whose slide master places a
+    // new marker box.
+    struct NewSlide {
+        std::shared_ptr<platform::powerpoint::Slide> slide;
+        std::shared_ptr<platform::powerpoint::Presentation> presentation;
+    };
+    // Tags the slides with the marking and writes it into their marker boxes; composed first, so that a marking that
+    // cannot be composed changes no slide.
+    void markSlides(const std::string& xMarking, const std::vector<NewSlide>& slides);
+    // powerPointEnsureMarkings for this presentation: its slides are checked and refreshed, its property and masters
+    // written.
+    bool ensureMarkings(platform::powerpoint::Presentation& presentation);
+
     const framework::TadxCOMAddInModule& host_;
     framework::TTimer& defaultMarkingTimer_;
+    // The new slides the default-marking timer marks when it fires: those the events named, not those selected then.
+    std::vector<NewSlide> slidesAwaitingMarking_;
 };
 
 } // namespace mkw::addin

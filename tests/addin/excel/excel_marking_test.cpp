@@ -19,8 +19,8 @@ constexpr const char* kProperty = "X-Markwarden-Marking";
 constexpr const char* kDefault = R"({"type":"Normal","x-class":"U","x-rel":[],"app":""})";
 constexpr const char* kConfidential = R"({"type":"Normal","x-class":"C","x-rel":["XCAN"],"app":"Excel"})";
 // The default marking as the sample configuration composes it for Excel.
-constexpr const char* kDefaultText = "Sheet: [UNCLASSIFIED]\rEND";
-constexpr const char* kConfidentialText = "Sheet: [CONFIDENTIAL] REL TO CAN.\rEND";
+constexpr const char* kDefaultText = "Sheet: [UNCLASSIFIED]$\rEND";
+constexpr const char* kConfidentialText = "Sheet: [CONFIDENTIAL] REL TO CAN.$\rEND";
 constexpr const char* kCellEditTip = "Finalise editing cell (press return) - then add classification";
 
 class ExcelMarking : public AddInTest {
@@ -215,6 +215,33 @@ TEST_F(ExcelMarking, NewWorkbooksGetTheDefaultMarkingAndNewSheetsTheWorkbooksOwn
     EXPECT_TRUE(boxes().empty());
 }
 
+// A sheet added to a workbook that is not the active one takes that workbook's marking; the active one is untouched.
+TEST_F(ExcelMarking, ANewSheetTakesTheMarkingOfItsOwnWorkbook)
+{
+    AddInGlobals& g = globals();
+    auto marked = excel.newWorkbook("Marked");
+    g.currentMarkingText = kConfidentialText;
+    g.currentMarkingXJSON = kConfidential;
+    module.AddMarker2Excel();
+    auto active = openBook("Active");
+    ASSERT_EQ(excel.ActiveWorkbook(), active);
+
+    excel.newSheet(marked, "Sheet2");
+    expectSheets(*marked, kConfidentialText, kConfidentialText);
+    EXPECT_EQ(property(*marked), kConfidential);
+    EXPECT_EQ(property(*active), "(none)");
+    expectSheets(*active, "old header", "old footer");
+
+    // An unmarked workbook gets the default with its new sheet, also when it is not the active one.
+    auto unmarked = openBook("Unmarked");
+    excel.activate(active);
+    excel.newSheet(unmarked, "Sheet4");
+    expectSheets(*unmarked, kDefaultText, kDefaultText);
+    EXPECT_EQ(property(*active), "(none)");
+    expectSheets(*active, "old header", "old footer");
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(ExcelMarking, PrintAndSaveGoAheadWithTheStoredMarkingOrAreRefusedWhenEnforced)
 {
     const struct {
@@ -235,8 +262,8 @@ TEST_F(ExcelMarking, PrintAndSaveGoAheadWithTheStoredMarkingOrAreRefusedWhenEnfo
         {false, false, false, true, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.save ? "save" : "print") << ", enforce " << c.enforce << ", marked "
-                                        << c.marked);
+        SCOPED_TRACE(::testing::Message()
+                     << (c.save ? "save" : "print") << ", enforce " << c.enforce << ", marked " << c.marked);
         machine.transcript().clear();
         AddInGlobals& g = globals();
         g.config.excelEnforceMarking = c.enforce;
@@ -307,15 +334,61 @@ TEST_F(ExcelMarking, TheCheckBeforeSaveConcernsTheWorkbookBeingSaved)
     expectSheets(*unmarked, "old header", "old footer");
 }
 
-TEST_F(ExcelMarking, AStoredMarkingThatCannotBeComposedIsReportedAndTheSaveGoesAhead)
+TEST_F(ExcelMarking, AMarkingThatNamesNoClassificationIsNeverReappliedAndTheWorkbookCountsAsUnclassified)
 {
-    globals().config.excelEnforceMarking = true;
+    const std::string unreadable = "ERROR: The classification of the workbook cannot be read.";
+    const std::string gone =
+        "ERROR: The classification \"TOP SECRET\" of the workbook is no longer in the configuration.";
+    const struct {
+        const char* stored;
+        const std::string& reason;
+    } cases[] = {
+        {" ", unreadable},
+        {"{}", unreadable},
+        {R"({"x-rel":["XCAN"]})", unreadable},
+        {R"({"x-class":"S",)", unreadable},
+        {R"({"x-class":"TOP SECRET","x-rel":[]})", gone},
+    };
+    AddInGlobals& g = globals();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto book = openBook();
+        book->customProperties->Add(kProperty, false, mkw::platform::msoPropertyTypeString, c.stored);
+        // Enforced: refused with the reason, nothing written.
+        machine.transcript().clear();
+        g.config.excelEnforceMarking = true;
+        EXPECT_FALSE(excel.save(book));
+        EXPECT_FALSE(excel.print(book));
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[0].field("text"), c.reason + "\r(classify the document and save afterwards)");
+        EXPECT_EQ(boxes()[1].field("text"), c.reason + "\r(classify the document and print afterwards)");
+        EXPECT_EQ(boxes()[0].field("buttons"), "Abort");
+        // Not enforced: saved and printed as they are, as a workbook without a marking would be.
+        g.config.excelEnforceMarking = false;
+        EXPECT_TRUE(excel.save(book));
+        EXPECT_TRUE(excel.print(book));
+        EXPECT_EQ(boxes().size(), 2u);
+        // A new sheet gets no marking the workbook does not carry, and the user is told why.
+        excel.newSheet(book, "Sheet4");
+        ASSERT_EQ(boxes().size(), 3u);
+        EXPECT_EQ(boxes()[2].field("text"), c.reason + "\r(classify the workbook, then its new sheet is marked too)");
+        EXPECT_FALSE(module.verifyMarkerInSheet()); // the PDF export asks for a classification
+        book->sheets.pop_back();
+        expectSheets(*book, "old header", "old footer");
+        EXPECT_EQ(property(*book), c.stored);
+    }
+}
+
+TEST_F(ExcelMarking, AStoredMarkingThatCannotBePutBackStopsTheSaveAndThePrint)
+{
+    // A configuration changed since the workbook was marked composes a text longer than a header takes.
+    globals().classificationFormat.afterComplClass = std::string(300, '-');
     auto book = openBook();
-    book->customProperties->Add(kProperty, false, mkw::platform::msoPropertyTypeString,
-                                R"({"x-class":"TOP SECRET","x-rel":[]})");
-    EXPECT_TRUE(excel.save(book));
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_NE(boxes()[0].field("text").find("the add-in has fired an exception"), std::string::npos);
+    book->customProperties->Add(kProperty, false, mkw::platform::msoPropertyTypeString, kConfidential);
+    EXPECT_FALSE(excel.save(book));
+    EXPECT_FALSE(excel.print(book));
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_NE(boxes()[0].field("text").find("The header or footer text is too long."), std::string::npos);
     expectSheets(*book, "old header", "old footer");
 }
 

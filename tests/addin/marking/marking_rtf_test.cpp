@@ -140,13 +140,14 @@ struct SwitchCase {
     const char* expected;
 };
 
-TEST(RichMarking, TranslationSwitchesDropTheirLineAndItsClosingText)
+TEST(RichMarking, TranslationSwitchesDropTheirLine)
 {
+    // The first line's closing text goes with it; the second's closes the line, or, without it, the marking.
     const SwitchCase cases[] = {
         {true, true, "[UNCLASSIFIED]\rNON CLASSIFIE~\rOFFEN$\rEND"},
         {false, true, "[UNCLASSIFIED]\rOFFEN$\rEND"},
-        {true, false, "[UNCLASSIFIED]\rNON CLASSIFIE~\rEND"},
-        {false, false, "[UNCLASSIFIED]\rEND"},
+        {true, false, "[UNCLASSIFIED]\rNON CLASSIFIE~$\rEND"},
+        {false, false, "[UNCLASSIFIED]$\rEND"},
     };
     for (const auto& c : cases) {
         MarkingSetup s;
@@ -161,8 +162,8 @@ TEST(RichMarking, TheTextAfterTheMarkingIsInsertedOnceBeforeTheClosingText)
 {
     const SwitchCase cases[] = {
         {true, true, "[UNCLASSIFIED]\rNON CLASSIFIE~\rOFFEN$@\rEND"},
-        {true, false, "[UNCLASSIFIED]\rNON CLASSIFIE~@\rEND"},
-        {false, false, "[UNCLASSIFIED]@\rEND"},
+        {true, false, "[UNCLASSIFIED]\rNON CLASSIFIE~@$\rEND"},
+        {false, false, "[UNCLASSIFIED]@$\rEND"},
     };
     for (const auto& c : cases) {
         MarkingSetup s;
@@ -181,6 +182,7 @@ TEST(RichMarking, LineBreakTagsInAnyLetterCase)
     s.format.app = "Word";
     s.format.beforeClassWord = "a<BR>b<br>c<Br>d<bR>e<BR";
     s.format.afterComplClass = "";
+    s.format.afterTransComplClass2 = "";
     s.form.selectClassification(2);
     EXPECT_EQ(s.form.buildMarking(), "a\rb\rc\rd\re<BR[CONFIDENTIAL]");
 }

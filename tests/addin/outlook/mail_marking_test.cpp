@@ -133,8 +133,8 @@ TEST_F(MailMarking, ReapplyingReplacesTheOldMarkingOrGoesAboveWhatIsLeft)
         auto mail = compose("RE: [PUBLIC] Hello", "Body text");
         choose(mail, internal);
         ASSERT_EQ(mail->Subject(), "[INTERNAL] RE:  Hello");
-        // The old marking's text goes; its closing paragraph mark stays as an empty line.
-        std::string leftOver = "\rBody text\r";
+        // The old marking goes with the paragraph mark that closed it.
+        std::string leftOver = "Body text\r";
         if (c.editAway) {
             mail->editor->setText("Edited\rBody text");
             leftOver = "Edited\rBody text\r";
@@ -144,6 +144,20 @@ TEST_F(MailMarking, ReapplyingReplacesTheOldMarkingOrGoesAboveWhatIsLeft)
         EXPECT_EQ(occurrences(bodyText(mail), "Classification: "), 1u);
         EXPECT_EQ(mail->Subject(), "[CONFIDENTIAL] RE:  Hello");
         EXPECT_EQ(prop(mail, kCurrentMarkProp), confidential);
+    }
+}
+
+TEST_F(MailMarking, EveryRemarkingLeavesOneMarkingWhateverItEndsWith)
+{
+    for (const char* ending : {"", "<BR>", "<br><BR>"}) {
+        SCOPED_TRACE(ending);
+        g().classificationFormat.afterComplClass = ending;
+        auto mail = compose("Hello", "Body text");
+        for (const char* xClass : {"INTERNAL", "SECRET", "SECRET", "TOP-SECRET"}) {
+            SCOPED_TRACE(xClass);
+            choose(mail, marking(xClass));
+            EXPECT_EQ(bodyText(mail), markingText(marking(xClass)) + "\rBody text\r");
+        }
     }
 }
 

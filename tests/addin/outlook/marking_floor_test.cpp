@@ -162,8 +162,12 @@ TEST_P(MarkingFloor, NoMailLeavesBelowItsFloorAndNoChoiceIsReplaced)
                     step == Step::clickPublic || step == Step::dialogPublic || (step == Step::send && sentUnclassified);
                 const bool choosesSecret = step == Step::clickSecret || step == Step::dialogSecret;
                 // A window is prepared within 1050 ms of its opening, never at once.
-                if (step == Step::send && ms == 0) EXPECT_TRUE(sentUnclassified);
-                if (step == Step::send && ms == 1100 && c.useDefaultMarking) EXPECT_FALSE(sentUnclassified);
+                if (step == Step::send && ms == 0) {
+                    EXPECT_TRUE(sentUnclassified);
+                }
+                if (step == Step::send && ms == 1100 && c.useDefaultMarking) {
+                    EXPECT_FALSE(sentUnclassified);
+                }
                 std::string want;
                 if (choosesSecret || (choosesPublic && floor <= 0))
                     want = choosesSecret ? "SECRET" : "PUBLIC";

@@ -399,6 +399,39 @@ TEST_F(PowerPointMarking, WithoutAPresentationDefaultTheNewSlideIsMarkedAfterThe
     }
 }
 
+TEST_F(PowerPointMarking, TheDefaultMarkingGoesToTheSlidesTheEventsNamedWhateverIsSelectedThen)
+{
+    AddInGlobals& g = globals();
+    g.useDefaultMarking = true;
+    g.initialMarkingXJSON = marking("U");
+    const std::string defaultTag = setAppInXJSONStr(marking("U"), TApp::PowerPoint);
+    auto first = slide(marking("C"));
+    // The user adds two slides and goes back to the first within the timer's 100 ms.
+    auto second = powerpoint.newSlide(deck);
+    auto third = powerpoint.newSlide(deck);
+    select({first});
+    machine.loop().advance(100);
+    EXPECT_EQ(first->tags->Item("xMarkingName"), marking("C"));
+    EXPECT_TRUE(markers(*first).empty());
+    for (const auto& added : {second, third}) {
+        EXPECT_EQ(added->tags->Item("xMarkingName"), defaultTag);
+        ASSERT_EQ(markers(*added).size(), 1u);
+        EXPECT_EQ(text(*markers(*added)[0]), expectedText("U"));
+    }
+    // With a presentation default the slide is marked at once: the one added, not the one the active window has
+    // selected.
+    auto other = powerpoint.newPresentation("Other");
+    other->customProperties->Add("defaultMarking", false, 4, marking("R"));
+    auto shown = other->addSlide();
+    shown->tags->Add("xMarkingName", marking("C"));
+    select({shown});
+    auto addedBehind = powerpoint.newSlide(deck);
+    EXPECT_EQ(addedBehind->tags->Item("xMarkingName"), marking("R"));
+    EXPECT_EQ(markers(*addedBehind).size(), 1u);
+    EXPECT_EQ(shown->tags->Item("xMarkingName"), marking("C"));
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(PowerPointMarking, WithoutAnInitialMarkingTheNewSlideStaysUnmarkedAndTheUserIsTold)
 {
     globals().useDefaultMarking = true;
@@ -450,6 +483,29 @@ TEST_F(PowerPointMarking, SaveAndPrintCheckTheSlidesWhenMarkingIsEnforced)
         EXPECT_EQ(deck->prints, 1);
         EXPECT_EQ(boxes().size(), 2 * c.errorBoxes);
     }
+}
+
+TEST_F(PowerPointMarking, TheChecksBeforeSaveAndPrintJudgeThePresentationTheHostNames)
+{
+    globals().config.powerPointEnforceMarking = true;
+    slide(marking("U"));
+    slide(marking("R")); // above the first slide
+    auto saved = deck;
+    deck = powerpoint.newPresentation("Active");
+    auto active = slide(marking("C"));
+
+    EXPECT_FALSE(powerpoint.save(saved));
+    powerpoint.print(saved);
+    ASSERT_EQ(boxes().size(), 2u);
+    for (const auto& box : boxes())
+        EXPECT_EQ(box.field("text"),
+                  std::string("ERROR: Slide 2 has higher classification than first slide\r\r") + kError);
+    EXPECT_EQ(saved->customProperties->find("xMarkingName")->Value(), marking("U"));
+    EXPECT_EQ(markers(*saved->slides[1]).size(), 1u);
+    // The active presentation is neither judged nor changed.
+    EXPECT_EQ(property("xMarkingName"), "(none)");
+    EXPECT_TRUE(markers(*active).empty());
+    EXPECT_TRUE(powerpoint.save(deck));
 }
 
 TEST_F(PowerPointMarking, APassingCheckKeepsAnEarlierHandlersCancel)

@@ -81,6 +81,20 @@ protected:
         EXPECT_EQ(story.text(cc.start, cc.end), text) << story.dump();
     }
 
+    // Each line of the marking in the story, from its first, stands with the alignment it was composed with.
+    static void expectComposedAlignments(const Story& story, std::size_t first)
+    {
+        const auto& composed = globals().RelForm->reOutput().paragraphs();
+        const auto lines = story.rich();
+        ASSERT_GE(lines.size(), first + composed.size()) << story.dump();
+        for (std::size_t p = 0; p < composed.size(); ++p) {
+            const int expected = composed[p].alignment == TAlignment::taCenter         ? wd::wdAlignParagraphCenter
+                                 : composed[p].alignment == TAlignment::taRightJustify ? wd::wdAlignParagraphRight
+                                                                                       : wd::wdAlignParagraphLeft;
+            EXPECT_EQ(lines[first + p].alignment, expected) << "line " << p << "\n" << story.dump();
+        }
+    }
+
     TAddInModule module;
 };
 
@@ -450,6 +464,34 @@ TEST_F(WordMarking, TextTypedBesideTheMarkingInItsParagraphSurvivesEveryRemarkin
                 EXPECT_EQ(doc->header(section, i).text(), t.before + text + t.after + "\r\r");
                 EXPECT_EQ(doc->footer(section, i).text(), "\r" + t.before + text + t.after + "\r");
             }
+        }
+    }
+}
+
+TEST_F(WordMarking, EveryRemarkingLeavesOneMarkingWithItsOwnLinesWhateverItEndsWith)
+{
+    // A marking that ends with line breaks ends with empty lines of its own: they stay inside its control, so that
+    // the next marking replaces them instead of leaving them behind.
+    for (const char* ending : {"", "<BR>", "<br><BR>"}) {
+        SCOPED_TRACE(ending);
+        auto doc = std::make_shared<SimDocument>("Endings");
+        doc->header(1, 1).setRich({{0, {{"Letterhead", {}}}}});
+        doc->footer(1, 1).setRich({{2, {{"Page", {}}}}});
+        word.open(doc);
+        g().config.wordAddToHeader = g().config.wordAddToFooter = true;
+        g().classificationFormat.afterComplClass = ending;
+        for (const char* xClass : {"SECRET", "INTERNAL", "SECRET", "CONFIDENTIAL"}) {
+            SCOPED_TRACE(xClass);
+            compose(std::string(R"({"type":"Normal","x-class":")") + xClass + R"(","x-rel":[],"app":""})");
+            const std::string text = expectedText();
+            module.AddMarker2Doc();
+            expectOneLockedMarking(doc->header(1, 1), text);
+            expectOneLockedMarking(doc->footer(1, 1), text);
+            EXPECT_EQ(doc->header(1, 1).text(), text + "\rLetterhead\r");
+            EXPECT_EQ(doc->footer(1, 1).text(), "Page\r" + text + "\r");
+            // The paragraph made for a new control is centred; the marking's own lines keep their alignment.
+            expectComposedAlignments(doc->header(1, 1), 0);
+            expectComposedAlignments(doc->footer(1, 1), 1);
         }
     }
 }
