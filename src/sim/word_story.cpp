@@ -285,9 +285,10 @@ void Story::setRich(const std::vector<RichParagraph>& paragraphs, std::vector<Co
     for (ControlState& control : controls) {
         control.start = std::clamp(control.start, 0, length() - 1);
         control.end = std::clamp(control.end, control.start, length());
+        keepLastMarkOutside(control);
         controls_.push_back(std::make_shared<ControlState>(std::move(control)));
     }
-    normaliseControls();
+    sortControls();
 }
 
 void Story::setText(std::string_view text)

@@ -97,8 +97,8 @@ public:
     void setRich(const std::vector<RichParagraph>& paragraphs);
     void setText(std::string_view text);
     // Replace the whole story by these paragraphs and these content controls over the cells they make, as a file
-    // holds them: each control clamped to the story and its content made to end before a paragraph mark, as
-    // addControl makes it, in time linear in the story and the controls.
+    // holds them: each control clamped to the story, the mark that closes its last paragraph put outside its content
+    // as addControl puts it, in time linear in the story and the controls.
     void setRich(const std::vector<RichParagraph>& paragraphs, std::vector<ControlState> controls);
 
     // The paragraphs that [start, end) touches; an empty span touches the paragraph it stands in.

@@ -123,12 +123,15 @@ private:
             ++nextBlock_;
             if (control->end > to) continue; // it crosses the edge of the control around it
             if (control->start > position) paragraph(position, control->start, mark);
+            // Content that ends with a mark holds an empty last line, whose own mark follows it.
+            const bool emptyLastLine = isMark(control->end - 1) && control->end < to && isMark(control->end);
             xml_ += controlStart(*control, true);
             block(control->start, control->end);
+            if (emptyLastLine) paragraph(control->end, control->end, control->end);
             xml_ += kControlEnd;
             position = control->end;
-            // The mark after the control's content ends its last paragraph, unless that content ended one itself.
-            if (position < to && isMark(position) && !isMark(position - 1)) ++position;
+            // The mark after the control's content closes its last paragraph, written with it.
+            if (position < to && isMark(position)) ++position;
         }
     }
 

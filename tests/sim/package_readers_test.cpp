@@ -63,6 +63,14 @@ TEST(PackageReaders, ASavedDocumentOpensAsItWasSavedItsMarkingLockedInItsControl
     footer.setRich({{2, {{"Page one SECRET end", CharFormat{}}}}});
     markStory(footer, 9, 15, false);
     markStory(doc->footer(2, 3), 0, 0); // an empty control
+    // A marking that ends with a line break keeps its empty last line inside its control.
+    word::ControlState endsEmpty;
+    endsEmpty.end = 6; // "LAST", its mark and the empty line's mark, which stays outside
+    endsEmpty.tag = "Markwarden_Class";
+    doc->footer(2, 1).setRich({{1, {{"LAST", CharFormat{}}}}, {1, {}}, {0, {{"The user's footer", CharFormat{}}}}},
+                              {endsEmpty});
+    ASSERT_EQ(doc->footer(2, 1).text(doc->footer(2, 1).controls()[0]->start, doc->footer(2, 1).controls()[0]->end),
+              "LAST\r");
     doc->header(2, 1).setRich({{0, {{"Second section", CharFormat{}}}}});
     doc->Variables()->Item("X-Markwarden-Marking")->SetValue(kMarking);
     for (const auto& [name, value] : {std::pair<const char*, const char*>{"Title", "Plan <2024> & more"},
