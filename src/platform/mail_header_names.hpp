@@ -16,4 +16,10 @@ bool isHeaderFieldName(std::string_view name);
 
 bool isHeaderTheHostWrites(std::string_view name);
 
+// A header that mail relays manage on the way to the recipient, so that a header the add-in sends under its name does
+// not arrive as sent: Bcc and Resent-Bcc are removed before delivery; Return-Path, Envelope-To and Delivery-Date are
+// removed and written anew by the delivering server; Received, Delivered-To and X-Original-To are written by relays
+// and delivering servers, above the sender's, so that a reader finds theirs first.
+bool isHeaderRelaysManage(std::string_view name);
+
 } // namespace mkw::platform::outlook

@@ -5,7 +5,6 @@
 #include "sim/mail_writer.hpp"
 
 #include "json/errors.hpp"
-#include "json/temporary_file.hpp"
 #include "json/text_decoding.hpp"
 
 namespace mkw::sim::mail {
@@ -56,7 +55,7 @@ std::vector<MailAccount::SentMail> MailAccount::sendOutbox()
 {
     if (!smtp_) throw MailError("no SMTP server is set");
     // What a host killed while it stored a message left goes first.
-    json::sweep_temporary_files(folders_.outbox);
+    sweepMessageFolder(folders_.outbox);
     std::vector<SentMail> results;
     for (const auto& file : messagesIn(folders_.outbox)) {
         SentMail mail{file, {}, Delivery::failed, {}};

@@ -109,6 +109,13 @@ std::filesystem::path writeToOutbox(const std::filesystem::path& folder, std::st
     return linkUnderFreeName(temporary.path(), folder, timeStamp(when));
 }
 
+void sweepMessageFolder(const std::filesystem::path& folder) noexcept
+{
+    // The temporary names earlier versions gave a message before it had its name, in this folder only.
+    static constexpr std::string_view kEarlierForms[] = {".outbox-", json::temporary_prefix};
+    json::sweep_temporary_files(folder, kEarlierForms);
+}
+
 std::filesystem::path moveMessage(const std::filesystem::path& file, const std::filesystem::path& folder)
 {
     createFolder(folder);

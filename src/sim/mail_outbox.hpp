@@ -22,6 +22,10 @@ public:
 std::filesystem::path writeToOutbox(const std::filesystem::path& folder, std::string_view message,
                                     std::chrono::system_clock::time_point when);
 
+// Removes what a host killed while it wrote a message into the folder left: its temporary files, also those of the
+// forms earlier versions wrote there. Never raises.
+void sweepMessageFolder(const std::filesystem::path& folder) noexcept;
+
 // Moves a message file into the folder (created when missing) under its time and the next number of that time there,
 // and gives its new path; never replaces a file. Raises MailError when it cannot; the file then stays where it was.
 std::filesystem::path moveMessage(const std::filesystem::path& file, const std::filesystem::path& folder);

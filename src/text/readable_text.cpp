@@ -41,9 +41,13 @@ std::size_t characterLength(std::string_view text, std::size_t at)
     return length;
 }
 
-bool isControl(unsigned char c)
+// C0 controls and DEL are single bytes; the C1 controls (U+0080 to U+009F, among them CSI, which begins a terminal's
+// escape sequence, and NEL, a line break) are two, C2 80 to C2 9F.
+bool isControl(std::string_view character)
 {
-    return c < 0x20 || c == 0x7F;
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1) return lead < 0x20 || lead == 0x7F;
+    return character.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
 }
 
 std::string escaped(unsigned char c)
@@ -62,9 +66,12 @@ std::string readableText(std::string_view text, std::size_t maxBytes)
     for (std::size_t at = 0; at < text.size();) {
         std::size_t length = characterLength(text, at);
         std::string piece;
-        if (length == 0 || (length == 1 && isControl(byteAt(text, at)))) {
+        if (length == 0) {
             piece = escaped(byteAt(text, at));
             length = 1;
+        } else if (isControl(text.substr(at, length))) {
+            for (const char byte : text.substr(at, length))
+                piece += escaped(static_cast<unsigned char>(byte));
         } else {
             piece = text.substr(at, length);
         }
@@ -75,6 +82,11 @@ std::string readableText(std::string_view text, std::size_t maxBytes)
         at += length;
     }
     return shown;
+}
+
+std::string readableText(std::string_view text)
+{
+    return readableText(text, std::string_view::npos);
 }
 
 } // namespace mkw::text

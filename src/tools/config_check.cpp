@@ -3,6 +3,7 @@
 #include "addin/config/configuration.hpp"
 #include "addin/config/loader.hpp"
 #include "addin/ribbon/ribbon_access.hpp"
+#include "text/readable_text.hpp"
 
 #include "json/errors.hpp"
 
@@ -95,7 +96,8 @@ std::string reportLine(const std::string& file, const ConfigProblem& problem)
     std::string where = file;
     if (problem.position)
         where += ":" + std::to_string(problem.position->line) + ":" + std::to_string(problem.position->column);
-    return where + ": " + addin::severityName(problem.severity) + ": " + addin::problemDetail(problem);
+    return text::readableText(where + ": " + addin::severityName(problem.severity) + ": " +
+                              addin::problemDetail(problem));
 }
 
 } // namespace mkw::tools

@@ -19,7 +19,9 @@ addin::ConfigProblems contentProblems(const ConfigFile& file);
 // An error when the file is not signed or its signature does not match; nothing when it does.
 std::optional<addin::ConfigProblem> signatureProblem(std::string_view bytes, const addin::SignatureFrame& frame);
 
-// One line of the tool's report: "FILE: error: PATH: TEXT", with ":LINE:COLUMN" after FILE for a syntax error.
+// One line of the tool's report: "FILE: error: PATH: TEXT", with ":LINE:COLUMN" after FILE for a syntax error. The
+// names and values it quotes from the file are shown readable (text::readableText): a line break or an escape
+// sequence in them can neither make a line of its own nor reach the terminal.
 std::string reportLine(const std::string& file, const addin::ConfigProblem& problem);
 
 } // namespace mkw::tools

@@ -43,6 +43,14 @@ ConfigFile readConfigFile(const std::filesystem::path& file)
     return read;
 }
 
+std::filesystem::path linkedFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::canonical(file, error);
+    if (error) throw json::FileError("cannot read " + file.string() + ": " + error.message());
+    return target;
+}
+
 void rewriteConfigFile(const std::filesystem::path& file, const ConfigFile& read, std::string_view newBytes)
 {
     const auto wasRead = [&read](const std::filesystem::path& displaced) { return isTheFileRead(displaced, read); };

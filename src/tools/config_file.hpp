@@ -26,6 +26,10 @@ struct ConfigFile {
 // Throws json::FileError "cannot read FILE: REASON" when the file cannot be opened or read, or is a folder.
 ConfigFile readConfigFile(const std::filesystem::path& file);
 
+// The file a path names, through any chain of symbolic links. Throws json::FileError "cannot read FILE: REASON" when
+// it names none (a link that leads nowhere, a loop of links, a missing file).
+std::filesystem::path linkedFile(const std::filesystem::path& file);
+
 // A file replaced, changed or removed by someone else between its reading and its rewriting.
 class FileChangedError : public std::runtime_error {
 public:

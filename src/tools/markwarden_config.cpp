@@ -1,4 +1,5 @@
 // markwarden-config: signs, verifies and explains configuration files, with the add-in's own loader and digest.
+#include "text/readable_text.hpp"
 #include "text/standard_output.hpp"
 #include "tools/config_check.hpp"
 #include "tools/config_signing.hpp"
@@ -23,6 +24,12 @@ Exit status:
   2  usage error, a file that cannot be read or written, a file changed by someone else while sign ran, or output
      that cannot be written)";
 
+// Outside text (the file's name, a message that quotes it) as every line shows it: on one line, whatever it holds.
+std::string readable(const std::string& text)
+{
+    return mkw::text::readableText(text);
+}
+
 // The problems kept, then how many more were found.
 void print(const std::string& file, const ConfigProblems& problems)
 {
@@ -31,7 +38,7 @@ void print(const std::string& file, const ConfigProblems& problems)
     if (problems.notKept() == 0) return;
     const auto errors = problems.count(ProblemSeverity::error);
     const auto keptErrors = std::min(errors, ConfigProblems::kKeptPerSeverity);
-    std::cout << file << ": " << mkw::addin::moreProblems(problems.notKept(), errors - keptErrors)
+    std::cout << readable(file) << ": " << mkw::addin::moreProblems(problems.notKept(), errors - keptErrors)
               << ", are not listed\n";
 }
 
@@ -59,30 +66,37 @@ int verify(const std::string& file, const mkw::addin::SignatureFrame& frame)
     const auto errors = problems.count(ProblemSeverity::error);
     const auto warnings = problems.count(ProblemSeverity::warning);
     if (errors > 0) {
-        std::cout << file << ": " << counted(errors, "error") << ", " << counted(warnings, "warning") << '\n';
+        std::cout << readable(file) << ": " << counted(errors, "error") << ", " << counted(warnings, "warning") << '\n';
         return kProblems;
     }
-    std::cout << file << ": valid and signed" << (warnings > 0 ? ", with " + counted(warnings, "warning") : "") << '\n';
+    std::cout << readable(file) << ": valid and signed"
+              << (warnings > 0 ? ", with " + counted(warnings, "warning") : "") << '\n';
     return kSuccess;
 }
 
-int sign(const std::string& file, const mkw::addin::SignatureFrame& frame, bool force)
+int sign(const std::string& file, const mkw::addin::SignatureFrame& frame, bool force,
+         const mkw::text::StandardOutput& output)
 {
     // Through a symbolic link, the file it names is signed and the link kept: a link replaced by a file would leave
     // the real file, the one that is published, unsigned.
-    const std::filesystem::path target = std::filesystem::canonical(file);
+    const std::filesystem::path target = mkw::tools::linkedFile(file);
     const auto read = mkw::tools::readConfigFile(target);
     const ConfigProblems problems = mkw::tools::contentProblems(read);
     print(file, problems);
     const bool unreadable = hasDocumentProblem(problems);
     if (unreadable || (problems.hasErrors() && !force)) {
-        std::cerr << "markwarden-config: " << file << " not signed: it has errors"
+        std::cerr << "markwarden-config: " << readable(file) << " not signed: it has errors"
                   << (unreadable ? "" : " (--force signs it all the same)") << '\n';
         return kProblems;
     }
     const std::string signedBytes = mkw::tools::signConfigBytes(read.bytes, frame);
     mkw::tools::rewriteConfigFile(target, read, signedBytes);
-    std::cout << file << ": signed " << mkw::addin::configDigest(signedBytes, frame) << '\n';
+    const std::string digest = mkw::addin::configDigest(signedBytes, frame);
+    std::cout << readable(file) << ": signed " << digest << '\n';
+    // The output failing says nothing of the file: whoever reads the status must learn that it changed.
+    if (output.failure())
+        std::cerr << "markwarden-config: " << readable(file) << " is signed (" << digest
+                  << "), but the output cannot be written\n";
     return kSuccess;
 }
 
@@ -104,7 +118,7 @@ int inspect(const std::string& file, const mkw::addin::SignatureFrame& frame, bo
     return kSuccess;
 }
 
-int runCommand(int argc, char** argv)
+int runCommand(int argc, char** argv, const mkw::text::StandardOutput& output)
 {
     CLI::App app{"Signs and verifies Markwarden configuration files, with the add-in's own loader and digest.",
                  "markwarden-config"};
@@ -149,19 +163,16 @@ int runCommand(int argc, char** argv)
     }
     try {
         if (verifyCommand->parsed()) return verify(file, frame);
-        if (signCommand->parsed()) return sign(file, frame, force);
+        if (signCommand->parsed()) return sign(file, frame, force, output);
         return inspect(file, frame, canonicalCommand->parsed());
     } catch (const mkw::json::FileError& error) {
-        std::cerr << "markwarden-config: " << error.what() << '\n';
-        return kUsageOrFile;
-    } catch (const std::filesystem::filesystem_error& error) {
-        std::cerr << "markwarden-config: " << error.what() << '\n';
+        std::cerr << "markwarden-config: " << readable(error.what()) << '\n';
         return kUsageOrFile;
     } catch (const mkw::tools::FileChangedError& error) {
-        std::cerr << "markwarden-config: not signed: " << error.what() << '\n';
+        std::cerr << "markwarden-config: not signed: " << readable(error.what()) << '\n';
         return kUsageOrFile;
     } catch (const std::exception& error) {
-        std::cerr << "markwarden-config: " << file << ": " << error.what() << '\n';
+        std::cerr << "markwarden-config: " << readable(file) << ": " << error.what() << '\n';
         return kProblems;
     }
 }
@@ -170,10 +181,11 @@ int runCommand(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const int status = runCommand(argc, argv);
+    const mkw::text::StandardOutput output;
+    const int status = runCommand(argc, argv, output);
     // What a command printed must reach its reader: output that cannot be written (a full disk) fails the command,
     // whatever it did.
-    if (const auto failure = mkw::text::standardOutputFailure()) {
+    if (const auto failure = output.failure()) {
         std::cerr << "markwarden-config: " << *failure << '\n';
         return kUsageOrFile;
     }

@@ -88,11 +88,13 @@ TEST(HostCommandLine, OutputThatCannotBeWrittenIsStatusTwo)
     const auto scenario = folder.path() / "echo.scenario";
     mkw::sim::writeFileAtomically(scenario, "echo hello\n");
     for (const std::string& arguments :
-         {std::string("demo"), "run '" + scenario.string() + "'", std::string("--help")}) {
+         {std::string("demo"), "run '" + scenario.string() + "'", std::string("--help"), std::string("--version")}) {
         SCOPED_TRACE(arguments);
         const auto [code, output] = shell("'" MKW_HOST_PROGRAM "' " + arguments + " 2>&1 >/dev/full");
         EXPECT_EQ(code, 2);
-        EXPECT_TRUE(output.starts_with("markwarden-host: cannot write the output")) << output;
+        // With the reason, however early the write failed (the help and the version are flushed as they are printed).
+        EXPECT_TRUE(output.starts_with("markwarden-host: cannot write the output: No space left on device\n"))
+            << output;
     }
 }
 

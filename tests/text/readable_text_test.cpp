@@ -34,8 +34,13 @@ TEST(ReadableText, EscapesWhatIsNoCharacterAndControlCharacters)
         {"\xF0\x9F\x98"
          "A",
          "\\xf0\\x9f\\x98"
-         "A"},                    // a four-byte character cut by a letter
-        {"\xC2\x85", "\xC2\x85"}, // a character of the C1 range is a character
+         "A"}, // a four-byte character cut by a letter
+        // The C1 controls, CSI (which begins a terminal's escape sequence) and NEL (a line break) among them, are
+        // escaped byte by byte; the character after them is a character.
+        {"\xC2\x9B"
+         "2J\xC2\x85\xC2\x80\xC2\x9F\xC2\xA0",
+         "\\xc2\\x9b"
+         "2J\\xc2\\x85\\xc2\\x80\\xc2\\x9f\xC2\xA0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(readableText(c.text, kNoLimit), c.shown) << c.shown;
@@ -100,13 +105,14 @@ TEST(ReadableText, AgreesWithPythonsUtf8Decoder)
         ours += readableText(text, kNoLimit) + '\n';
     }
     const auto input = dir.write("texts.txt", lines.str());
-    const auto script =
-        dir.write("readable.py",
-                  "import sys\n"
-                  "for line in open(sys.argv[1]).read().splitlines():\n"
-                  "    text = bytes.fromhex(line).decode('utf-8', 'backslashreplace')\n"
-                  "    text = ''.join('\\\\x%02x' % ord(c) if ord(c) < 0x20 or ord(c) == 0x7f else c for c in text)\n"
-                  "    sys.stdout.buffer.write(text.encode('utf-8') + b'\\n')\n");
+    const auto script = dir.write(
+        "readable.py",
+        "import sys\n"
+        "for line in open(sys.argv[1]).read().splitlines():\n"
+        "    text = bytes.fromhex(line).decode('utf-8', 'backslashreplace')\n"
+        "    text = ''.join(''.join('\\\\x%02x' % b for b in c.encode()) if ord(c) < 0x20 or 0x7f <= ord(c) < 0xa0\n"
+        "                   else c for c in text)\n"
+        "    sys.stdout.buffer.write(text.encode('utf-8') + b'\\n')\n");
     EXPECT_EQ(ours, test::run("/usr/bin/python3 " + script.string() + " " + input.string()));
 }
 

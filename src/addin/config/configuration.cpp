@@ -4,7 +4,7 @@
 #include "addin/core/log.hpp"
 #include "addin/core/user_messages.hpp"
 #include "platform/system.hpp"
-#include "text/bounded_text.hpp"
+#include "text/readable_text.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -35,7 +35,7 @@ void logProblems(const ConfigProblems& problems)
                           [](const ConfigProblem* p) { return p->severity == ProblemSeverity::error; });
     const std::size_t logged = std::min(ordered.size(), kLoggedProblems);
     for (std::size_t i = 0; i < logged; ++i)
-        writeLogLine(text::shortened(problemLogLine(*ordered[i]), kLoggedLineBytes));
+        writeLogLine(text::readableText(problemLogLine(*ordered[i]), kLoggedLineBytes));
     const std::size_t errors = problems.count(ProblemSeverity::error);
     const std::size_t all = errors + problems.count(ProblemSeverity::warning);
     if (logged == all) return;
@@ -87,7 +87,7 @@ bool LoadConfiguration(ConfigTargets& targets)
     if (!verified) return false;
     // The section notices say which sections failed; the log also says why, one line per problem.
     logProblems(loadConfigurationBytes(*verified, targets));
-    writeLogLine("Configuration version \"" + text::shortened(targets.version.version, kLoggedLineBytes) +
+    writeLogLine("Configuration version \"" + text::readableText(targets.version.version, kLoggedLineBytes) +
                  "\" loaded, digest " + configDigest(*verified, context.frame));
     return true;
 }

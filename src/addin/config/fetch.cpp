@@ -2,7 +2,7 @@
 
 #include "addin/config/location.hpp"
 #include "addin/core/log.hpp"
-#include "text/bounded_text.hpp"
+#include "text/readable_text.hpp"
 
 #include "json/errors.hpp"
 #include "json/file_writer.hpp"
@@ -73,13 +73,14 @@ std::optional<std::string> replaceLocalCopy(const std::filesystem::path& localCo
     }
 }
 
-// A notice as long as a problem line of the configuration at most, with room for the reason after the location.
+// A notice as long as a problem line of the configuration at most, readable, with room for the reason after the
+// location.
 std::string boundedNotice(const std::string& prefix, const std::string& location, const std::string& reason)
 {
     constexpr std::size_t kShownLocationBytes = 300;
-    std::string notice = prefix + text::shortened(location, kShownLocationBytes);
+    std::string notice = prefix + text::readableText(location, kShownLocationBytes);
     if (!reason.empty()) notice += " (" + reason + ")";
-    return text::shortened(notice, kLoggedLineBytes);
+    return text::readableText(notice, kLoggedLineBytes);
 }
 
 } // namespace
@@ -103,7 +104,7 @@ std::optional<std::string> fetchConfigFile(const ConfigFetchContext& context)
             continue;
         }
         if (const auto notStored = replaceLocalCopy(context.localCopy, *bytes))
-            context.notify(text::shortened(prefix + "NOT STORED - " + *notStored, kLoggedLineBytes));
+            context.notify(text::readableText(prefix + "NOT STORED - " + *notStored, kLoggedLineBytes));
         break;
     }
 

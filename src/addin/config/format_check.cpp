@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -18,10 +19,14 @@ namespace {
 
 using json::Value;
 
-// A whole number as the member reads take it from a text: an optional sign and decimal digits, in the 64-bit range.
+// A whole number as the member reads take it from a text: an optional sign ("+" or "-", not both) and decimal
+// digits, in the 64-bit range.
 std::optional<std::int64_t> wholeNumberText(std::string_view text)
 {
-    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
+    }
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
@@ -35,11 +40,19 @@ std::optional<std::int64_t> wholeNumber(const Value& value)
     return std::nullopt;
 }
 
-// A number written with a fraction of zero (2.0): the integer reads take it as it is, the texts as "2.".
+bool isWhole(const Value& value)
+{
+    return value.is_number() && std::trunc(value.number()) == value.number();
+}
+
+// A number written with a fraction of zero or an exponent (2.0, 1e2): the integer reads take it as it is, the texts
+// as "2." and "100.". None at the ends of the 64-bit range or beyond, which the integer reads clamp: an integer of the
+// file too long for 64 bits is held as the nearest double, and -9223372036854775809 is held as -2^63.
 std::optional<std::int64_t> integralNumber(const Value& value)
 {
-    if (value.is_number() && static_cast<double>(value.as_integer()) == value.number()) return value.as_integer();
-    return std::nullopt;
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!isWhole(value) || value.number() <= -kLimit || value.number() >= kLimit) return std::nullopt;
+    return value.as_integer();
 }
 
 std::string inQuotes(const std::string& text)
@@ -156,6 +169,9 @@ private:
                                 "every send would drop the marking header");
         else if (platform::outlook::isHeaderTheHostWrites(name))
             problems_.error(at, "a header the mail host writes itself: every send would drop the marking header");
+        else if (platform::outlook::isHeaderRelaysManage(name))
+            problems_.error(at, "a header mail relays remove or write themselves on the way: the marking header "
+                                "would not reach the recipient as sent");
         else if (text::equalsIgnoringAsciiCase(name, kVersionHeader))
             problems_.error(at, "the header of the add-in's version: every send would write the version text in "
                                 "place of the marking");
@@ -178,9 +194,9 @@ private:
     {
         auto number = wholeNumber(value);
         if (!number) number = integralNumber(value);
-        if (!number) {
+        if (!number && !isWhole(value)) {
             problems_.error(at, "not a whole number");
-        } else if (*number < 0 || *number > std::numeric_limits<std::int32_t>::max()) {
+        } else if (!number || *number < 0 || *number > std::numeric_limits<std::int32_t>::max()) {
             problems_.error(at, "out of range: a level is a whole number from 0 to 2147483647");
         } else if (const std::string plain = std::to_string(*number); value.as_string() != plain) {
             problems_.error(at, "written " + inQuotes(value.as_string()) +
@@ -191,7 +207,10 @@ private:
     void colour(const Value& value, const std::string& at, bool emptyIsBlack)
     {
         const std::string text = value.as_string();
-        if (text.empty() && emptyIsBlack) return;
+        if (text.empty() && emptyIsBlack) {
+            if (!value.is_string()) problems_.error(at, "not a colour: read as black");
+            return;
+        }
         const auto colour = parseColourText(text);
         if (!colour)
             problems_.error(at, "unreadable colour " + inQuotes(text));
@@ -204,11 +223,18 @@ private:
                                     webColour(*colour) + " (name a colour such as clRed, or give a number)");
     }
 
-    void number(const Value& value, const std::string& at)
+    // A whole number the add-in holds in [min, max]; anything else is read as another number.
+    void number(const Value& value, const std::string& at, std::int64_t min, std::int64_t max)
     {
-        if (wholeNumber(value) || integralNumber(value)) return;
-        if (value.is_number())
-            problems_.error(at, "not a whole number: read as " + std::to_string(value.as_integer()));
+        auto read = wholeNumber(value);
+        if (!read) read = integralNumber(value);
+        if (read && *read >= min && *read <= max) return;
+        const std::string held = std::to_string(std::clamp(value.as_integer(), min, max));
+        if (read || isWhole(value))
+            problems_.error(at, "out of range: read as " + held + " (a whole number from " + std::to_string(min) +
+                                    " to " + std::to_string(max) + " is read as written)");
+        else if (value.is_number())
+            problems_.error(at, "not a whole number: read as " + held);
         else
             problems_.error(at, "not a number: read as 0");
     }
@@ -261,7 +287,11 @@ private:
 
     void alignment(const Value& value, const std::string& at)
     {
-        const std::string text = value.as_string();
+        if (!value.is_string()) {
+            problems_.error(at, "not a text: read as left");
+            return;
+        }
+        const std::string& text = value.string();
         if (!text.empty() && text != "left" && text != "right" && text != "center")
             problems_.error(at, "read as left: the alignments are left, right and center, in lower case");
     }
@@ -284,7 +314,11 @@ private:
         case ValueRule::sensitivity:
             return sensitivity(value, at);
         case ValueRule::number:
-            return number(value, at);
+            return number(value, at, std::numeric_limits<std::int64_t>::min(),
+                          std::numeric_limits<std::int64_t>::max());
+        case ValueRule::fontSize:
+            return number(value, at, std::numeric_limits<std::int32_t>::min(),
+                          std::numeric_limits<std::int32_t>::max());
         case ValueRule::colour:
             return colour(value, at, false);
         case ValueRule::fontColour:

@@ -60,7 +60,7 @@ constexpr std::array kFormatting{
 
 constexpr std::array kFont{
     MemberRule{"font", text, optional},
-    MemberRule{"fontSize", number, optional},
+    MemberRule{"fontSize", fontSize, optional},
     MemberRule{"fontColor", fontColour, optional},
     MemberRule{"paragraphAlignment", alignment, optional},
     MemberRule{"fontStyle", fontStyles, required},

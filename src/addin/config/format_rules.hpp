@@ -14,7 +14,8 @@ enum class ValueRule {
     flag,        // true or false
     level,       // a whole number from 0 to 2147483647 in plain decimal, or a text holding one
     sensitivity, // a whole number from 0 to 3 (Outlook's sensitivity), or a text holding one
-    number,      // a whole number; a fraction is rounded
+    number,      // a whole number from -2^63 to 2^63 - 1; a fraction is rounded, a number beyond the range clamped
+    fontSize,    // a whole number from -2147483648 to 2147483647, the range a font size is held in
     colour,      // a colour name, or a number from 0 to 0xFFFFFF
     fontColour,  // a colour name, or a number from 0 to 0xFFFFFF; empty reads as black
     marking,     // a marking JSON text

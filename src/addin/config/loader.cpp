@@ -4,6 +4,7 @@
 #include "addin/config/format_check.hpp"
 #include "addin/config/reference_check.hpp"
 #include "addin/config/signature.hpp"
+#include "addin/config/spreadsheet_check.hpp"
 #include "addin/ribbon/ribbon_layout.hpp"
 #include "text/ascii_case.hpp"
 
@@ -275,6 +276,7 @@ ConfigProblems loadConfigurationBytes(std::string_view verifiedBytes, ConfigTarg
         problems.warning(member.path, "given more than once: the value given last is used");
     checkFormat(document, problems);
     checkReferences(document, problems);
+    checkSpreadsheetMarking(document, problems);
 
     t.relForm.clearClassifications();
     SectionGuard guard(t);

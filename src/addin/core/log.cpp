@@ -1,6 +1,7 @@
 #include "addin/core/log.hpp"
 
 #include "platform/system.hpp"
+#include "text/readable_text.hpp"
 
 #include <cerrno>
 #include <ctime>
@@ -51,7 +52,7 @@ bool writeLogLine(std::string_view message)
         auto& system = platform::system();
         const auto folder = system.shellFolders().folderPath(platform::CSIDL_APPDATA);
         if (!folder) return false;
-        return appendLogLine(logFilePath(*folder), formatLogLine(system.clock().now(), message));
+        return appendLogLine(logFilePath(*folder), formatLogLine(system.clock().now(), text::readableText(message)));
     } catch (const std::exception&) {
         return false;
     }

@@ -25,7 +25,9 @@ std::string formatLogLine(std::chrono::system_clock::time_point when, std::strin
 bool appendLogLine(const std::filesystem::path& file, std::string_view line);
 
 // writeLogLine: one line at the current time (the clock is read once) in the log of the user's application-data
-// folder; false when there is no such folder or the line could not be written.
+// folder; false when there is no such folder or the line could not be written. The message is written readable
+// (text::readableText): what it quotes from outside (a member of a configuration, a code of a received mail) can
+// neither add a line nor hold an escape sequence.
 bool writeLogLine(std::string_view message);
 
 } // namespace mkw::addin

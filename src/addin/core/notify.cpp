@@ -2,13 +2,16 @@
 
 #include "addin/core/balloon.hpp"
 #include "addin/core/log.hpp"
+#include "text/readable_text.hpp"
 
 namespace mkw::addin {
 
 void logAndShowTip(TBalloon* balloon, const std::string& message)
 {
-    writeLogLine(message);
-    if (balloon != nullptr) balloon->showTip("Markwarden", message);
+    // The balloon shows the line as the log holds it.
+    const std::string shown = text::readableText(message);
+    writeLogLine(shown);
+    if (balloon != nullptr) balloon->showTip("Markwarden", shown);
 }
 
 } // namespace mkw::addin

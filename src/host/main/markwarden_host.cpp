@@ -22,10 +22,11 @@ int runCommand(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const mkw::text::StandardOutput output;
     const int status = runCommand(argc, argv);
     // A transcript or a help text that could not be written (a full disk) is a file that cannot be written, whatever
     // the run did.
-    if (const auto failure = mkw::text::standardOutputFailure()) {
+    if (const auto failure = output.failure()) {
         std::cerr << "markwarden-host: " << *failure << "\n";
         return mkw::host::kExitUsage;
     }

@@ -69,6 +69,13 @@ inline json::Value markingList(std::initializer_list<const char*> entries)
 inline constexpr const char* kNoHeaderName = "not a mail header name: a name is printable ASCII without blanks or "
                                              "\":\", and every send would drop the marking header";
 
+inline constexpr const char* kRelayHeader = "a header mail relays remove or write themselves on the way: the marking "
+                                            "header would not reach the recipient as sent";
+
+inline constexpr const char* kSpreadsheetCode = "\"&\" starts a code in a spreadsheet's headers and footers (\"&D\" "
+                                                "prints the date): the sheets show another marking than the mails and "
+                                                "the documents";
+
 inline const std::vector<BrokenConfiguration>& brokenConfigurations()
 {
     using json::Value;
@@ -336,6 +343,59 @@ inline const std::vector<BrokenConfiguration>& brokenConfigurations()
         {"colour number with a fraction of zero",
          [] { return exampleReplacing("\"color\": \"255\"", "\"color\": 255.0"); }, error, "classifications[4].color",
          "unreadable colour \"255.\"", false},
+        // ... and so does it a number with an exponent.
+        {"colour number with an exponent", [] { return exampleReplacing("\"color\": \"255\"", "\"color\": 1e2"); },
+         error, "classifications[4].color", "unreadable colour \"100.\"", false},
+        {"level with an exponent", [] { return exampleReplacing("\"class-level\": 3,", "\"class-level\": 3e0,"); },
+         error, "classifications[3].class-level", "written \"3.\": levels are recognised only in plain decimal, \"3\"",
+         false},
+        // The schema sees a text where a marking belongs, not what it holds.
+        {"marking text that is no JSON object",
+         [] { return exampleWith([](Value& d) { d.get_array("quickSelect")->at(0).put("marking", "PUBLIC"); }); },
+         error, "quickSelect[0].marking",
+         "not a marking text: a JSON object with \"x-class\" and \"x-rel\" is expected", false},
+        // null reads as a missing member, which is not what a font colour or an alignment was given.
+        {"font colour null",
+         [] {
+             return exampleWith([](Value& d) {
+                 d.get_object("classification_formatting.formatTranslation")->put("fontColor", Value());
+             });
+         },
+         error, "classification_formatting.formatTranslation.fontColor", "not a colour: read as black", true},
+        {"alignment null",
+         [] {
+             return exampleWith([](Value& d) {
+                 d.get_object("classification_formatting.formatClassification")->put("paragraphAlignment", Value());
+             });
+         },
+         error, "classification_formatting.formatClassification.paragraphAlignment", "not a text: read as left", true},
+        // A number beyond the range it is held in is read as another.
+        {"font size beyond 32 bits", [] { return exampleReplacing("\"fontSize\": 10,", "\"fontSize\": 99999999999,"); },
+         error, "classification_formatting.formatReleaseMarking.fontSize",
+         "out of range: read as 2147483647 (a whole number from -2147483648 to 2147483647 is read as written)", true},
+        {"font size in a text beyond 64 bits",
+         [] { return exampleReplacing("\"fontSize\": 10,", "\"fontSize\": \"9223372036854775808\","); }, error,
+         "classification_formatting.formatReleaseMarking.fontSize", "not a number: read as 0", true},
+        {"position beyond 64 bits", [] { return exampleReplacing("\"posLeft\": 20", "\"posLeft\": -1e19"); }, error,
+         "powerPoint_control.posLeft",
+         "out of range: read as -9223372036854775808 (a whole number from -9223372036854775808 to "
+         "9223372036854775807 is read as written)",
+         true},
+        {"number in a text of two signs", [] { return exampleReplacing("\"posLeft\": 20", "\"posLeft\": \"+-20\""); },
+         error, "powerPoint_control.posLeft", "not a number: read as 0", true},
+        // A text that ends in a line break is not the word it ends with.
+        {"Boolean text ending in a line break",
+         [] { return exampleReplacing("\"markSubject\": true", "\"markSubject\": \"true\\n\""); }, error,
+         "outlook_control.markSubject", "not true or false: read as true", true},
+        // Relays remove or write these headers on the way: the marking would not arrive as sent.
+        {"header name relays remove", [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"Bcc\""); }, error,
+         "x_header_config.xMarkingName", kRelayHeader, true},
+        {"header name relays write", [] { return exampleReplacing("\"X-Markwarden-Marking\"", "\"return-path\""); },
+         error, "x_header_config.xMarkingName", kRelayHeader, true},
+        // A spreadsheet's headers take "&" for a code: the sheets would be marked otherwise.
+        {"ampersand in a classification's name",
+         [] { return exampleReplacing("\"real\": \"SECRET\"", "\"real\": \"R&D ONLY\""); }, warning,
+         "classifications[3].real", kSpreadsheetCode, false},
     };
     return table;
 }

@@ -213,6 +213,34 @@ TEST_F(ConfigLoadTest, TheLogOfOneLoadIsBounded)
     }
 }
 
+// Member names, values and the version text are the file's: however they try, each event is one line of the log,
+// readable, and holds no escape sequence.
+TEST_F(ConfigLoadTest, EachEventOfALoadIsOneReadableLine)
+{
+    setting("ConfigFile", (share / "markwarden.json").string());
+    std::string text = test::exampleReplacing(
+        "\"enabled\": true,\n      \"additional\": \"PERSONNEL\"",
+        "\"Enabled\\r\\n01/01/26 00:00:00 - forged\\u001b[2J\": true,\n      \"additional\": \"PERSONNEL\"");
+    text.replace(text.find("\"clRed\""), 7, "\"clRed\\n01/01/26 00:00:00 - forged\\u009b2J\"");
+    text.replace(text.find("\"1.4\""), 5, "\"1.4\\r\\n01/01/26 00:00:00 - forged\"");
+    test::writeFile(share / "markwarden.json", test::signedLikeTheExample(text));
+    ASSERT_TRUE(LoadConfiguration(targets));
+    const std::string log = logText();
+    EXPECT_EQ(log.find("forged\r"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
+    for (const char* line :
+         {" - ERROR - Configuration file: classifications[2].Enabled\\x0d\\x0a01/01/26 00:00:00 - forged\\x1b[2J: "
+          "unknown member, ignored\r\n",
+          " - ERROR - Configuration file: classifications[3].color: unreadable colour \"clRed\\x0a01/01/26 00:00:00 - "
+          "forged\\xc2\\x9b2J\"\r\n",
+          " - Configuration version \"1.4\\x0d\\x0a01/01/26 00:00:00 - forged\" loaded, digest "})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        EXPECT_EQ(log.find('\n', start), end + 1) << log.substr(start);
+        EXPECT_NE(log.substr(start, end - start).find(":00 - "), std::string::npos) << log.substr(start, end - start);
+    }
+}
+
 TEST_F(ConfigLoadTest, AFileOverTheCapIsReportedAsTooLarge)
 {
     test::writeFile(share / "huge.json", std::string(kConfigMaxBytes + 1, ' '));

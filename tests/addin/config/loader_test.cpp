@@ -386,6 +386,65 @@ TEST_F(ConfigLoaderTest, EveryBrokenConfigurationReportsItsProblem)
     }
 }
 
+// A "&" is a warning in the texts a spreadsheet's marking is made of, while the spreadsheet writes its marking into
+// headers or footers: the other hosts' own texts, and translations whose line is not written, are no part of it.
+TEST_F(ConfigLoaderTest, AnAmpersandIsAWarningWhereASpreadsheetsMarkingShowsIt)
+{
+    const auto withAmpersands = [this](const std::function<void(json::Value&)>& more) {
+        return exampleWith([&](json::Value& d) {
+            json::Value& secret = d.get_array("classifications")->at(3);
+            for (const char* member : {"real", "trans", "trans2"})
+                secret.put(member, "R&D " + secret.get_string(member));
+            json::Value& formatting = *d.get_object("classification_formatting");
+            formatting.put("beforeClassificationExcel", "&P ");
+            formatting.put("beforeClassificationWord", "&P ");
+            for (json::Value& entry : d.get_array("release_markings")->items())
+                entry.put("as", test::markingList({"a0", "a1", "a&2", "a3", "a4"}));
+            // A list ends at its first empty text: what follows is never read.
+            d.get_array("release_markings")->at(0).put("as", test::markingList({"a0", "", "a&2", "a3", "a4"}));
+            more(d);
+        });
+    };
+    const struct {
+        const char* what;
+        std::function<void(json::Value&)> edit;
+        std::vector<std::string> warned;
+    } cases[] = {
+        {"headers",
+         [](json::Value&) {},
+         {"classification_formatting.beforeClassificationExcel", "classifications[3].real",
+          "classifications[3].trans"}},
+        {"footers only",
+         [](json::Value& d) {
+             d.get_object("excel_control")->put("addToHeader", false);
+             d.get_object("excel_control")->put("addToFooter", true);
+         },
+         {"classification_formatting.beforeClassificationExcel", "classifications[3].real",
+          "classifications[3].trans"}},
+        {"neither", [](json::Value& d) { d.get_object("excel_control")->put("addToHeader", false); }, {}},
+        {"both translations and release-as mode",
+         [](json::Value& d) {
+             d.get_object("classification_formatting")->put("requiresTranslatedLabel2", true);
+             d.get_object("classification_formatting")->put("requiresRelAs", true);
+         },
+         {"classification_formatting.beforeClassificationExcel", "classifications[3].real", "classifications[3].trans",
+          "classifications[3].trans2", "release_markings[1].as[2]", "release_markings[2].as[2]",
+          "release_markings[3].as[2]", "release_markings[4].as[2]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(withAmpersands(c.edit));
+        std::vector<std::string> warned;
+        for (const auto& problem : problems.kept())
+            if (problem.text == test::kSpreadsheetCode) {
+                EXPECT_EQ(problem.severity, ProblemSeverity::warning);
+                warned.push_back(problem.path);
+            }
+        std::ranges::sort(warned);
+        EXPECT_EQ(warned, c.warned);
+    }
+}
+
 TEST_F(ConfigLoaderTest, SwitchesAndNames)
 {
     load(exampleWith([](json::Value& d) {

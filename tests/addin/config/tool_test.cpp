@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace mkw::addin {
@@ -184,6 +185,20 @@ TEST_F(ConfigToolTest, FilesThatCannotBeReadAreNamedWithTheReason)
     outcome = tool("verify /dev/zero");
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.output, "markwarden-config: cannot read /dev/zero: not a regular file\n");
+    // A symbolic link that leads nowhere names no file to read, nor to sign.
+    std::filesystem::create_symlink(folder / "absent.json", folder / "dangling.json");
+    std::filesystem::create_symlink("loop.json", folder / "loop.json");
+    const std::pair<const char*, const char*> links[] = {{"dangling.json", "No such file or directory"},
+                                                         {"loop.json", "Too many levels of symbolic links"}};
+    for (const auto& [link, reason] : links) {
+        for (const char* command : {"verify ", "sign "}) {
+            SCOPED_TRACE(command + std::string(link));
+            outcome = tool(command + test::quoted(folder / link));
+            EXPECT_EQ(outcome.status, 2);
+            EXPECT_EQ(outcome.output,
+                      "markwarden-config: cannot read " + (folder / link).string() + ": " + reason + "\n");
+        }
+    }
     // Reading stops past the add-in's limit: a file too large is refused, not read whole.
     test::writeFile(file, example + std::string(4 * 1024 * 1024, ' '));
     EXPECT_EQ(tool("verify " + test::quoted(file)).status, 1);
@@ -223,18 +238,68 @@ TEST_F(ConfigToolTest, CommandLineConventions)
     EXPECT_TRUE(verifyConfigSignature(test::readFile(file), SignatureFrame{"P", "S"}));
 }
 
-// Whatever a command prints must reach its reader: output to a full disk fails the command.
+// Whatever a command prints must reach its reader: output to a full disk fails the command, with the reason however
+// early the write failed. A file signed meanwhile is said to be.
 TEST_F(ConfigToolTest, OutputThatCannotBeWrittenIsStatusTwo)
 {
     ASSERT_TRUE(std::filesystem::exists("/dev/full"));
     const std::string path = test::quoted(file);
-    for (const std::string& command : {"verify " + path, "digest " + path, "canonical " + path, "sign " + path,
-                                       std::string("--help"), std::string("verify --help")}) {
+    const std::string failure = "markwarden-config: cannot write the output: No space left on device\n";
+    const std::string warned = test::exampleReplacing("\"cmd\", \"js\"", "\"cmd\", \"EXE\""); // one warning
+    const std::string signedLine = "markwarden-config: " + fileName + " is signed (" +
+                                   configDigest(warned, SignatureFrame{}) + "), but the output cannot be written\n";
+    const struct {
+        std::string command;
+        std::string said;
+        bool signs;
+    } commands[] = {
+        {"verify " + path, failure, false},
+        {"digest " + path, failure, false},
+        {"canonical " + path, failure, false},
+        {"sign " + path, signedLine + failure, true},
+        {"--help", failure, false},
+        {"verify --help", failure, false},
+        {"--version", failure, false},
+    };
+    for (const auto& [command, said, signs] : commands) {
         SCOPED_TRACE(command);
-        test::writeFile(file, test::exampleReplacing("\"cmd\", \"js\"", "\"cmd\", \"EXE\"")); // one warning
+        test::writeFile(file, warned);
         const auto outcome = test::shell(kTool + " " + command + " 2>&1 >/dev/full");
         EXPECT_EQ(outcome.status, 2);
-        EXPECT_TRUE(outcome.output.starts_with("markwarden-config: cannot write the output")) << outcome.output;
+        EXPECT_EQ(outcome.output, said);
+        EXPECT_EQ(verifyConfigSignature(test::readFile(file), SignatureFrame{}), signs);
+    }
+}
+
+// Member names and values are the file's, and so may be its name: each is shown readable, so that every line the tool
+// prints is one problem, and nothing reaches the terminal as an escape sequence.
+TEST_F(ConfigToolTest, OutsideTextIsShownReadableOnOneLinePerProblem)
+{
+    const auto forgedFile = folder / "x.json\nx.json: valid and signed";
+    const std::string shownFile = (folder / "x.json\\x0ax.json: valid and signed").string();
+    // A line break and an escape sequence in a member's name, CSI and NEL (C1 controls) in a value.
+    std::string text = test::exampleReplacing(
+        "\"enabled\": true,\n      \"additional\": \"PERSONNEL\"",
+        "\"Enabled\\r\\nx.json: valid and signed\\u001b[2J\": true,\n      \"additional\": \"PERSONNEL\"");
+    text.replace(text.find("\"clRed\""), 7, "\"clRed\\u009b2J\\u0085x.json: valid and signed\"");
+    test::writeFile(forgedFile, test::signedLikeTheExample(text));
+    for (const char* command : {"verify ", "sign "}) {
+        SCOPED_TRACE(command);
+        const auto outcome = tool(command + test::quoted(forgedFile));
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.output.find('\x1b'), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("\xC2\x9B"), std::string::npos) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, shownFile +
+                                                 ": error: classifications[2].Enabled\\x0d\\x0ax.json: valid and "
+                                                 "signed\\x1b[2J: unknown member, ignored\n"))
+            << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, shownFile + ": error: classifications[3].color: unreadable colour "
+                                                         "\"clRed\\xc2\\x9b2J\\xc2\\x85x.json: valid and signed\"\n"))
+            << outcome.output;
+        std::istringstream lines(outcome.output);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(line.starts_with(shownFile + ": ") || line.starts_with("markwarden-config: " + shownFile))
+                << line;
     }
 }
 
@@ -392,9 +457,7 @@ TEST_F(ConfigToolTest, SignChangesNothingButTheSignature)
             for (const auto& [encodingName, encoding] : encodings) {
                 const auto& encode = encoding;
                 SCOPED_TRACE(encodingName + (windowsLineEnds ? ", CRLF: " : ", LF: ") + before);
-                const auto form = [&](const std::string& text) {
-                    return encode(windowsLineEnds ? crlf(text) : text);
-                };
+                const auto form = [&](const std::string& text) { return encode(windowsLineEnds ? crlf(text) : text); };
                 test::writeFile(folder / "expected.json", form(after));
                 const std::string digest =
                     test::run(kCanonical + " digest " + test::quoted(folder / "expected.json") + " '" +

@@ -40,6 +40,18 @@ TEST_F(LogBalloonTest, LogLinesAreAppendedWithDateAndTime)
     EXPECT_EQ(test::readFile(logFile()), "03/02/26 09:00:00 - first\r\n03/02/26 09:01:01 - \r\n");
 }
 
+// A message quotes outside text (a configuration's members, a received mail's codes): whatever that holds, the event
+// is one line of the log and of the balloon, and holds no escape sequence.
+TEST_F(LogBalloonTest, EveryEventIsOneReadableLine)
+{
+    EXPECT_TRUE(writeLogLine("forged\r\n03/02/26 09:00:00 - ERROR\x1b[2J"));
+    logAndShowTip(&balloon, "a\nb\xC2\x9B"
+                            "2J\xFF");
+    EXPECT_EQ(test::readFile(logFile()), "03/02/26 09:00:00 - forged\\x0d\\x0a03/02/26 09:00:00 - ERROR\\x1b[2J\r\n"
+                                         "03/02/26 09:00:00 - a\\x0ab\\xc2\\x9b2J\\xff\r\n");
+    EXPECT_EQ(memo(), std::vector<std::string>{"1) a\\x0ab\\xc2\\x9b2J\\xff"});
+}
+
 // A child appends, killed by an alarm should the append block: true when it wrote the line, false when it refused.
 bool appendsInAChild(const std::filesystem::path& file)
 {
