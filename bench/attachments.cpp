@@ -16,7 +16,7 @@
 #include "peak_memory.hpp"
 #include "ratio_recorder.hpp"
 #include "sim/machine.hpp"
-#include "sim/ooxml_writer.hpp"
+#include "sim/ooxml_properties.hpp"
 #include "sim/outlook_app.hpp"
 #include "word_package.hpp"
 
@@ -69,7 +69,7 @@ std::string Package(const std::string& extension, std::size_t size, unsigned see
                                                        mkw::sim::xmlText(kMarking) + "\"/></w:docVars>");
     } else {
         const bool sheet = extension == ".xlsx";
-        parts = {mkw::sim::packageRelationships(sheet ? "xl/workbook.xml" : "ppt/presentation.xml", true),
+        parts = {mkw::sim::packageRelationships(sheet ? "xl/workbook.xml" : "ppt/presentation.xml", false, true),
                  {sheet ? "xl/workbook.xml" : "ppt/presentation.xml",
                   sheet ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"
                         : "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",

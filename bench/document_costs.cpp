@@ -1,8 +1,10 @@
-// What marking a document and printing it cost as the document grows: the add-in marking again a document whose
-// footer holds 2,000 and 8,000 short paragraphs (its marking at the end, below them), and the simulated hosts'
-// PDF export of one paragraph of 256 KiB and 1 MiB. Both should grow in proportion to the size, so that four times
-// the size costs about four times as much. Ends with "RATIO <name> <value>" lines, each the larger size's time
-// divided by the smaller's: at most 5 when the cost is linear.
+// What marking a document and printing it cost as the document grows: the add-in marking a document of 500 and of
+// 2,000 sections for the first time, and marking it again, each section's primary header and footer holding a few
+// paragraphs of the user's text (so four times the sections are four times the stories and paragraphs); and the
+// simulated hosts' PDF export of one paragraph of 256 KiB and 1 MiB. Only the marking is timed, not the making of the
+// document. Each should grow in proportion to the size, so that four times the size costs about four times as much.
+// Ends with "RATIO <name> <value>" lines, each the larger size's time divided by the smaller's: near 4 when the cost
+// is linear.
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/add_in_module.hpp"
 #include "bench_folder.hpp"
@@ -20,33 +22,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The add-in started in the simulated word processor on the example configuration, with a document whose footer
-// holds `paragraphs` short paragraphs, marked once with the default marking.
+constexpr int kUserParagraphs = 4;
+
+// A document of `sections` sections whose primary header and footer hold the user's paragraphs, unmarked.
+std::shared_ptr<mkw::sim::word::Document> SectionedDocument(int sections)
+{
+    auto document = std::make_shared<mkw::sim::word::Document>("Sections");
+    std::string text;
+    for (int i = 1; i <= kUserParagraphs; ++i)
+        text += "The user's line " + std::to_string(i) + "\r";
+    for (int section = 1; section <= sections; ++section) {
+        if (section > 1) document->addSection();
+        document->header(section, 1).setText(text);
+        document->footer(section, 1).setText(text);
+    }
+    return document;
+}
+
+// The add-in started in the simulated word processor on the example configuration, its default marking composed by a
+// first new document.
 class Session {
 public:
-    explicit Session(int paragraphs)
+    Session()
     {
         machine_.registry()
             .openKey(mkw::platform::RootKey::LocalMachine, "\\SOFTWARE\\MARK_WARDEN", true)
             ->writeString("ConfigFile", MKW_SOURCE_DIR "/examples/markwarden.json");
         module_.OnConnection(word_);
         machine_.loop().advance(500);
-        std::string footer;
-        for (int i = 1; i <= paragraphs; ++i)
-            footer += "Line " + std::to_string(i) + "\r";
-        document_->footer(1, 1).setText(footer);
-        word_.open(document_);
-        module_.adxWordAppEvents1NewDocument(&module_);
-        paragraphs_ = document_->footer(1, 1).allParagraphs().size();
+        word_.newDocument("First");
     }
     ~Session() { module_.OnDisconnection(); }
 
-    // Marks the document again; true when the footer kept its paragraphs and holds one marking.
+    void open(std::shared_ptr<mkw::sim::word::Document> document)
+    {
+        document_ = std::move(document);
+        word_.open(document_);
+    }
+    // Marks the open document; true when each of its stories holds one marking.
     bool mark()
     {
         module_.AddMarker2Doc();
-        const auto& story = document_->footer(1, 1);
-        return story.controls().size() == 1 && story.allParagraphs().size() == paragraphs_;
+        for (const auto& story : document_->stories())
+            if (story.get() != &document_->mainStory() && story->controls().size() != 1) return false;
+        return true;
     }
 
 private:
@@ -54,8 +73,7 @@ private:
     mkw::sim::ScopedSystem installed_{machine_};
     mkw::sim::word::Application word_;
     mkw::addin::TAddInModule module_;
-    std::shared_ptr<mkw::sim::word::Document> document_ = std::make_shared<mkw::sim::word::Document>("Long footer");
-    std::size_t paragraphs_ = 0; // the footer's, its marking's included
+    std::shared_ptr<mkw::sim::word::Document> document_;
 };
 
 // One paragraph of words and blanks, about `bytes` long.
@@ -69,12 +87,23 @@ std::string Paragraph(std::size_t bytes)
 
 void RegisterAll()
 {
-    for (const int paragraphs : {2000, 8000}) {
-        benchmark::RegisterBenchmark(("mark_footer/" + std::to_string(paragraphs)).c_str(), [paragraphs](
-                                                                                                benchmark::State& st) {
-            Session session(paragraphs);
+    for (const int sections : {500, 2000}) {
+        const std::string size = "/" + std::to_string(sections);
+        benchmark::RegisterBenchmark(("first_marking" + size).c_str(), [sections](benchmark::State& st) {
+            Session session;
+            for (auto _ : st) {
+                st.PauseTiming();
+                session.open(SectionedDocument(sections));
+                st.ResumeTiming();
+                if (!session.mark()) st.SkipWithError("the document was not marked");
+            }
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("marking_again" + size).c_str(), [sections](benchmark::State& st) {
+            Session session;
+            session.open(SectionedDocument(sections));
+            session.mark();
             for (auto _ : st)
-                if (!session.mark()) st.SkipWithError("the footer was not marked");
+                if (!session.mark()) st.SkipWithError("the document was not marked once");
         })->Unit(benchmark::kMillisecond);
     }
     for (const std::size_t kib : {256u, 1024u}) {
@@ -99,7 +128,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
 
-    recorder.printRatio("mark_footer_8000_vs_2000", "mark_footer/2000", "mark_footer/8000");
+    recorder.printRatio("first_marking_2000_vs_500", "first_marking/500", "first_marking/2000");
+    recorder.printRatio("marking_again_2000_vs_500", "marking_again/500", "marking_again/2000");
     recorder.printRatio("export_paragraph_1MiB_vs_256KiB", "export_paragraph/256KiB", "export_paragraph/1024KiB");
     fs::remove_all(mkw::bench::Folder());
     return 0;

@@ -15,7 +15,7 @@
 #include "sim/mail_outbox.hpp"
 #include "sim/mail_reader.hpp"
 #include "sim/outlook_app.hpp"
-#include "sim/outlook_received_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The parts of a word-processing package that the marking readers go through, for the benchmarks that make packages:
 // the package relationships, the main part and its relationship to the settings part, and the settings part.
 
-#include "sim/ooxml_writer.hpp"
+#include "sim/ooxml_properties.hpp"
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ inline std::vector<sim::PackagePart> WordParts(const std::string& body, const st
                                                const std::string& settingsAttributes = "")
 {
     const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
-    return {sim::packageRelationships("word/document.xml", false),
+    return {sim::packageRelationships("word/document.xml", false, false),
             {"word/_rels/document.xml.rels", "", sim::relationshipsXml({{"settings", "settings.xml"}})},
             {"word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
              std::string(sim::kXmlDeclaration) + "<w:document " + w + ">" + body + "</w:document>"},

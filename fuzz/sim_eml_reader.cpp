@@ -2,7 +2,7 @@
 // outside the input; what reads stays within the bounds (the parser met no more headers than were counted before it
 // ran), and becomes a received item.
 #include "sim/mail_reader.hpp"
-#include "sim/outlook_received_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -18,14 +18,15 @@ namespace mkw {
 
 // Replaces the address's pair in folder by these two files (their whole bytes), readable by their owner alone. True
 // when both stand under their names. False, with the old pair as it was, when the new files cannot be written or
-// committed, or when something other than a file (a folder) stands in the place of either: a pair is never left half
-// replaced. Holds the folder (json/temporary_file.hpp) throughout, so that no other process settles it meanwhile.
+// committed, when another process's replacement of the address is still pending, or when something other than a file
+// (a folder) stands in the place of either: a pair is never left half replaced. Each new file holds its lock
+// (json/held_entry.hpp) under every name it takes until the call ends, so that no other process settles it meanwhile.
 bool ReplaceKeyPairFiles(const std::filesystem::path& folder, const std::string& address, std::string_view privateFile,
                          std::string_view publicFile);
 
-// Settles every replacement that an ended process left in folder, as the header describes; nothing while another
-// process holds the folder, or when it cannot be opened. Never follows a symbolic link in the place of a pending
-// file, and never raises.
+// Settles every replacement that an ended process left in folder, as the header describes. An address whose pending
+// files a live process still holds, or one of which is no regular file of the user's own (a symbolic link), is left
+// as it is. Never raises.
 void FinishKeyPairReplacements(const std::filesystem::path& folder) noexcept;
 
 } // namespace mkw

@@ -1,7 +1,8 @@
 #include "host/interrupt_cleanup.hpp"
 
+#include "sim/profile.hpp"
+
 #include <pthread.h>
-#include <system_error>
 
 namespace mkw::host {
 
@@ -42,8 +43,7 @@ void RemoveOnInterrupt::watch()
 
 void RemoveOnInterrupt::removeAndEndBy(int signal)
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    sim::Profile::removeTemporary(folder_);
     // The signal's own default action ends the process, so that the parent sees how it ended.
     std::signal(signal, SIG_DFL);
     sigset_t only;

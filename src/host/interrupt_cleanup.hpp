@@ -10,9 +10,9 @@
 namespace mkw::host {
 
 // While it lives, SIGINT, SIGTERM, SIGHUP and SIGPIPE are taken by a watcher thread instead of ending the process at
-// once: the watcher removes the folder and then lets the signal end the process as it would have. Construct it on
-// the main thread before any other thread starts, so that every thread of the run leaves these signals to the
-// watcher.
+// once: the watcher removes the temporary profile (sim::Profile::removeTemporary) and then lets the signal end the
+// process as it would have. Construct it on the main thread before any other thread starts, so that every thread of
+// the run leaves these signals to the watcher.
 class RemoveOnInterrupt {
 public:
     explicit RemoveOnInterrupt(std::filesystem::path folder);

@@ -51,8 +51,8 @@ void answer(ScenarioContext& context, const ScenarioCommand& command)
         if (kind == "input")
             user.expect(sim::ScriptedAnswer::input(cancel ? std::nullopt : std::optional<std::string>(value)));
         else
-            user.expect(
-                sim::ScriptedAnswer::chooseFile(cancel ? std::nullopt : std::optional<std::filesystem::path>(value)));
+            user.expect(sim::ScriptedAnswer::chooseFile(
+                cancel ? std::nullopt : std::optional<std::filesystem::path>(context.file(value))));
     } else if (kind == "form") {
         user.expect(sim::ScriptedAnswer::form(commandWord(command, 2, "form name"), parseFormActions(command, 3)));
     } else {

@@ -24,15 +24,22 @@ void newDocument(ScenarioContext& context, const ScenarioCommand& command)
     }
 }
 
-// The host's Save of a document: its before-save event, then, unless a handler cancelled it, the document written to
-// its file. A document never saved has no file yet; the transcript says that nothing was written.
-bool saveDocument(ScenarioContext& context, sim::SavedFile& file)
+// The user opens a saved file in the running host; it becomes the last document opened.
+void openFile(ScenarioContext& context, const ScenarioCommand& command)
 {
-    const bool done = file.save();
-    if (done && file.folder.empty())
-        context.transcript.add("note", {{"text", "the document has no file yet: nothing was written (save-as names "
-                                                 "its file)"}});
-    return done;
+    noMoreWords(command, 2);
+    const std::filesystem::path file = context.file(commandWord(command, 1, "file"));
+    OfficeHost& host = context.runningHost();
+    if (auto* wordApp = host.word()) {
+        wordApp->openFile(file);
+    } else if (auto* excel = host.excel()) {
+        excel->openFile(file);
+    } else if (auto* powerpoint = host.powerpoint()) {
+        powerpoint->openFile(file);
+    } else {
+        throw ScenarioCommandError("open needs word, excel or powerpoint");
+    }
+    context.transcript.add("note", {{"text", "opened " + file.filename().string()}});
 }
 
 // Save or print: the host's before-event on the last document opened, then the result.
@@ -48,19 +55,19 @@ void saveOrPrint(ScenarioContext& context, const ScenarioCommand& command)
         if (wordApp->documents().empty()) throw ScenarioCommandError("no document is open");
         const auto& document = wordApp->documents().back();
         transcript.add("event", {{"event", save ? "DocumentBeforeSave" : "DocumentBeforePrint"}});
-        done = save ? saveDocument(context, document->file) : wordApp->print(document);
+        done = save ? document->file.saveByUser() : wordApp->print(document);
     } else if (auto* excel = host.excel()) {
         if (excel->workbooks().empty()) throw ScenarioCommandError("no workbook is open");
         const auto& workbook = excel->workbooks().back();
         transcript.add("event", {{"event", save ? "WorkbookBeforeSave" : "WorkbookBeforePrint"}});
-        done = save ? saveDocument(context, workbook->file) : excel->print(workbook);
+        done = save ? workbook->file.saveByUser() : excel->print(workbook);
     } else if (auto* powerpoint = host.powerpoint()) {
         if (powerpoint->presentations().empty()) throw ScenarioCommandError("no presentation is open");
         const auto& presentation = powerpoint->presentations().back();
         transcript.add("event", {{"event", save ? "PresentationBeforeSave" : "PresentationPrint"}});
         done = true;
         if (save)
-            done = saveDocument(context, presentation->file);
+            done = presentation->file.saveByUser();
         else
             powerpoint->print(presentation);
     } else {
@@ -72,6 +79,7 @@ void saveOrPrint(ScenarioContext& context, const ScenarioCommand& command)
 
 constexpr ScenarioVerb kVerbs[] = {
     {"new-document", newDocument},
+    {"open", openFile},
     {"save", saveOrPrint},
     {"print", saveOrPrint},
 };

@@ -2,7 +2,7 @@
 
 #include "sim/mail_outbox.hpp"
 #include "sim/mail_reader.hpp"
-#include "sim/outlook_received_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 
 #include "json/errors.hpp"
 #include "json/text_decoding.hpp"
@@ -56,6 +56,17 @@ void addRecipients(ScenarioContext& context, const ScenarioCommand& command)
                                {{"field", command.words[0]}, {"address", sim::mail::addressText(mailbox)}});
         field.push_back(std::move(mailbox));
     }
+}
+
+// The user deletes a recipient from the address lines of the open item.
+void removeRecipient(ScenarioContext& context, const ScenarioCommand& command)
+{
+    requireWords(command, 2, 2, "remove-recipient ADDRESS");
+    auto item = activeItem(context.outlook("remove-recipient"), "no item is open");
+    const auto named = [&](const sim::mail::MailAddress& mailbox) { return mailbox.address == command.words[1]; };
+    if (std::erase_if(item->to, named) + std::erase_if(item->cc, named) == 0)
+        throw ScenarioCommandError("no recipient " + command.words[1]);
+    context.transcript.add("recipient-removed", {{"address", command.words[1]}});
 }
 
 void showSent(ScenarioContext& context, const ScenarioCommand& command)
@@ -169,15 +180,15 @@ void expectFolder(ScenarioContext& context, const ScenarioCommand& command)
     context.expectation(command, actual == wanted, std::to_string(wanted), std::to_string(actual));
 }
 
-// The host's Send/Receive: the result is "undelivered" when a message stays in the Outbox, else "sent".
+// The host's Send/Receive: the result is "undelivered" when a message it tried stays in the Outbox, else "sent".
 void sendOutbox(ScenarioContext& context, const ScenarioCommand& command)
 {
     noMoreWords(command, 1);
-    context.outlook("send-outbox");
+    auto& outlook = context.outlook("send-outbox");
     context.transcript.add("event", {{"event", "SendReceive"}});
     std::vector<MailAccount::SentMail> results;
     try {
-        results = context.machine.mail().sendOutbox();
+        results = outlook.sendReceive();
     } catch (const sim::mail::MailError& error) {
         throw ScenarioCommandError(error.what());
     }
@@ -193,6 +204,7 @@ constexpr ScenarioVerb kVerbs[] = {
     {"smtp", smtp},
     {"to", addRecipients},
     {"cc", addRecipients},
+    {"remove-recipient", removeRecipient},
     {"show sent", showSent},
     {"expect header", expectHeader},
     {"receive", receive},

@@ -9,8 +9,8 @@
 
 namespace mkw::host {
 
-// sender ADDRESS, smtp HOST:PORT, to ADDRESS..., cc ADDRESS..., show sent, expect header NAME VALUE,
-// receive FILE|sent, show folder Outbox|Sent, expect folder Outbox|Sent N, send-outbox.
+// sender ADDRESS, smtp HOST:PORT, to ADDRESS..., cc ADDRESS..., remove-recipient ADDRESS, show sent, expect header NAME
+// VALUE, receive FILE|sent, show folder Outbox|Sent, expect folder Outbox|Sent N, send-outbox.
 ScenarioVerbs mailScenarioVerbs();
 
 // The result word of a send the host did not refuse: "cancelled" when a handler stopped it, "undelivered" when the

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,10 @@ bool replace_file_read(const std::filesystem::path& file, std::string_view bytes
     if (file.filename().empty()) throw FileError("no file name in " + file.string());
     TemporaryFile temporary(file.parent_path(), creation_mode(FileAccess::AsBefore));
     write_beside(temporary, file, bytes, FileAccess::AsBefore);
+    // The file displaced has the temporary name for a while: held, so that no sweep meanwhile takes it for one that a
+    // killed writer left.
+    const open_entry displaced(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (displaced) ::flock(displaced.fd(), LOCK_EX | LOCK_NB);
     const std::filesystem::path& swapped = temporary.path();
     if (::renameat2(AT_FDCWD, swapped.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
         // The displaced file now has the temporary name, and goes with it unless it must go back.

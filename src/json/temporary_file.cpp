@@ -1,12 +1,11 @@
 #include "json/temporary_file.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <dirent.h>
+#include <cstdlib>
 #include <fcntl.h>
-#include <random>
-#include <sys/file.h>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,83 +13,66 @@ namespace mkw::json {
 
 namespace {
 
-constexpr std::string_view temporary_prefix = ".mkw-tmp-";
-// The temporary files of earlier versions: the atomic output file's and the outbox's own forms.
-constexpr std::string_view earlier_prefixes[] = {".mkw-out-", ".outbox-"};
-// A name another maker took at the same moment is drawn again.
+// A name another maker took at the same moment, or a sweep took while it was made, is drawn again.
 constexpr int attempts = 100;
+constexpr mode_t owner_only = 0600;
 
-bool is_temporary_name(std::string_view name)
+bool is_temporary_name(std::string_view name, std::span<const std::string_view> earlier_prefixes)
 {
-    const auto has_form = [&](std::string_view prefix) {
-        return name.size() == prefix.size() + unique_part_length && name.starts_with(prefix) &&
-               is_unique_part(name.substr(prefix.size()));
-    };
-    return has_form(temporary_prefix) ||
-           std::any_of(std::begin(earlier_prefixes), std::end(earlier_prefixes), has_form);
+    if (name.starts_with(temporary_prefix) && is_unique_part(name.substr(temporary_prefix.size()))) return true;
+    return std::any_of(earlier_prefixes.begin(), earlier_prefixes.end(), [&](std::string_view prefix) {
+        return name.starts_with(prefix) && is_earlier_unique_part(name.substr(prefix.size()));
+    });
 }
 
-// Removes the temporary files of an open folder that the caller holds alone.
-void sweep_held(int folder)
+// The process's file-creation mask, read without changing it (other threads may be making files); the narrowest
+// mask when it cannot be read.
+mode_t creation_mask()
 {
-    for (const std::string& name : names_in(folder)) {
-        struct stat st {};
-        if (!is_temporary_name(name) || ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(folder, name.c_str(), 0);
-    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+    return 0777;
 }
 
 } // namespace
 
-FolderLock::FolderLock(const std::filesystem::path& folder, bool followLink)
+TemporaryFile::TemporaryFile(const std::filesystem::path& folder, mode_t mode) : folder_(open_folder(folder, true))
 {
-    // Without a trailing separator, which would have a symbolic link followed.
-    const std::filesystem::path path = folder.has_filename() ? folder : folder.parent_path();
-    fd_ = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd_ < 0) error_ = errno;
-}
-
-FolderLock::~FolderLock()
-{
-    if (fd_ >= 0) ::close(fd_);
-}
-
-void FolderLock::share()
-{
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
-    }
-}
-
-bool FolderLock::tryExclusive()
-{
-    return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-}
-
-TemporaryFile::TemporaryFile(const std::filesystem::path& folder, mode_t mode) : folder_(folder, true)
-{
-    if (folder_.fd() < 0) {
-        error_ = folder_.error();
+    if (!folder_) {
+        error_ = errno;
         return;
     }
-    if (folder_.tryExclusive()) sweep_held(folder_.fd());
-    folder_.share();
+    sweep_temporary_files(folder);
+    error_ = EAGAIN;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const std::string name = std::string(temporary_prefix) + unique_part();
-        fd_ = ::openat(folder_.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd_ >= 0) {
-            path_ = (folder.empty() ? std::filesystem::path(".") : folder) / name;
+        open_entry made(::openat(folder_.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 mode & owner_only));
+        if (!made && errno != EEXIST) {
+            error_ = errno;
             return;
         }
-        if (errno != EEXIST) break;
+        if (!made || !hold_made(folder_.fd(), name, made.fd())) continue;
+        // Opened to others only now that it is held: nobody else could take its lock first.
+        if ((mode & ~owner_only) != 0) ::fchmod(made.fd(), mode & ~creation_mask());
+        fd_ = ::dup(made.fd());
+        if (fd_ < 0) {
+            error_ = errno;
+            ::unlinkat(folder_.fd(), name.c_str(), 0);
+            return;
+        }
+        held_ = std::move(made);
+        path_ = (folder.empty() ? std::filesystem::path(".") : folder) / name;
+        error_ = 0;
+        return;
     }
-    error_ = errno;
 }
 
 TemporaryFile::~TemporaryFile()
 {
     if (fd_ >= 0) ::close(fd_);
-    if (!moved_ && !path_.empty()) ::unlinkat(folder_.fd(), path_.filename().c_str(), 0);
+    if (!moved_ && held_) ::unlinkat(folder_.fd(), path_.filename().c_str(), 0);
 }
 
 bool TemporaryFile::write(std::string_view bytes, bool durable)
@@ -127,46 +109,16 @@ bool TemporaryFile::renameOver(const std::filesystem::path& target)
     return moved_;
 }
 
-void sweep_temporary_files(const std::filesystem::path& folder) noexcept
+void sweep_temporary_files(const std::filesystem::path& folder,
+                           std::span<const std::string_view> earlier_prefixes) noexcept
 {
-    FolderLock lock(folder, true);
-    if (lock.tryExclusive()) sweep_held(lock.fd());
-}
-
-std::string unique_part()
-{
-    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::string part(unique_part_length, ' ');
-    for (char& c : part)
-        c = alphabet[random() % alphabet.size()];
-    return part;
-}
-
-bool is_unique_part(std::string_view text)
-{
-    return text.size() == unique_part_length &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
-}
-
-std::vector<std::string> names_in(int folder)
-{
-    std::vector<std::string> names;
-    const int own = ::dup(folder);
-    if (own < 0) return names;
-    DIR* dir = ::fdopendir(own);
-    if (dir == nullptr) {
-        ::close(own);
-        return names;
+    const open_entry open = open_folder(folder, false);
+    if (!open) return;
+    for (const std::string& name : names_in(open.fd())) {
+        if (!is_temporary_name(name, earlier_prefixes)) continue;
+        const open_entry taken = take_left_behind(open.fd(), name, false);
+        if (taken) remove_held(open.fd(), name, taken.fd());
     }
-    // Read from the start, whatever an earlier reader of the same folder left.
-    ::rewinddir(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
 }
 
 } // namespace mkw::json

@@ -6,8 +6,8 @@
 #include "sim/ole2_word_variables.hpp"
 #include "sim/ooxml_package.hpp"
 #include "sim/ooxml_parts.hpp"
+#include "sim/ooxml_reading.hpp"
 #include "sim/ooxml_relationships.hpp"
-#include "text/ascii_case.hpp"
 
 #include "json/errors.hpp"
 #include "json/regular_file.hpp"
@@ -20,50 +20,9 @@ namespace {
 constexpr std::string_view kZipSignature{"PK", 2};
 constexpr std::string_view kOle2Signature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
 
-// The content types a kind's main part may have: documents, templates, and the same with macros.
-constexpr std::array<std::array<std::string_view, 6>, 3> kMainContentTypes{{
-    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
-     "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
-     "application/vnd.ms-word.document.macroEnabled.main+xml",
-     "application/vnd.ms-word.template.macroEnabledTemplate.main+xml"},
-    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
-     "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml",
-     "application/vnd.ms-excel.sheet.macroEnabled.main+xml", "application/vnd.ms-excel.template.macroEnabled.main+xml",
-     "application/vnd.ms-excel.sheet.binary.macroEnabled.main"},
-    {"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
-     "application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml",
-     "application/vnd.openxmlformats-officedocument.presentationml.template.main+xml",
-     "application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml",
-     "application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml",
-     "application/vnd.ms-powerpoint.template.macroEnabled.main+xml"},
-}};
-
 DocumentValues failed(ReadStatus status)
 {
     return {status, {}};
-}
-
-bool isMainPartOf(DocumentKind kind, const std::string& contentType)
-{
-    for (std::string_view type : kMainContentTypes[static_cast<std::size_t>(kind)])
-        if (!type.empty() && text::equalsIgnoringAsciiCase(type, contentType)) return true;
-    return false;
-}
-
-// Parses a part of the package: read when it arrived whole and is well-formed XML that the handler took.
-ReadStatus parsePart(OoxmlPackage& package, const std::string& part, XmlPartHandler& handler)
-{
-    XmlPartParser parser(handler);
-    const ReadStatus status = package.read(part, [&](std::string_view chunk) { return parser.feed(chunk); });
-    if (status != ReadStatus::read) return status;
-    return parser.finish() ? ReadStatus::read : ReadStatus::damaged;
-}
-
-// Reads the relationships of the part the handler belongs to; a part without relationships has none.
-ReadStatus readRelationships(OoxmlPackage& package, RelationshipsHandler& relationships)
-{
-    const std::string name = relationshipsPartName(relationships.source());
-    return package.has(name) ? parsePart(package, name, relationships) : ReadStatus::read;
 }
 
 // Where a document keeps its values, or why it cannot be told.
@@ -77,23 +36,12 @@ struct ValuesPartFound {
 // custom properties the package's.
 ValuesPartFound findValuesPart(OoxmlPackage& package, DocumentKind kind)
 {
-    if (!package.has(relationshipsPartName(""))) return {ReadStatus::notThatKind, {}};
-    RelationshipsHandler packageRelationships("");
-    ReadStatus status = readRelationships(package, packageRelationships);
-    if (status != ReadStatus::read) return {status, {}};
-    const auto mainPart = packageRelationships.first(RelationshipType::officeDocument);
-    if (!mainPart) return {ReadStatus::notThatKind, {}};
-    ContentTypesHandler contentTypes(*mainPart);
-    status = parsePart(package, "[Content_Types].xml", contentTypes);
-    if (status == ReadStatus::notThatKind) return {ReadStatus::damaged, {}}; // every package has one
-    if (status != ReadStatus::read) return {status, {}};
-    if (!isMainPartOf(kind, contentTypes.contentType())) return {ReadStatus::notThatKind, {}};
-    if (!package.has(*mainPart)) return {ReadStatus::damaged, {}};
-
-    std::optional<std::string> part = packageRelationships.first(RelationshipType::customProperties);
+    const MainPart main = findMainPart(package, kind);
+    if (main.status != ReadStatus::read) return {main.status, {}};
+    std::optional<std::string> part = main.customProperties;
     if (kind == DocumentKind::wordProcessing) {
-        RelationshipsHandler mainRelationships(*mainPart);
-        status = readRelationships(package, mainRelationships);
+        RelationshipsHandler mainRelationships(main.part);
+        const ReadStatus status = readRelationships(package, main.part, mainRelationships);
         if (status != ReadStatus::read) return {status, {}};
         part = mainRelationships.first(RelationshipType::settings);
     }
@@ -108,12 +56,11 @@ DocumentValues readPackage(OoxmlPackage package, DocumentKind kind)
     if (package.status() != ReadStatus::read) return failed(package.status());
     const ValuesPartFound found = findValuesPart(package, kind);
     if (found.status != ReadStatus::read || found.part.empty()) return failed(found.status);
-    ValuesPartReader reader(kind == DocumentKind::wordProcessing ? ValuesPart::settings : ValuesPart::customProperties);
-    const ReadStatus status = package.read(found.part, [&](std::string_view chunk) { return reader.feed(chunk); });
-    if (status != ReadStatus::read) return failed(status);
-    auto values = reader.finish();
-    if (!values) return failed(ReadStatus::damaged);
-    return {ReadStatus::read, std::move(*values)};
+    DocumentValues read{ReadStatus::read, {}};
+    read.status = readValues(package, found.part,
+                             kind == DocumentKind::wordProcessing ? ValuesPart::settings : ValuesPart::customProperties,
+                             read.values);
+    return read.status == ReadStatus::read ? read : failed(read.status);
 }
 
 // The custom document properties of a binary document.

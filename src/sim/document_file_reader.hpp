@@ -14,8 +14,6 @@
 
 namespace mkw::sim {
 
-enum class DocumentKind { wordProcessing, spreadsheet, presentation };
-
 struct DocumentValues {
     ReadStatus status = ReadStatus::cannotOpen;
     NamedValues values; // in the order the file holds them; empty unless status is read

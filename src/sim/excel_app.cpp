@@ -1,7 +1,7 @@
 #include "sim/excel_app.hpp"
 
 #include "sim/host_packages.hpp"
-#include "text/ascii_case.hpp"
+#include "sim/package_readers.hpp"
 
 namespace mkw::sim::excel {
 
@@ -32,11 +32,12 @@ private:
     std::shared_ptr<Workbook> workbook_;
 };
 
-// Excel refuses a sheet whose name another sheet of the workbook, a worksheet or a chart sheet, already has,
-// whatever the letter case.
-void requireFreeSheetName(const Workbook& workbook, const std::string& name)
+// Excel refuses a name it does not take for a sheet, and one that another sheet of the workbook, a worksheet or a
+// chart sheet, already has.
+void requireNewSheetName(const Workbook& workbook, const std::string& name)
 {
-    const auto taken = [&](const std::string& other) { return text::equalsIgnoringAsciiCase(other, name); };
+    if (!validSheetName(name)) throw platform::ComError(platform::E_FAIL, kSheetNameInvalidMessage);
+    const auto taken = [&](const std::string& other) { return sameSheetName(other, name); };
     for (const auto& sheet : workbook.sheets)
         if (taken(sheet->Name())) throw platform::ComError(platform::E_FAIL, kSheetNameTakenMessage);
     for (const auto& chart : workbook.chartSheets)
@@ -87,17 +88,33 @@ std::shared_ptr<platform::DocumentProperties> Workbook::CustomDocumentProperties
     return customProperties;
 }
 
-std::shared_ptr<Workbook> Application::openWorkbook(std::string name)
+void Application::adopt(const std::shared_ptr<Workbook>& workbook)
 {
-    auto workbook = std::make_shared<Workbook>(std::move(name), state_);
-    workbook->sheets.push_back(workbook->makeSheet("Sheet1"));
     workbook->file.beforeSave = [this, weak = std::weak_ptr<Workbook>(workbook)] { return save(weak.lock()); };
     workbook->file.extension = ".xlsx";
+    workbook->file.formatName = "Excel Workbook";
+    workbook->file.properties = workbook->builtIn;
     workbook->file.write = [weak = std::weak_ptr<Workbook>(workbook)](const std::filesystem::path& file) {
         if (auto saved = weak.lock()) writePackageFile(file, workbookPackage(*saved));
     };
     workbooks_.push_back(workbook);
     active_ = workbook;
+}
+
+std::shared_ptr<Workbook> Application::openWorkbook(std::string name)
+{
+    auto workbook = std::make_shared<Workbook>(std::move(name), state_);
+    workbook->sheets.push_back(workbook->makeSheet("Sheet1"));
+    adopt(workbook);
+    return workbook;
+}
+
+std::shared_ptr<Workbook> Application::openFile(const std::filesystem::path& file)
+{
+    auto workbook = std::make_shared<Workbook>(file.filename().string(), state_);
+    readPackageFile(file, [&](OoxmlPackage& package) { return readWorkbookPackage(package, *workbook); });
+    adopt(workbook);
+    workbook->file.takeFile(file);
     return workbook;
 }
 
@@ -110,7 +127,7 @@ std::shared_ptr<Workbook> Application::newWorkbook(std::string name)
 
 std::shared_ptr<Worksheet> Application::newSheet(const std::shared_ptr<Workbook>& workbook, std::string name)
 {
-    requireFreeSheetName(*workbook, name);
+    requireNewSheetName(*workbook, name);
     auto sheet = workbook->makeSheet(std::move(name));
     workbook->sheets.push_back(sheet);
     sinks_.raise([&](xl::ApplicationEvents& sink) { sink.WorkbookNewSheet(workbook, sheet); });
@@ -119,8 +136,8 @@ std::shared_ptr<Worksheet> Application::newSheet(const std::shared_ptr<Workbook>
 
 std::shared_ptr<ChartSheet> Application::newChartSheet(const std::shared_ptr<Workbook>& workbook, std::string name)
 {
-    requireFreeSheetName(*workbook, name);
-    auto chart = std::make_shared<ChartSheet>(std::move(name), state_);
+    requireNewSheetName(*workbook, name);
+    auto chart = workbook->makeChartSheet(std::move(name));
     workbook->chartSheets.push_back(chart);
     sinks_.raise([&](xl::ApplicationEvents& sink) { sink.WorkbookNewSheet(workbook, nullptr); });
     return chart;

@@ -6,6 +6,7 @@
 #include "sim/document_properties.hpp"
 #include "sim/event_sinks.hpp"
 #include "sim/pdf_saved_file.hpp"
+#include "sim/sheet_names.hpp"
 
 #include <optional>
 #include <vector>
@@ -25,8 +26,6 @@ struct EditState {
 inline constexpr platform::HResult kCallRefusedWhileEditing = static_cast<platform::HResult>(0x800AC472u);
 // Excel keeps at most this many characters (UTF-16 code units) in one header or footer.
 inline constexpr std::size_t kMaxHeaderFooterLength = 255;
-// What Excel says when a new sheet would take the name of another sheet of its workbook.
-inline constexpr const char* kSheetNameTakenMessage = "That name is already taken. Try a different one.";
 
 class PageSetup : public xl::PageSetup {
 public:
@@ -84,8 +83,12 @@ public:
     std::shared_ptr<xl::Worksheets> Worksheets() override;
     std::shared_ptr<platform::DocumentProperties> CustomDocumentProperties() override;
 
-    // A worksheet made for this workbook (not yet added).
+    // A worksheet or chart sheet made for this workbook (not yet added).
     std::shared_ptr<Worksheet> makeSheet(std::string name) const { return std::make_shared<Worksheet>(name, state_); }
+    std::shared_ptr<ChartSheet> makeChartSheet(std::string name) const
+    {
+        return std::make_shared<ChartSheet>(std::move(name), state_);
+    }
 
     std::vector<std::shared_ptr<Worksheet>> sheets;
     std::vector<std::shared_ptr<ChartSheet>> chartSheets;
@@ -121,8 +124,13 @@ public:
     std::shared_ptr<Workbook> newWorkbook(std::string name);
     // An existing workbook with one sheet, opened and made active; it raises no event the add-in handles.
     std::shared_ptr<Workbook> openWorkbook(std::string name);
-    // Raises WorkbookNewSheet. A name another sheet of the workbook has, in any letter case, is refused with
-    // ComError (kSheetNameTakenMessage) before anything changes; so for a chart sheet.
+    // A workbook opened from its package file and made active, as a user opens a saved file: the file is the
+    // workbook's, which counts as saved; it raises no event the add-in handles. Raises ComError, opening nothing, for
+    // a file that cannot be read as a workbook (package_readers.hpp).
+    std::shared_ptr<Workbook> openFile(const std::filesystem::path& file);
+    // Raises WorkbookNewSheet. A name Excel refuses (kSheetNameInvalidMessage) or one another sheet of the workbook
+    // has (kSheetNameTakenMessage, sheet_names.hpp) is refused with ComError before anything changes; so for a chart
+    // sheet.
     std::shared_ptr<Worksheet> newSheet(const std::shared_ptr<Workbook>& workbook, std::string name);
     // Adds a chart sheet; raises WorkbookNewSheet with no worksheet.
     std::shared_ptr<ChartSheet> newChartSheet(const std::shared_ptr<Workbook>& workbook, std::string name);
@@ -138,6 +146,9 @@ public:
     const std::vector<std::shared_ptr<Workbook>>& workbooks() const { return workbooks_; }
 
 private:
+    // Gives the workbook its host's saving and makes it the active one.
+    void adopt(const std::shared_ptr<Workbook>& workbook);
+
     EventSinks<xl::ApplicationEvents> sinks_;
     std::vector<std::shared_ptr<Workbook>> workbooks_;
     std::shared_ptr<Workbook> active_;

@@ -1,15 +1,17 @@
 #pragma once
 // The packages the simulated hosts save a document as (.docx, .xlsx, .pptx): real, minimal packages that other office
-// programs open, holding the document's content as the simulation keeps it and its marking where the hosts keep it.
-//   word processor: the main text, every section's headers and footers (text and character format), and the document
-//                   variables in the settings part;
-//   spreadsheet:    the worksheets with the centre sections of their headers and footers, and the custom properties;
-//   presentation:   the slides with their shapes (position, size, name, text) and tags, and the custom properties.
+// programs open, holding the document's content as the simulation keeps it and its marking where the hosts keep it,
+// so that a host opens them again as they were saved (package_readers.hpp).
+//   word processor: the main text, every section's headers and footers (text and character format) with their content
+//                   controls (word_story_xml.hpp), the document variables in the settings part, and the built-in
+//                   properties a package keeps (ooxml_properties.hpp);
+//   spreadsheet:    the worksheets and chart sheets with the centre sections of their headers and footers, and the
+//                   custom and the built-in properties;
+//   presentation:   the slides with their shapes (position, size, name, text) and tags, the notes and handout masters
+//                   with their headers and footers, and the custom properties.
 
 #include "sim/ooxml_writer.hpp"
 
-#include <filesystem>
-#include <string_view>
 #include <vector>
 
 namespace mkw::sim {
@@ -23,9 +25,6 @@ class Workbook;
 namespace powerpoint {
 class Presentation;
 }
-
-// Whether the file's name ends in the extension, in any letter case: a host saves only files named for its package.
-bool hasExtension(const std::filesystem::path& file, std::string_view extension);
 
 std::vector<PackagePart> wordDocumentPackage(word::Document& document);
 std::vector<PackagePart> workbookPackage(excel::Workbook& workbook);

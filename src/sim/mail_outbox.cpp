@@ -56,25 +56,26 @@ bool numberBefore(const std::string& a, const std::string& b)
     return x.size() != y.size() ? x.size() < y.size() : x < y;
 }
 
-// Sent order: by time, then by number within the same second.
-bool sentBefore(const std::filesystem::path& a, const std::filesystem::path& b)
+// The order messages came in: by number, then by time and name, for names of another form.
+bool cameBefore(const std::filesystem::path& a, const std::filesystem::path& b)
 {
     const MessageName x = nameOf(a), y = nameOf(b);
+    if (numberBefore(x.number, y.number)) return true;
+    if (numberBefore(y.number, x.number)) return false;
     if (x.stamp != y.stamp) return x.stamp < y.stamp;
-    if (x.number != y.number) return numberBefore(x.number, y.number);
     return a.filename() < b.filename();
 }
 
-// One more than the highest number the folder's messages of that time have, so that a later message never sorts
-// before an earlier one of the same second, even when one in between has left the folder.
-unsigned long long nextNumber(const std::filesystem::path& folder, const std::string& stamp)
+// One more than the highest number the folder's messages have, so that a later message never sorts before an earlier
+// one, even when one in between has left the folder, or the earlier one was written by a run whose clock was later.
+unsigned long long nextNumber(const std::filesystem::path& folder)
 {
     unsigned long long highest = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const MessageName name = nameOf(entry.path());
         unsigned long long number = 0;
-        if (entry.path().extension() != ".eml" || name.stamp != stamp ||
+        if (entry.path().extension() != ".eml" ||
             std::from_chars(name.number.data(), name.number.data() + name.number.size(), number).ec != std::errc())
             continue;
         highest = std::max(highest, number);
@@ -82,11 +83,11 @@ unsigned long long nextNumber(const std::filesystem::path& folder, const std::st
     return highest + 1;
 }
 
-// Links the file into the folder as "STAMP-N.eml", N the next number of that time there.
+// Links the file into the folder as "STAMP-N.eml", N the folder's next number.
 std::filesystem::path linkUnderFreeName(const std::filesystem::path& file, const std::filesystem::path& folder,
                                         const std::string& stamp)
 {
-    for (unsigned long long number = nextNumber(folder, stamp);; ++number) {
+    for (unsigned long long number = nextNumber(folder);; ++number) {
         const auto target = folder / (stamp + "-" + std::to_string(number) + ".eml");
         if (::link(file.c_str(), target.c_str()) == 0) return target;
         if (errno != EEXIST) throw MailError("cannot write " + target.string() + ": " + std::strerror(errno));
@@ -95,8 +96,8 @@ std::filesystem::path linkUnderFreeName(const std::filesystem::path& file, const
 
 } // namespace
 
-std::filesystem::path writeToOutbox(const std::filesystem::path& folder, std::string_view message,
-                                    std::chrono::system_clock::time_point when)
+OutboxClaim writeToOutbox(const std::filesystem::path& folder, std::string_view message,
+                          std::chrono::system_clock::time_point when)
 {
     createFolder(folder);
     json::TemporaryFile temporary(folder);
@@ -106,7 +107,18 @@ std::filesystem::path writeToOutbox(const std::filesystem::path& folder, std::st
         const int error = errno;
         throw MailError("cannot write " + temporary.path().string() + ": " + std::strerror(error));
     }
-    return linkUnderFreeName(temporary.path(), folder, timeStamp(when));
+    // Claimed with the lock its temporary file holds, before it has its name, so that no other host's Send/Receive
+    // delivers it meanwhile.
+    OutboxClaim claim = OutboxClaim::holding(temporary.held_fd(), temporary.path());
+    claim.moved(linkUnderFreeName(temporary.path(), folder, timeStamp(when)));
+    return claim;
+}
+
+void sweepMessageFolder(const std::filesystem::path& folder) noexcept
+{
+    // The temporary names earlier versions gave a message before it had its name, in this folder only.
+    static constexpr std::string_view kEarlierForms[] = {".outbox-", json::temporary_prefix};
+    json::sweep_temporary_files(folder, kEarlierForms);
 }
 
 std::filesystem::path moveMessage(const std::filesystem::path& file, const std::filesystem::path& folder)
@@ -127,7 +139,7 @@ std::vector<std::filesystem::path> messagesIn(const std::filesystem::path& folde
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.path().extension() == ".eml" && entry.is_regular_file(error)) messages.push_back(entry.path());
-    std::sort(messages.begin(), messages.end(), sentBefore);
+    std::sort(messages.begin(), messages.end(), cameBefore);
     return messages;
 }
 

@@ -54,7 +54,8 @@ public:
         line.remove_prefix(2);
         while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ')
             line.remove_suffix(1);
-        return declared_.contains(line) || (line.ends_with("--") && declared_.contains(line.substr(0, line.size() - 2)));
+        return declared_.contains(line) ||
+               (line.ends_with("--") && declared_.contains(line.substr(0, line.size() - 2)));
     }
 
 private:

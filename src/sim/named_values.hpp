@@ -1,11 +1,14 @@
 #pragma once
-// What the document readers give: named text values in the order the file holds them, and how reading went.
+// What the document readers give: named text values in the order the file holds them, and how reading went; and the
+// kinds of document they read.
 
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace mkw::sim {
+
+enum class DocumentKind { wordProcessing, spreadsheet, presentation };
 
 using NamedValues = std::vector<std::pair<std::string, std::string>>;
 

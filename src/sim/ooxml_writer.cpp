@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kRelationshipsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-constexpr const char* kCustomPropertiesFmtid = "{D5CDD505-2E9C-101B-9397-08002B2CF9AE}";
 
 std::string contentTypesXml(const std::vector<PackagePart>& parts)
 {
@@ -67,33 +66,13 @@ std::string relationshipsXml(const std::vector<Relationship>& relationships)
 {
     std::string xml = kXmlDeclaration;
     xml += std::string("<Relationships xmlns=\"") + kRelationshipsNs + "\">";
-    for (std::size_t i = 0; i < relationships.size(); ++i)
-        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) + "\" Type=\"" + kRelationshipTypes +
-               relationships[i].type + "\" Target=\"" + xmlText(relationships[i].target) + "\"/>";
-    return xml + "</Relationships>";
-}
-
-PackagePart packageRelationships(const std::string& mainPart, bool withCustomProperties)
-{
-    std::vector<Relationship> relationships{{"officeDocument", mainPart}};
-    if (withCustomProperties) relationships.push_back({"custom-properties", "docProps/custom.xml"});
-    return {"_rels/.rels", "", relationshipsXml(relationships)};
-}
-
-PackagePart customPropertiesPart(platform::DocumentProperties& properties)
-{
-    std::string xml = kXmlDeclaration;
-    xml += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\" "
-           "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">";
-    for (int i = 1; i <= properties.Count(); ++i) {
-        const auto property = properties.Item(i);
-        // Identifiers 0 and 1 are reserved.
-        xml += std::string("<property fmtid=\"") + kCustomPropertiesFmtid + "\" pid=\"" + std::to_string(i + 1) +
-               "\" name=\"" + xmlText(property->Name()) + "\"><vt:lpwstr>" + xmlText(property->Value()) +
-               "</vt:lpwstr></property>";
+    for (std::size_t i = 0; i < relationships.size(); ++i) {
+        const std::string& type = relationships[i].type;
+        xml += "<Relationship Id=\"rId" + std::to_string(i + 1) + "\" Type=\"" +
+               (type.find(':') == std::string::npos ? kRelationshipTypes + type : type) + "\" Target=\"" +
+               xmlText(relationships[i].target) + "\"/>";
     }
-    xml += "</Properties>";
-    return {"docProps/custom.xml", "application/vnd.openxmlformats-officedocument.custom-properties+xml", xml};
+    return xml + "</Relationships>";
 }
 
 std::string packageBytes(const std::vector<PackagePart>& parts)

@@ -1,9 +1,8 @@
 #pragma once
 // Writing document packages (.docx, .xlsx, .pptx) as the simulated hosts save them: parts of XML text in a zip
-// archive with its content-types part, and the package relationships and custom properties that all three formats
-// share. The file is written whole to a temporary file beside it and renamed into place.
+// archive with its content-types part, and their relationships. The file is written whole to a temporary file beside
+// it and renamed into place.
 
-#include "platform/office/document_properties.hpp"
 #include "sim/xml_text.hpp"
 
 #include <filesystem>
@@ -20,20 +19,20 @@ struct PackagePart {
 };
 
 struct Relationship {
-    std::string type;   // the relationship type's last path segment ("officeDocument", "settings", "header")
+    // The office document relationship type's last path segment ("officeDocument", "settings", "header"), or a whole
+    // type of another vocabulary (kCorePropertiesRelationship).
+    std::string type;
     std::string target; // relative to the folder of the part the relationships belong to
 };
+
+// The core properties' relationship type, which belongs to the package's vocabulary, not the office document's.
+inline constexpr const char* kCorePropertiesRelationship =
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 
 inline constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
 // A relationships part; relationship i gets the identifier "rId<i+1>".
 std::string relationshipsXml(const std::vector<Relationship>& relationships);
-
-// The package relationships of a document whose main part is `mainPart` (relationship type officeDocument), and of
-// its custom-properties part when it has one.
-PackagePart packageRelationships(const std::string& mainPart, bool withCustomProperties);
-// The custom-properties part, every value a text property.
-PackagePart customPropertiesPart(platform::DocumentProperties& properties);
 
 // The archive's bytes: the content-types part first, then the parts in order.
 std::string packageBytes(const std::vector<PackagePart>& parts);

@@ -49,6 +49,12 @@ std::shared_ptr<ol::Selection> Explorer::Selection()
 
 Application::Application() : explorer_(std::make_shared<Explorer>()) {}
 
+Application::~Application()
+{
+    for (const auto& inspector : inspectors_)
+        if (auto* simItem = dynamic_cast<Item*>(inspector->CurrentItem().get())) simItem->outboxCopy.reset();
+}
+
 std::shared_ptr<ol::Inspectors> Application::Inspectors()
 {
     return std::make_shared<InspectorsView>(
@@ -121,6 +127,8 @@ void Application::closeInspector(const std::shared_ptr<Inspector>& inspector)
             simItem->editor.reset();
             simItem->setBody(body);
         }
+        // An Outbox message the window held for correction waits for the next Send/Receive again.
+        simItem->outboxCopy.reset();
     }
     std::erase(inspectors_, inspector);
     if (active_ == inspector) active_ = inspectors_.empty() ? nullptr : inspectors_.back();
@@ -157,6 +165,12 @@ bool Application::send(const std::shared_ptr<ol::Item>& item)
     for (const auto& inspector : windows)
         if (inspector->CurrentItem() == item) closeInspector(inspector);
     return true;
+}
+
+std::vector<mail::MailAccount::SentMail> Application::sendReceive()
+{
+    if (!mailAccount_) throw mail::MailError("no mail account is set");
+    return mailAccount_->sendOutbox([this](std::shared_ptr<Item> item) { openInspector(std::move(item)); });
 }
 
 std::vector<std::pair<std::string, std::string>> Application::openOptions()

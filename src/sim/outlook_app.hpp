@@ -2,6 +2,7 @@
 
 #include "platform/office/outlook.hpp"
 #include "sim/event_sinks.hpp"
+#include "sim/mail_account.hpp"
 #include "sim/mail_address.hpp"
 #include "sim/outlook_attachments.hpp"
 #include "sim/outlook_item_properties.hpp"
@@ -12,7 +13,7 @@
 #include <vector>
 
 namespace mkw::sim::mail {
-class MailAccount;
+class OutboxClaim;
 }
 
 namespace mkw::sim::outlook {
@@ -75,6 +76,9 @@ public:
     std::vector<mail::MailAddress> cc;
     // The recipients the address books cannot resolve, by address: their SMTP address cannot be read.
     std::vector<std::string> unresolvable;
+    // The Outbox message of the item while its window holds it for the user to correct (a server refused one of its
+    // recipients): no Send/Receive delivers it meanwhile, and it goes once the item's new message is stored.
+    std::shared_ptr<mail::OutboxClaim> outboxCopy;
 
 private:
     int class_;
@@ -123,6 +127,8 @@ public:
 class Application : public ol::Application {
 public:
     Application();
+    // A host that ends lets go of the Outbox messages its windows held.
+    ~Application() override;
 
     std::shared_ptr<ol::Inspector> ActiveInspector() override { return active_; }
     std::shared_ptr<ol::Explorer> ActiveExplorer() override { return explorer_; }
@@ -147,11 +153,15 @@ public:
     void closeInspector(const std::shared_ptr<Inspector>& inspector);
     void select(std::vector<std::shared_ptr<ol::Item>> items); // raises ExplorerSelectionChange
     // Raises ItemSend; true when the item was sent (no handler cancelled): its windows close, and it cannot be sent
-    // again (ComError). With a mail account connected, a sent item leaves through it; when the account cannot store
-    // the message (mail::MailError, the user was told), the item is put back as it was before ItemSend, its window
-    // stays open, and the error is raised to the caller. An item without recipients is refused so (the user is told)
-    // before ItemSend is raised.
+    // again (ComError). With a mail account connected, a sent item leaves through it; when the account does not send
+    // the message (mail::MailError, the user was told: it cannot be stored, or the server refused a recipient), the
+    // item is put back as it was before ItemSend, its window stays open, and the error is raised to the caller. An
+    // item without recipients is refused so (the user is told) before ItemSend is raised.
     bool send(const std::shared_ptr<ol::Item>& item);
+    // The host's Send/Receive through the connected mail account (mail::MailAccount::sendOutbox); a message whose
+    // recipient the server refused for good opens again in a compose window, holding its Outbox copy. Raises
+    // mail::MailError when no account or server is set.
+    std::vector<mail::MailAccount::SentMail> sendReceive();
     // The account that sent items leave through; null (the start) keeps them in memory only.
     void connectMailAccount(mail::MailAccount* account) { mailAccount_ = account; }
     // Opens the options dialog: raises OptionsPagesAdd and gives the pages added.

@@ -68,7 +68,14 @@ std::string winAnsiLine(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::optional<unsigned char> byte = text::toWindows1252(nextCodePoint(utf8, i));
+        const char32_t ch = nextCodePoint(utf8, i);
+        if (ch == '\t') {
+            out += ' ';
+            continue;
+        }
+        // The encoding gives the control codes glyphs of its own (DEL is a bullet) or none at all.
+        const bool control = ch < 0x20 || ch == 0x7F;
+        const std::optional<unsigned char> byte = control ? std::nullopt : text::toWindows1252(ch);
         out += static_cast<char>(byte.value_or('?'));
     }
     return out;

@@ -18,16 +18,29 @@ namespace mkw::sim {
 
 namespace {
 
+// How the XMP packet shows a property: not at all, as a language alternative of the Dublin Core, or as plain text.
+enum class XmpForm { none, alternative, text };
+
 struct InfoKey {
     const char* property;
     const char* infoKey;
-    const char* xmpElement; // dc: element, or null
+    const char* xmpElement;
+    XmpForm xmpForm;
 };
 
-constexpr std::array<InfoKey, 4> kInfoKeys{{{"Title", "/Title", "dc:title"},
-                                            {"Subject", "/Subject", "dc:description"},
-                                            {"Author", "/Author", "dc:creator"},
-                                            {"Keywords", "/Keywords", nullptr}}};
+// The document information keys of the properties an export includes: the four of the PDF format, then the others
+// the properties dialog sets (Format excepted), under keys of their own names as readers list them.
+constexpr std::array<InfoKey, 9> kInfoKeys{{
+    {"Title", "/Title", "dc:title", XmpForm::alternative},
+    {"Subject", "/Subject", "dc:description", XmpForm::alternative},
+    {"Author", "/Author", "dc:creator", XmpForm::alternative},
+    {"Keywords", "/Keywords", "pdf:Keywords", XmpForm::text},
+    {"Category", "/Category", nullptr, XmpForm::none},
+    {"Comments", "/Comments", nullptr, XmpForm::none},
+    {"LastAuthor", "/LastAuthor", nullptr, XmpForm::none},
+    {"Manager", "/Manager", nullptr, XmpForm::none},
+    {"Company", "/Company", nullptr, XmpForm::none},
+}};
 
 const InfoKey* infoKeyFor(const std::string& property)
 {
@@ -78,12 +91,13 @@ std::string simulatedXmpPacket(const SimulatedPdf& pdf)
     xmp += "<xmp:CreatorTool>" + xmlText(pdf.creator) + "</xmp:CreatorTool>\n";
     for (const auto& [name, value] : pdf.properties) {
         const InfoKey* key = infoKeyFor(name);
-        if (key == nullptr) continue;
-        if (key->xmpElement == nullptr) {
-            xmp += "<pdf:Keywords>" + xmlText(value) + "</pdf:Keywords>\n";
+        if (key == nullptr || key->xmpForm == XmpForm::none) continue;
+        const std::string element = key->xmpElement;
+        if (key->xmpForm == XmpForm::text) {
+            xmp += "<" + element + ">" + xmlText(value) + "</" + element + ">\n";
         } else {
-            xmp += std::string("<") + key->xmpElement + "><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xmlText(value) +
-                   "</rdf:li></rdf:Alt></" + key->xmpElement + ">\n";
+            xmp += "<" + element + "><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xmlText(value) +
+                   "</rdf:li></rdf:Alt></" + element + ">\n";
         }
     }
     xmp += "</rdf:Description>\n"

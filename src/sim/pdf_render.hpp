@@ -13,8 +13,9 @@ struct SimulatedPdf {
     // The text, one line each (UTF-8; shown in the font's standard encoding, and broken where wider than the page),
     // 50 printed lines a page.
     std::vector<std::string> lines;
-    // Document properties by their built-in names (Title, Subject, Author, Keywords); empty when the export does not
-    // include them. Other names are left out.
+    // Document properties by their built-in names (Title, Subject, Author, Keywords, Category, Comments, LastAuthor,
+    // Manager, Company), each in the document information, the first four in the XMP packet too; empty when the export
+    // does not include them. Other names are left out.
     std::vector<std::pair<std::string, std::string>> properties;
 };
 

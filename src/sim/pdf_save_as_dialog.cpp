@@ -1,18 +1,14 @@
 #include "sim/pdf_save_as_dialog.hpp"
 
 #include "platform/system.hpp"
+#include "sim/saved_file_names.hpp"
 
 namespace mkw::sim {
 
 int SaveAsDialog::Show()
 {
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogKind::Save;
-    request.title = "Save As";
-    request.filter = "PowerPoint Presentation|*.pptx";
-    request.defaultExtension = "pptx";
-    request.initialFolder = initialFileName_;
-    chosen_ = platform::system().ui().fileDialog(request);
+    chosen_ =
+        platform::system().ui().fileDialog(saveAsDialogRequest("PowerPoint Presentation", ".pptx", initialFileName_));
     return chosen_ ? -1 : 0;
 }
 

@@ -1,8 +1,9 @@
 #include "sim/pdf_saved_file.hpp"
 
 #include "platform/com.hpp"
-#include "sim/host_packages.hpp"
+#include "platform/system.hpp"
 #include "sim/pdf_render.hpp"
+#include "sim/saved_file_names.hpp"
 
 #include <stdexcept>
 
@@ -11,31 +12,51 @@ namespace mkw::sim {
 bool SavedFile::save()
 {
     if (beforeSave && !beforeSave()) return false;
-    if (folder.empty()) return true;
+    if (folder.empty()) return false;
     writeFile(folder / fileName);
     saved = true;
     return true;
 }
 
+bool SavedFile::saveByUser()
+{
+    if (!folder.empty()) return save();
+    // As the office programs do, the before-save event comes first, then the dialog.
+    if (beforeSave && !beforeSave()) return false;
+    const auto documents = platform::system().shellFolders().folderPath(platform::CSIDL_PERSONAL);
+    const auto chosen = platform::system().ui().fileDialog(
+        saveAsDialogRequest(formatName, extension, documents ? documents->string() : std::string()));
+    if (!chosen) return false;
+    writeAs(target(*chosen));
+    return true;
+}
+
 bool SavedFile::saveAs(const std::filesystem::path& file)
 {
-    if (!file.has_filename() || file.parent_path().empty()) {
-        throw platform::ComError(platform::E_FAIL, "not a file path: " + file.string());
-    }
-    // A name without an extension gets the host's, as the hosts add it.
-    std::filesystem::path target = file;
-    if (write && !target.has_extension()) target += extension;
-    if (write && !hasExtension(target, extension)) {
-        throw platform::ComError(platform::E_FAIL, "The document cannot be saved as \"" + target.filename().string() +
+    const std::filesystem::path saved = target(file);
+    if (beforeSave && !beforeSave()) return false;
+    writeAs(saved);
+    return true;
+}
+
+std::filesystem::path SavedFile::target(const std::filesystem::path& chosen) const
+{
+    if (!chosen.has_filename() || chosen.parent_path().empty())
+        throw platform::ComError(platform::E_FAIL, "not a file path: " + chosen.string());
+    if (!write) return chosen;
+    const auto saved = savedFileName(chosen, extension);
+    if (!saved) {
+        throw platform::ComError(platform::E_FAIL, "The document cannot be saved as \"" + chosen.filename().string() +
                                                        "\": this application saves " + extension +
                                                        " files only (name the file with that extension).");
     }
-    if (beforeSave && !beforeSave()) return false;
-    writeFile(target);
-    folder = target.parent_path();
-    fileName = target.filename().string();
-    saved = true;
-    return true;
+    return *saved;
+}
+
+void SavedFile::writeAs(const std::filesystem::path& file)
+{
+    writeFile(file);
+    takeFile(file);
 }
 
 void SavedFile::writeFile(const std::filesystem::path& file) const
@@ -48,6 +69,13 @@ void SavedFile::writeFile(const std::filesystem::path& file) const
     } catch (const std::exception& e) {
         throw platform::ComError(platform::E_FAIL, e.what());
     }
+}
+
+void SavedFile::takeFile(const std::filesystem::path& file)
+{
+    folder = file.parent_path();
+    fileName = file.filename().string();
+    saved = true;
 }
 
 std::string SavedFile::name(const std::string& documentName) const

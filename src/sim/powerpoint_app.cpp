@@ -2,6 +2,7 @@
 
 #include "platform/com.hpp"
 #include "sim/host_packages.hpp"
+#include "sim/package_readers.hpp"
 #include "text/ascii_case.hpp"
 
 namespace mkw::sim::powerpoint {
@@ -110,19 +111,38 @@ std::shared_ptr<pp::View> DocumentWindow::View()
     return std::make_shared<powerpoint::View>(viewed);
 }
 
-std::shared_ptr<Presentation> Application::newPresentation(std::string name)
+void Application::adopt(const std::shared_ptr<Presentation>& presentation)
 {
-    auto presentation = std::make_shared<Presentation>(std::move(name));
     presentation->file.beforeSave = [this, weak = std::weak_ptr<Presentation>(presentation)] {
         return save(weak.lock());
     };
     presentation->file.extension = ".pptx";
+    presentation->file.formatName = "PowerPoint Presentation";
     presentation->file.write = [weak = std::weak_ptr<Presentation>(presentation)](const std::filesystem::path& file) {
         if (auto saved = weak.lock()) writePackageFile(file, presentationPackage(*saved));
     };
     presentations_.push_back(presentation);
     active_ = presentation;
     window_ = std::make_shared<DocumentWindow>(presentation);
+}
+
+std::shared_ptr<Presentation> Application::newPresentation(std::string name)
+{
+    auto presentation = std::make_shared<Presentation>(std::move(name));
+    adopt(presentation);
+    return presentation;
+}
+
+std::shared_ptr<Presentation> Application::openFile(const std::filesystem::path& file)
+{
+    auto presentation = std::make_shared<Presentation>(file.filename().string());
+    readPackageFile(file, [&](OoxmlPackage& package) { return readPresentationPackage(package, *presentation); });
+    adopt(presentation);
+    presentation->file.takeFile(file);
+    if (!presentation->slides.empty()) {
+        window_->selected = {presentation->slides.front()};
+        window_->viewed = presentation->slides.front();
+    }
     return presentation;
 }
 

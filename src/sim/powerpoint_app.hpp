@@ -185,6 +185,10 @@ public:
 
     // A new, active presentation without slides.
     std::shared_ptr<Presentation> newPresentation(std::string name);
+    // A presentation opened from its package file and made active, its first slide selected and in view, as a user
+    // opens a saved file: the file is the presentation's, which counts as saved. Raises ComError, opening nothing,
+    // for a file that cannot be read as a presentation (package_readers.hpp).
+    std::shared_ptr<Presentation> openFile(const std::filesystem::path& file);
     // Appends a slide, selects and shows it in the active window, and raises PresentationNewSlide.
     std::shared_ptr<Slide> newSlide(const std::shared_ptr<Presentation>& presentation);
     bool save(const std::shared_ptr<Presentation>& presentation);
@@ -199,6 +203,9 @@ public:
     std::shared_ptr<pp::FileDialog> FileDialog(int type) override;
 
 private:
+    // Gives the presentation its host's saving and makes it the active one, in a window of its own.
+    void adopt(const std::shared_ptr<Presentation>& presentation);
+
     EventSinks<pp::ApplicationEvents> sinks_;
     std::vector<std::shared_ptr<Presentation>> presentations_;
     std::shared_ptr<Presentation> active_;

@@ -1,11 +1,14 @@
 // The presentation host's package (.pptx): one slide master with one layout and a theme, as every presentation
 // needs, and the slides.
 #include "sim/host_packages.hpp"
+#include "sim/ooxml_properties.hpp"
 #include "sim/powerpoint_app.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 namespace mkw::sim {
 
@@ -44,6 +47,13 @@ constexpr const char* kColourMap = "<p:clrMap bg1=\"lt1\" tx1=\"dk1\" bg2=\"lt2\
                                    "accent2=\"accent2\" accent3=\"accent3\" accent4=\"accent4\" accent5=\"accent5\" "
                                    "accent6=\"accent6\" hlink=\"hlink\" folHlink=\"folHlink\"/>";
 
+std::string themeXml()
+{
+    return kXmlDeclaration +
+           std::string("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office\">") +
+           kTheme + "</a:theme>";
+}
+
 std::string emu(double points, bool atLeastZero = false)
 {
     const double value = std::round(points * kEmuPerPoint);
@@ -67,18 +77,24 @@ const char* alignment(platform::PpParagraphAlignment value)
     }
 }
 
-std::string runXml(const std::string& text, const powerpoint::CharFormat& format)
+// A run's properties, as a:rPr or (for a paragraph's end mark) a:endParaRPr.
+std::string runPropertiesXml(const char* element, const powerpoint::CharFormat& format)
 {
     char colour[7];
     std::snprintf(colour, sizeof colour, "%02X%02X%02X", format.color & 0xFF, format.color >> 8 & 0xFF,
                   format.color >> 16 & 0xFF);
-    std::string xml = "<a:r><a:rPr lang=\"en-US\" sz=\"" + std::to_string(std::lround(format.size * 100)) + "\"";
+    std::string xml =
+        std::string("<") + element + " lang=\"en-US\" sz=\"" + std::to_string(std::lround(format.size * 100)) + "\"";
     if (format.bold) xml += " b=\"1\"";
     if (format.italic) xml += " i=\"1\"";
     if (format.underline) xml += " u=\"sng\"";
-    xml += std::string("><a:solidFill><a:srgbClr val=\"") + colour + "\"/></a:solidFill><a:latin typeface=\"" +
-           xmlText(format.font) + "\"/></a:rPr><a:t>" + xmlText(text) + "</a:t></a:r>";
-    return xml;
+    return xml + "><a:solidFill><a:srgbClr val=\"" + colour + "\"/></a:solidFill><a:latin typeface=\"" +
+           xmlText(format.font) + "\"/></" + element + ">";
+}
+
+std::string runXml(const std::string& text, const powerpoint::CharFormat& format)
+{
+    return "<a:r>" + runPropertiesXml("a:rPr", format) + "<a:t>" + xmlText(text) + "</a:t></a:r>";
 }
 
 // The frame's paragraphs: a carriage return ends one, a vertical tab breaks a line.
@@ -87,8 +103,10 @@ std::string textBodyXml(const powerpoint::TextStore& store)
     std::string paragraphs;
     std::string current;
     platform::PpParagraphAlignment align = platform::PpParagraphAlignment::ppAlignLeft;
-    const auto endParagraph = [&] {
-        paragraphs += std::string("<a:p><a:pPr algn=\"") + alignment(align) + "\"/>" + current + "</a:p>";
+    // A paragraph's mark keeps its own format, as the end of the paragraph's properties.
+    const auto endParagraph = [&](const powerpoint::CharFormat* mark) {
+        paragraphs += std::string("<a:p><a:pPr algn=\"") + alignment(align) + "\"/>" + current +
+                      (mark ? runPropertiesXml("a:endParaRPr", *mark) : std::string()) + "</a:p>";
         current.clear();
     };
     for (const powerpoint::TextRun& run : store.runs()) {
@@ -104,11 +122,11 @@ std::string textBodyXml(const powerpoint::TextStore& store)
             if (c == '\v')
                 current += "<a:br/>";
             else
-                endParagraph();
+                endParagraph(&run.format);
         }
         if (!piece.empty()) current += runXml(piece, run.format);
     }
-    endParagraph();
+    endParagraph(nullptr);
     return "<p:txBody><a:bodyPr wrap=\"square\"/><a:lstStyle/>" + paragraphs + "</p:txBody>";
 }
 
@@ -122,6 +140,31 @@ std::string shapeXml(const powerpoint::Shape& shape, int id)
                       "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></p:spPr>";
     if (text) xml += textBodyXml(*shape.textFrame->store);
     return xml + "</p:sp>";
+}
+
+// A header or footer placeholder of a notes or handout master, with the text it shows.
+std::string placeholderXml(int id, const char* type, const std::string& text, const powerpoint::Master& master)
+{
+    const double top = std::string_view(type) == "hdr" ? 0 : master.height * 0.9;
+    powerpoint::TextStore store;
+    store.assign({{text, powerpoint::CharFormat{}, platform::PpParagraphAlignment::ppAlignLeft}});
+    return "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"" + type +
+           "\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr><p:nvPr><p:ph type=\"" + type +
+           "\" sz=\"quarter\"/></p:nvPr></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"0\" y=\"" + emu(top) +
+           "\"/><a:ext cx=\"" + emu(master.width / 2, true) + "\" cy=\"" + emu(master.height * 0.1, true) +
+           "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></p:spPr>" + textBodyXml(store) + "</p:sp>";
+}
+
+// A notes or handout master: its header and footer placeholders, and whether each shows.
+std::string masterXml(const std::string& root, const powerpoint::Master& master)
+{
+    const powerpoint::HeadersFooters& headersFooters = *master.headersFooters;
+    const auto shown = [](const powerpoint::HeaderFooter& item) { return item.visible != 0 ? "1" : "0"; };
+    return part(root, std::string("<p:cSld>") + kEmptyShapeTree +
+                          placeholderXml(2, "hdr", headersFooters.header->text, master) +
+                          placeholderXml(3, "ftr", headersFooters.footer->text, master) + "</p:spTree></p:cSld>" +
+                          kColourMap + "<p:hf sldNum=\"0\" hdr=\"" + shown(*headersFooters.header) + "\" ftr=\"" +
+                          shown(*headersFooters.footer) + "\" dt=\"0\"/>");
 }
 
 std::string tagsXml(const powerpoint::Tags& tags)
@@ -138,13 +181,9 @@ std::vector<PackagePart> presentationPackage(powerpoint::Presentation& presentat
 {
     const std::string pml = std::string(kContentTypes) + "presentationml.";
     std::vector<PackagePart> parts{
-        packageRelationships("ppt/presentation.xml", true),
+        packageRelationships("ppt/presentation.xml", false, true),
         customPropertiesPart(*presentation.customProperties),
-        {"ppt/theme/theme1.xml", kContentTypes + std::string("theme+xml"),
-         kXmlDeclaration +
-             std::string("<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-                         "name=\"Office\">") +
-             kTheme + "</a:theme>"},
+        {"ppt/theme/theme1.xml", kContentTypes + std::string("theme+xml"), themeXml()},
         {"ppt/slideMasters/slideMaster1.xml", pml + "slideMaster+xml",
          part("p:sldMaster", std::string("<p:cSld>") + kEmptyShapeTree + "</p:spTree></p:cSld>" + kColourMap +
                                  "<p:sldLayoutIdLst><p:sldLayoutId id=\"2147483649\" r:id=\"rId1\"/>"
@@ -158,8 +197,22 @@ std::vector<PackagePart> presentationPackage(powerpoint::Presentation& presentat
          relationshipsXml({{"slideMaster", "../slideMasters/slideMaster1.xml"}})},
     };
 
+    // The notes and the handout master, each with a theme of its own, as every master has.
+    const std::pair<std::string, const powerpoint::Master*> masters[] = {
+        {"notesMaster", presentation.notesMaster.get()}, {"handoutMaster", presentation.handoutMaster.get()}};
+    for (std::size_t i = 0; i < std::size(masters); ++i) {
+        const auto& [kind, master] = masters[i];
+        const std::string theme = "theme" + std::to_string(i + 2) + ".xml";
+        parts.push_back({"ppt/" + kind + "s/" + kind + "1.xml", pml + kind + "+xml", masterXml("p:" + kind, *master)});
+        parts.push_back(
+            {"ppt/" + kind + "s/_rels/" + kind + "1.xml.rels", "", relationshipsXml({{"theme", "../theme/" + theme}})});
+        parts.push_back({"ppt/theme/" + theme, kContentTypes + std::string("theme+xml"), themeXml()});
+    }
+
     std::vector<Relationship> relationships{{"slideMaster", "slideMasters/slideMaster1.xml"},
-                                            {"theme", "theme/theme1.xml"}};
+                                            {"theme", "theme/theme1.xml"},
+                                            {"notesMaster", "notesMasters/notesMaster1.xml"},
+                                            {"handoutMaster", "handoutMasters/handoutMaster1.xml"}};
     std::string slideList;
     for (std::size_t i = 0; i < presentation.slides.size(); ++i) {
         const powerpoint::Slide& slide = *presentation.slides[i];
@@ -185,12 +238,16 @@ std::vector<PackagePart> presentationPackage(powerpoint::Presentation& presentat
     }
 
     const powerpoint::Master& master = *presentation.slideMaster;
-    parts.push_back({"ppt/presentation.xml", pml + "presentation.main+xml",
-                     part("p:presentation",
-                          "<p:sldMasterIdLst><p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/></p:sldMasterIdLst>" +
-                              (slideList.empty() ? std::string() : "<p:sldIdLst>" + slideList + "</p:sldIdLst>") +
-                              "<p:sldSz cx=\"" + emu(master.width, true) + "\" cy=\"" + emu(master.height, true) +
-                              "\"/><p:notesSz cx=\"6858000\" cy=\"9144000\"/>")});
+    const powerpoint::Master& notes = *presentation.notesMaster;
+    parts.push_back(
+        {"ppt/presentation.xml", pml + "presentation.main+xml",
+         part("p:presentation", "<p:sldMasterIdLst><p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/></p:sldMasterIdLst>"
+                                "<p:notesMasterIdLst><p:notesMasterId r:id=\"rId3\"/></p:notesMasterIdLst>"
+                                "<p:handoutMasterIdLst><p:handoutMasterId r:id=\"rId4\"/></p:handoutMasterIdLst>" +
+                                    (slideList.empty() ? std::string() : "<p:sldIdLst>" + slideList + "</p:sldIdLst>") +
+                                    "<p:sldSz cx=\"" + emu(master.width, true) + "\" cy=\"" + emu(master.height, true) +
+                                    "\"/><p:notesSz cx=\"" + emu(notes.width, true) + "\" cy=\"" +
+                                    emu(notes.height, true) + "\"/>")});
     parts.push_back({"ppt/_rels/presentation.xml.rels", "", relationshipsXml(relationships)});
     return parts;
 }

@@ -62,6 +62,19 @@ void TextStore::insert(std::size_t at, const std::string& text)
     normaliseParagraphs();
 }
 
+void TextStore::assign(const std::vector<TextRun>& runs)
+{
+    units_.clear();
+    formats_.clear();
+    alignments_.clear();
+    for (const TextRun& run : runs) {
+        json::for_each_utf16_unit(run.text, [&](char16_t unit) { units_.push_back(unit); });
+        formats_.resize(units_.size(), run.format);
+        alignments_.resize(units_.size(), run.alignment);
+    }
+    normaliseParagraphs();
+}
+
 void TextStore::erase(std::size_t from, std::size_t count)
 {
     from = std::min(from, units_.size());

@@ -41,6 +41,9 @@ public:
     // Text inserted takes the formatting of the character before it (of the first character at the start, of the
     // defaults in an empty frame).
     void insert(std::size_t at, const std::string& text);
+    // Replaces the whole text by these runs, as a file holds them, in time linear in their length; each paragraph
+    // takes the alignment of its first run.
+    void assign(const std::vector<TextRun>& runs);
     void erase(std::size_t from, std::size_t count);
     void clear() { erase(0, units_.size()); }
     std::string slice(std::size_t from, std::size_t count) const;

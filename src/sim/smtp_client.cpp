@@ -8,12 +8,16 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <utility>
 
 namespace mkw::sim::mail {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 bool isHostName(std::string_view host)
 {
@@ -44,7 +48,7 @@ public:
     {
         if (!started_) {
             started_ = true;
-            windowStart_ = std::chrono::steady_clock::now();
+            windowStart_ = Clock::now();
         }
         const std::size_t bytes = std::min(room, remaining_.size());
         std::memcpy(buffer, remaining_.data(), bytes);
@@ -56,11 +60,10 @@ public:
     // while the message moves: before it, and once all of it is written, the wait is for a reply, which has its own
     // patience (a server may scan a message for minutes before it answers, and a slow link may take long to carry
     // what the sender's system took at once).
-    bool progress(curl_off_t written)
+    bool progress(curl_off_t written, Clock::time_point now)
     {
         written_ = written;
         if (!started_ || sent()) return true;
-        const auto now = std::chrono::steady_clock::now();
         if (now - windowStart_ < patience_.lowSpeedTime) return true;
         if (written - windowWritten_ < patience_.lowSpeedBytesPerSecond * patience_.lowSpeedTime.count()) {
             tooSlow_ = true;
@@ -91,25 +94,66 @@ private:
     const SmtpPatience& patience_;
     bool started_ = false;
     bool tooSlow_ = false;
-    std::chrono::steady_clock::time_point windowStart_;
+    Clock::time_point windowStart_;
     curl_off_t windowWritten_ = 0;
     curl_off_t written_ = 0;
 };
 
+// One delivery as it goes: the message, the conversation, and the waits the library does not keep itself. The
+// library bounds its connection phase as a whole, greeting and EHLO (and HELO) together; here the greeting alone has
+// the connection's patience, so that EHLO's reply has a reply's. The goodbye gets a short wait of its own.
+class Delivery {
+public:
+    Delivery(std::string_view message, const SmtpPatience& patience) : transfer(message, patience), patience_(patience)
+    {
+    }
+
+    Transfer transfer;
+    SmtpReplies replies;
+
+    void wrote(std::string_view bytes)
+    {
+        replies.wrote(bytes);
+        if (replies.quitting() && !goodbyeSince_) goodbyeSince_ = Clock::now();
+    }
+
+    // Called by the library while it works, at least about once a second; false ends the delivery.
+    bool progress(curl_off_t written)
+    {
+        const auto now = Clock::now();
+        if (!replies.greeted() && now - start_ >= patience_.connect) {
+            noGreeting_ = true;
+            return false;
+        }
+        if (goodbyeSince_ && now - *goodbyeSince_ >= patience_.goodbye) return false;
+        return transfer.progress(written, now);
+    }
+
+    bool noGreeting() const { return noGreeting_; }
+
+private:
+    const SmtpPatience& patience_;
+    const Clock::time_point start_ = Clock::now();
+    std::optional<Clock::time_point> goodbyeSince_;
+    bool noGreeting_ = false;
+};
+
 std::size_t supply(char* buffer, std::size_t size, std::size_t count, void* user)
 {
-    return static_cast<Transfer*>(user)->supply(buffer, size * count);
+    return static_cast<Delivery*>(user)->transfer.supply(buffer, size * count);
 }
 
 int watchProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t written)
 {
-    return static_cast<Transfer*>(user)->progress(written) ? 0 : 1;
+    return static_cast<Delivery*>(user)->progress(written) ? 0 : 1;
 }
 
-// Every reply the server sends passes here, as the library reads it.
-int readReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* user)
+// Every command the client sends and every reply the server sends passes here, as the library reads or writes it.
+int readConversation(CURL*, curl_infotype type, char* data, std::size_t size, void* user)
 {
-    if (type == CURLINFO_HEADER_IN) static_cast<SmtpReplies*>(user)->read(std::string_view(data, size));
+    auto& delivery = *static_cast<Delivery*>(user);
+    if (type == CURLINFO_HEADER_IN) delivery.replies.read(std::string_view(data, size));
+    if (type == CURLINFO_HEADER_OUT) delivery.wrote(std::string_view(data, size));
     return 0;
 }
 
@@ -122,13 +166,39 @@ std::string counted(long long count, const char* unit)
     return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
 }
 
+// The address of a "RCPT TO:<address>" command; empty for any other command.
+std::string recipientOf(std::string_view command)
+{
+    constexpr std::string_view kRcpt = "RCPT TO:<";
+    if (!command.starts_with(kRcpt) || !command.ends_with('>')) return {};
+    return std::string(command.substr(kRcpt.size(), command.size() - kRcpt.size() - 1));
+}
+
+// What the server said when its last reply refused: the recipient it refused by name, for good (500 on) or for the
+// time being.
+SmtpResult refusal(const SmtpReply& reply)
+{
+    const std::string recipient = recipientOf(reply.command);
+    if (recipient.empty()) return {false, "The server responded: " + reply.text, {}};
+    if (reply.code >= 500)
+        return {false, "The server refused the recipient " + recipient + ": " + reply.text, recipient};
+    return {false, "The server refused the recipient " + recipient + " for the time being: " + reply.text, {}};
+}
+
 // What failed, in the user's words, when the server refused nothing; empty when the library's own text says it best.
 // Once the whole message went, the server may have it even without a reply.
-std::string failure(CURLcode code, const Transfer& transfer, const SmtpPatience& patience)
+std::string failure(CURLcode code, const Delivery& delivery, const SmtpPatience& patience)
 {
+    const Transfer& transfer = delivery.transfer;
+    const SmtpReplies& replies = delivery.replies;
+    if (replies.last() && !replies.last()->wellFormed)
+        return "The server's reply does not follow the mail protocol (" + replies.last()->text + ")" +
+               (transfer.sent() ? " after the whole message was sent: the server may have received it." : ".");
     if (transfer.tooSlow())
         return "The message went out too slowly: less than " + counted(patience.lowSpeedBytesPerSecond, "byte") +
                " a second for " + counted(patience.lowSpeedTime.count(), "second") + ".";
+    if (delivery.noGreeting() || (code == CURLE_OPERATION_TIMEDOUT && !replies.greeted()))
+        return "The server did not greet within " + counted(patience.connect.count(), "second") + ".";
     const bool lost = code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING;
     if (lost && transfer.sent())
         return "The connection to the server was lost after the whole message was sent, before the server confirmed "
@@ -138,7 +208,28 @@ std::string failure(CURLcode code, const Transfer& transfer, const SmtpPatience&
     if (code == CURLE_OPERATION_TIMEDOUT && transfer.sent())
         return "The server did not confirm the message within " + counted(patience.reply.count(), "second") +
                " after the whole message was sent: the server may have received it.";
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return "The server did not reply" + (replies.awaited().empty() ? "" : " to " + replies.awaited()) + " within " +
+               counted(patience.reply.count(), "second") + ".";
     return {};
+}
+
+// Says goodbye on a connection the library left open, as it does after a delivery the server took: QUIT, and a short
+// wait for its reply, which changes nothing. The connection is then shut, so that the library's own goodbye, when the
+// handle goes, fails at once instead of waiting for its reply as long as any reply may take.
+void sayGoodbye(CURL* handle, std::chrono::seconds patience)
+{
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) return;
+    constexpr std::string_view kQuit = "QUIT\r\n";
+    if (::send(socket, kQuit.data(), kQuit.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(kQuit.size())) {
+        pollfd reply{socket, POLLIN, 0};
+        if (::poll(&reply, 1, static_cast<int>(std::chrono::milliseconds(patience).count())) > 0) {
+            char drained[512];
+            (void)!::recv(socket, drained, sizeof drained, MSG_DONTWAIT);
+        }
+    }
+    ::shutdown(socket, SHUT_RDWR);
 }
 
 std::string angled(const std::string& address)
@@ -168,48 +259,54 @@ std::string serverText(const SmtpServer& server)
 }
 
 SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
-                         std::string_view message, const SmtpPatience& patience)
+                         std::string_view message, const SmtpPatience& patience, const std::function<void()>& accepted)
 {
-    if (recipients.empty()) return {false, "The message has no recipients"};
+    if (recipients.empty()) return {false, "The message has no recipients", {}};
     const CurlHandle curl = newCurlHandle();
-    if (!curl) return {false, "The SMTP client could not be created"};
+    if (!curl) return {false, "The SMTP client could not be created", {}};
     std::unique_ptr<curl_slist, ListRelease> rcpt;
     for (const std::string& recipient : recipients) {
         curl_slist* longer = curl_slist_append(rcpt.get(), angled(recipient).c_str());
-        if (!longer) return {false, "Out of memory"};
+        if (!longer) return {false, "Out of memory", {}};
         rcpt.release();
         rcpt.reset(longer);
     }
     const std::string url = "smtp://" + serverText(server);
     const std::string mailFrom = angled(from);
-    Transfer transfer(message, patience);
-    SmtpReplies replies;
+    Delivery delivery(message, patience);
     char detail[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(patience.connect.count()));
+    // Only a bound behind the greeting's and each reply's own waits, which the delivery keeps.
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT,
+                     static_cast<long>((patience.connect + 2 * patience.reply).count()));
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(patience.reply.count()));
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, watchProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &delivery);
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, mailFrom.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, rcpt.get());
+    // One refused recipient ends the delivery: the message never reaches only some of them.
+    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 0L);
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, supply);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &delivery);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, readReplies);
-    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &replies);
-    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L); // the replies reach readReplies only so
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, readConversation);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &delivery);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L); // the conversation reaches readConversation only so
     const CURLcode code = curl_easy_perform(handle);
-    if (code == CURLE_OK) return {true, {}};
-    if (!replies.refusal().empty()) return {false, "The server responded: " + replies.refusal()};
-    if (std::string told = failure(code, transfer, patience); !told.empty()) return {false, std::move(told)};
-    return {false, detail[0] != '\0' ? detail : curl_easy_strerror(code)};
+    if (code == CURLE_OK && accepted) accepted();
+    sayGoodbye(handle, patience.goodbye);
+    if (code == CURLE_OK) return {true, {}, {}};
+    const auto& last = delivery.replies.last();
+    if (last && last->wellFormed && last->code >= 400) return refusal(*last);
+    if (std::string told = failure(code, delivery, patience); !told.empty()) return {false, std::move(told), {}};
+    return {false, detail[0] != '\0' ? detail : curl_easy_strerror(code), {}};
 }
 
 } // namespace mkw::sim::mail

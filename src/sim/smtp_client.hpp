@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,23 +26,35 @@ std::string serverText(const SmtpServer& server);
 // its time to accept, is delivered as long as something moves while the message goes, and each reply comes in time.
 struct SmtpPatience {
     std::chrono::seconds connect{60}; // for the connection and the server's greeting
-    std::chrono::seconds reply{600};  // for each reply; RFC 5321 has the client wait 10 minutes for the last one
+    // For each reply after the greeting, EHLO's too; RFC 5321 has the client wait 10 minutes for the longest, the one
+    // to the message's end.
+    std::chrono::seconds reply{600};
     // While the message's bytes go out, the delivery fails when fewer than this many went per second for
     // lowSpeedTime together. Once the last byte went, only the reply's wait counts: the server may scan the message,
     // or a slow link still carry what the sender's system took at once.
     long lowSpeedBytesPerSecond = 1;
     std::chrono::seconds lowSpeedTime{60};
+    // For the reply to the client's goodbye (QUIT), which changes nothing: the delivery was decided before it.
+    std::chrono::seconds goodbye{5};
 };
 
 struct SmtpResult {
     bool delivered = false;
-    // Why not, when not: "The server responded: " and the server's own reply when it refused, else what failed: a
-    // message that went too slowly, a connection lost before, while or after the message went (the server may then
-    // have received it), or what the library reports.
+    // Why not, when not: the server's own reply when it refused ("The server responded: " and the reply, or "The server
+    // refused the recipient ADDRESS: " and the reply), else what failed: a reply that broke the protocol, a reply
+    // that did not come in time, a message that went too slowly, a connection lost before, while or after the message
+    // went (the server may then have received it), or what the library reports.
     std::string error;
+    // The recipient the server refused for good (a reply from 500 on to its RCPT TO), which ended the delivery before
+    // the message went to anyone; empty otherwise.
+    std::string refusedRecipient;
 };
 
+// Delivers the message to every recipient or to none: one refused recipient ends the delivery before the message
+// goes. `accepted`, when given, runs as soon as the server took the message, before the client says goodbye, so that
+// a delivery can be recorded before anything else may stop the host; it must not raise.
 SmtpResult deliverBySmtp(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
-                         std::string_view message, const SmtpPatience& patience = {});
+                         std::string_view message, const SmtpPatience& patience = {},
+                         const std::function<void()>& accepted = {});
 
 } // namespace mkw::sim::mail

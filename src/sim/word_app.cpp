@@ -1,6 +1,7 @@
 #include "sim/word_app.hpp"
 
 #include "sim/host_packages.hpp"
+#include "sim/package_readers.hpp"
 
 namespace mkw::sim::word {
 
@@ -22,11 +23,22 @@ void Application::open(std::shared_ptr<Document> document)
 {
     document->file.beforeSave = [this, weak = std::weak_ptr<Document>(document)] { return save(weak.lock()); };
     document->file.extension = ".docx";
+    document->file.formatName = "Word Document";
+    document->file.properties = document->builtIn;
     document->file.write = [weak = std::weak_ptr<Document>(document)](const std::filesystem::path& file) {
         if (auto saved = weak.lock()) writePackageFile(file, wordDocumentPackage(*saved));
     };
     documents_.push_back(document);
     active_ = std::move(document);
+}
+
+std::shared_ptr<Document> Application::openFile(const std::filesystem::path& file)
+{
+    auto document = std::make_shared<Document>(file.filename().string());
+    readPackageFile(file, [&](OoxmlPackage& package) { return readWordPackage(package, *document); });
+    open(document);
+    document->file.takeFile(file);
+    return document;
 }
 
 bool Application::save(const std::shared_ptr<Document>& document)

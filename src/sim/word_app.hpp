@@ -20,6 +20,10 @@ public:
     std::shared_ptr<Document> newDocument(std::string name);
     // Opens a document made elsewhere (by a test, a scenario) as the active one; raises no event.
     void open(std::shared_ptr<Document> document);
+    // Opens a document from its package file as the active one, as a user opens a saved file: the file is the
+    // document's, which counts as saved; raises no event the add-in handles. Raises ComError, opening nothing, for a
+    // file that cannot be read as a document of the word processor (package_readers.hpp).
+    std::shared_ptr<Document> openFile(const std::filesystem::path& file);
     // Raise the before-events; true when the action went ahead.
     bool save(const std::shared_ptr<Document>& document);
     bool print(const std::shared_ptr<Document>& document);

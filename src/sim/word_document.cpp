@@ -186,6 +186,11 @@ std::vector<std::shared_ptr<Story>> Document::stories() const
     return out;
 }
 
+bool Document::holds(const Story& story) const
+{
+    return story.document() == state_;
+}
+
 std::shared_ptr<wd::Sections> Document::Sections()
 {
     return std::make_shared<SectionsImpl>(shared_from_this());
@@ -193,7 +198,7 @@ std::shared_ptr<wd::Sections> Document::Sections()
 
 std::shared_ptr<wd::ContentControls> Document::ContentControls()
 {
-    return std::make_shared<ContentControlsImpl>(stories(), nullptr, nullptr);
+    return std::make_shared<ContentControlsImpl>(shared_from_this());
 }
 
 std::shared_ptr<wd::Variables> Document::Variables()

@@ -68,6 +68,8 @@ public:
         std::array<std::shared_ptr<Story>, 3> footers;
     };
     std::vector<std::shared_ptr<Story>> stories() const;
+    // Whether the story is one of this document's.
+    bool holds(const Story& story) const;
     const std::vector<SectionStories>& sections() const { return sections_; }
 
 private:

@@ -99,21 +99,24 @@ private:
     std::shared_ptr<ControlState> state_;
 };
 
-// The controls of some stories (a document's), or of one story within a span (a range's).
+// The controls of a document's stories, or of one story within a span (a range's). A document's collection lists its
+// stories only when its members are asked for, so that adding a control through it costs the same in a document of
+// any size.
 class ContentControlsImpl : public wd::ContentControls {
 public:
-    ContentControlsImpl(std::vector<std::shared_ptr<Story>> stories, std::shared_ptr<Story> story,
-                        std::shared_ptr<Span> within);
+    explicit ContentControlsImpl(std::shared_ptr<Document> document);
+    ContentControlsImpl(std::shared_ptr<Story> story, std::shared_ptr<Span> within);
     int Count() const override;
     std::shared_ptr<wd::ContentControl> Item(int index) override;
     std::shared_ptr<wd::ContentControl> Add(int type, const std::shared_ptr<wd::Range>& range) override;
 
 private:
     using Listed = std::vector<std::pair<std::shared_ptr<Story>, std::shared_ptr<ControlState>>>;
+    std::vector<std::shared_ptr<Story>> stories() const;
     // The controls as last listed, listed again only once a story or the span has changed.
     const Listed& list() const;
-    std::vector<std::uint64_t> listingKey() const;
-    std::vector<std::shared_ptr<Story>> stories_;
+    std::vector<std::uint64_t> listingKey(const std::vector<std::shared_ptr<Story>>& stories) const;
+    std::shared_ptr<Document> document_;
     std::shared_ptr<Story> story_;
     std::shared_ptr<Span> within_;
     mutable Listed listed_;

@@ -1,8 +1,8 @@
 // The word processor's package (.docx).
 #include "sim/host_packages.hpp"
+#include "sim/ooxml_properties.hpp"
 #include "sim/word_document.hpp"
-
-#include <cstdio>
+#include "sim/word_story_xml.hpp"
 
 namespace mkw::sim {
 
@@ -13,65 +13,6 @@ constexpr const char* kNamespaces = "xmlns:w=\"http://schemas.openxmlformats.org
 constexpr const char* kContentTypes = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 // wdHeaderFooterIndex 1 to 3 by the section property's reference types.
 constexpr const char* kReferenceTypes[] = {"default", "first", "even"};
-constexpr const char* kAlignments[] = {"left", "center", "right", "both"};
-
-std::string attributeValue(const std::string& name, const std::string& value)
-{
-    return " " + name + "=\"" + xmlText(value) + "\"";
-}
-
-std::string runProperties(const CharFormat& format)
-{
-    std::string xml = "<w:rPr><w:rFonts" + attributeValue("w:ascii", format.font) +
-                      attributeValue("w:hAnsi", format.font) + attributeValue("w:cs", format.font) + "/>";
-    if (format.bold) xml += "<w:b/>";
-    if (format.italic) xml += "<w:i/>";
-    if (format.strike) xml += "<w:strike/>";
-    if (format.color != 0) {
-        char hex[7];
-        std::snprintf(hex, sizeof hex, "%02X%02X%02X", format.color & 0xFF, format.color >> 8 & 0xFF,
-                      format.color >> 16 & 0xFF);
-        xml += std::string("<w:color w:val=\"") + hex + "\"/>";
-    }
-    xml += "<w:sz w:val=\"" + std::to_string(format.halfPoints) + "\"/>";
-    if (format.underline) xml += "<w:u w:val=\"single\"/>";
-    return xml + "</w:rPr>";
-}
-
-// A run's text; tabs and line breaks (vertical tab) are elements of their own.
-std::string runContent(const std::string& text)
-{
-    std::string xml;
-    std::string pending;
-    const auto flush = [&] {
-        if (!pending.empty()) xml += "<w:t xml:space=\"preserve\">" + xmlText(pending) + "</w:t>";
-        pending.clear();
-    };
-    for (char c : text) {
-        if (c == '\t' || c == '\v') {
-            flush();
-            xml += c == '\t' ? "<w:tab/>" : "<w:br/>";
-        } else {
-            pending += c;
-        }
-    }
-    flush();
-    return xml;
-}
-
-std::string paragraphsXml(const std::vector<RichParagraph>& paragraphs)
-{
-    std::string xml;
-    for (const RichParagraph& paragraph : paragraphs) {
-        xml += "<w:p>";
-        if (paragraph.alignment > 0 && paragraph.alignment <= 3)
-            xml += std::string("<w:pPr><w:jc w:val=\"") + kAlignments[paragraph.alignment] + "\"/></w:pPr>";
-        for (const RichRun& run : paragraph.runs)
-            xml += "<w:r>" + runProperties(run.format) + runContent(run.text) + "</w:r>";
-        xml += "</w:p>";
-    }
-    return xml;
-}
 
 // The parts and relationships of the headers and footers, and each section's properties referring to them.
 struct Sections {
@@ -93,7 +34,7 @@ Sections sectionsOf(const word::Document& document)
                 const std::string root = header ? "w:hdr" : "w:ftr";
                 sections.parts.push_back({"word/" + part, kContentTypes + kind + "+xml",
                                           kXmlDeclaration + ("<" + root + " ") + kNamespaces + ">" +
-                                              paragraphsXml(set[i]->rich()) + "</" + root + ">"});
+                                              word::storyXml(*set[i]) + "</" + root + ">"});
                 sections.relationships.push_back({kind, part});
                 properties += "<w:" + kind + "Reference w:type=\"" + kReferenceTypes[i] + "\" r:id=\"rId" +
                               std::to_string(sections.relationships.size() + 1) + "\"/>";
@@ -110,7 +51,7 @@ std::string settingsXml(const word::Document& document)
     if (!document.variables().empty()) {
         xml += "<w:docVars>";
         for (const auto& [name, value] : document.variables())
-            xml += "<w:docVar" + attributeValue("w:name", name) + attributeValue("w:val", value) + "/>";
+            xml += "<w:docVar w:name=\"" + xmlText(name) + "\" w:val=\"" + xmlText(value) + "\"/>";
         xml += "</w:docVars>";
     }
     return xml + "</w:settings>";
@@ -122,7 +63,7 @@ std::string settingsXml(const word::Document& document)
 std::vector<PackagePart> wordDocumentPackage(word::Document& document)
 {
     Sections sections = sectionsOf(document);
-    std::string body = paragraphsXml(document.mainStory().rich());
+    std::string body = word::storyXml(document.mainStory());
     for (std::size_t i = 0; i + 1 < sections.properties.size(); ++i)
         body += "<w:p><w:pPr>" + sections.properties[i] + "</w:pPr></w:p>";
     if (!sections.properties.empty()) body += sections.properties.back();
@@ -130,13 +71,15 @@ std::vector<PackagePart> wordDocumentPackage(word::Document& document)
     std::vector<Relationship> relationships{{"settings", "settings.xml"}};
     relationships.insert(relationships.end(), sections.relationships.begin(), sections.relationships.end());
     std::vector<PackagePart> parts{
-        packageRelationships("word/document.xml", false),
+        packageRelationships("word/document.xml", true, false),
         {"word/document.xml", kContentTypes + std::string("document.main+xml"),
          kXmlDeclaration + std::string("<w:document ") + kNamespaces + "><w:body>" + body + "</w:body></w:document>"},
         {"word/_rels/document.xml.rels", "", relationshipsXml(relationships)},
         {"word/settings.xml", kContentTypes + std::string("settings+xml"), settingsXml(document)},
     };
     parts.insert(parts.end(), sections.parts.begin(), sections.parts.end());
+    for (PackagePart& part : builtInPropertiesParts(*document.builtIn))
+        parts.push_back(std::move(part));
     return parts;
 }
 

@@ -48,7 +48,7 @@ void RangeImpl::SetText(const std::string& text)
 
 std::shared_ptr<wd::ContentControls> RangeImpl::ContentControls()
 {
-    return std::make_shared<ContentControlsImpl>(std::vector<std::shared_ptr<Story>>{story_}, story_, span_);
+    return std::make_shared<ContentControlsImpl>(story_, span_);
 }
 
 std::shared_ptr<wd::ParagraphFormat> RangeImpl::ParagraphFormat()
@@ -160,16 +160,22 @@ std::shared_ptr<wd::Range> ContentControlImpl::Range()
     return makeRange(story_, s.start, s.end, state_);
 }
 
-ContentControlsImpl::ContentControlsImpl(std::vector<std::shared_ptr<Story>> stories, std::shared_ptr<Story> story,
-                                         std::shared_ptr<Span> within)
-    : stories_(std::move(stories)), story_(std::move(story)), within_(std::move(within))
+ContentControlsImpl::ContentControlsImpl(std::shared_ptr<Document> document) : document_(std::move(document)) {}
+
+ContentControlsImpl::ContentControlsImpl(std::shared_ptr<Story> story, std::shared_ptr<Span> within)
+    : story_(std::move(story)), within_(std::move(within))
 {
 }
 
-std::vector<std::uint64_t> ContentControlsImpl::listingKey() const
+std::vector<std::shared_ptr<Story>> ContentControlsImpl::stories() const
+{
+    return document_ ? document_->stories() : std::vector<std::shared_ptr<Story>>{story_};
+}
+
+std::vector<std::uint64_t> ContentControlsImpl::listingKey(const std::vector<std::shared_ptr<Story>>& stories) const
 {
     std::vector<std::uint64_t> key;
-    for (const auto& story : stories_)
+    for (const auto& story : stories)
         key.push_back(story->edits());
     if (within_) {
         key.push_back(static_cast<std::uint64_t>(within_->start));
@@ -180,10 +186,11 @@ std::vector<std::uint64_t> ContentControlsImpl::listingKey() const
 
 const ContentControlsImpl::Listed& ContentControlsImpl::list() const
 {
-    auto key = listingKey();
+    const auto all = stories();
+    auto key = listingKey(all);
     if (listedAt_ == key) return listed_;
     listed_.clear();
-    for (const auto& story : stories_) {
+    for (const auto& story : all) {
         for (const auto& c : story->controls()) {
             if (within_ && (c->start < within_->start || c->end > within_->end)) continue;
             listed_.emplace_back(story, c);
@@ -219,8 +226,8 @@ std::shared_ptr<wd::ContentControl> ContentControlsImpl::Add(int type, const std
         story = impl->story();
         span = impl->span();
     }
-    if (!story || !span || std::find(stories_.begin(), stories_.end(), story) == stories_.end())
-        refuse("The range is not part of this document.");
+    const bool ours = document_ ? story && document_->holds(*story) : story == story_;
+    if (!ours || !span) refuse("The range is not part of this document.");
     auto state = story->addControl(type, span->start, span->end);
     return std::make_shared<ContentControlImpl>(story, state);
 }

@@ -279,6 +279,18 @@ void Story::setRich(const std::vector<RichParagraph>& paragraphs)
     replaceAll(std::move(cells));
 }
 
+void Story::setRich(const std::vector<RichParagraph>& paragraphs, std::vector<ControlState> controls)
+{
+    setRich(paragraphs);
+    for (ControlState& control : controls) {
+        control.start = std::clamp(control.start, 0, length() - 1);
+        control.end = std::clamp(control.end, control.start, length());
+        keepLastMarkOutside(control);
+        controls_.push_back(std::make_shared<ControlState>(std::move(control)));
+    }
+    sortControls();
+}
+
 void Story::setText(std::string_view text)
 {
     checkEditable();

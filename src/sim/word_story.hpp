@@ -72,6 +72,8 @@ public:
     explicit Story(std::shared_ptr<DocumentState> document);
 
     int length() const { return static_cast<int>(cells_.size()); }
+    // What the stories of its document share.
+    const std::shared_ptr<DocumentState>& document() const { return document_; }
     // Counts the edits of the story's characters and controls, so that a collection handed out can tell whether what
     // it listed still stands.
     std::uint64_t edits() const { return edits_; }
@@ -94,6 +96,10 @@ public:
     // LF) each end a paragraph.
     void setRich(const std::vector<RichParagraph>& paragraphs);
     void setText(std::string_view text);
+    // Replace the whole story by these paragraphs and these content controls over the cells they make, as a file
+    // holds them: each control clamped to the story, the mark that closes its last paragraph put outside its content
+    // as addControl puts it, in time linear in the story and the controls.
+    void setRich(const std::vector<RichParagraph>& paragraphs, std::vector<ControlState> controls);
 
     // The paragraphs that [start, end) touches; an empty span touches the paragraph it stands in.
     std::vector<ParagraphSpan> paragraphs(int start, int end) const;

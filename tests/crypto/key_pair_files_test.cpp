@@ -3,10 +3,12 @@
 #include "crypto/ecc_certificate_secret.hpp"
 #include "crypto/key_pair_files.hpp"
 
-#include "json/temporary_file.hpp"
-#include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace mkw {
 namespace {
@@ -69,30 +71,50 @@ TEST(KeyPairFiles, AnEndedReplacementIsSettledToOnePairWhole)
     }
 }
 
-// Settling takes only files of the user's own under the pending names, never through a link; and nothing while
-// another process holds the folder (here: a temporary file being written in it).
+// Holds a file's lock, as the process writing it does, while the object lives.
+class HeldFile {
+public:
+    explicit HeldFile(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot hold " + file.string());
+    }
+    ~HeldFile() { ::close(fd_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int fd_;
+};
+
+// Settling takes only the pending files a replacement left, of the user's own and held by nobody: an address whose
+// pending file is a link, or is still held by its writer, is left as it is, and no link is followed.
 TEST(KeyPairFiles, SettlingTouchesOnlyWhatAReplacementLeft)
 {
     test::TempFolder folder, outside;
     test::WriteFileText(outside / "elsewhere", "not a key");
     test::WriteFileText(folder / (kAddress + ".private"), "old private");
     test::WriteFileText(folder / (kAddress + ".public"), "old public");
-    fs::create_symlink(outside / "elsewhere", folder / kPendingPublic);
     test::WriteFileText(folder / kPendingPrivate, "new private");
+    fs::create_symlink(outside / "elsewhere", folder / kPendingPublic);
     test::WriteFileText(folder / ".mkw-pending-other", "a file of the user's");
     const auto before = FilesOf(folder.path());
+    FinishKeyPairReplacements(folder.path());
+    EXPECT_EQ(FilesOf(folder.path()), before);
+    EXPECT_EQ(test::ReadFileText(outside / "elsewhere"), "not a key");
+
+    fs::remove(folder / kPendingPublic);
+    test::WriteFileText(folder / kPendingPublic, "new public");
+    const auto committed = FilesOf(folder.path());
     {
-        json::TemporaryFile writing(folder.path());
+        const HeldFile writing(folder / kPendingPrivate);
         FinishKeyPairReplacements(folder.path());
-        std::map<std::string, std::string> held = FilesOf(folder.path());
-        held.erase(writing.path().filename().string());
-        EXPECT_EQ(held, before);
+        EXPECT_EQ(FilesOf(folder.path()), committed);
     }
     FinishKeyPairReplacements(folder.path());
-    auto after = before;
-    after.erase(kPendingPrivate);
-    EXPECT_EQ(FilesOf(folder.path()), after);
-    EXPECT_EQ(test::ReadFileText(outside / "elsewhere"), "not a key");
+    EXPECT_EQ(FilesOf(folder.path()),
+              (std::map<std::string, std::string>{{kAddress + ".private", "new private"},
+                                                  {kAddress + ".public", "new public"},
+                                                  {".mkw-pending-other", "a file of the user's"}}));
 }
 
 // A replacement another process left pending, and still holds, is not overtaken: the new pair is refused and the
@@ -102,7 +124,7 @@ TEST(KeyPairFiles, AReplacementStillPendingIsNotOvertaken)
     test::TempFolder folder;
     test::WriteFileText(folder / (kAddress + ".private"), "old private");
     test::WriteFileText(folder / kPendingPublic, "their new public");
-    json::TemporaryFile theirs(folder.path());
+    const HeldFile theirs(folder / kPendingPublic);
     const auto before = FilesOf(folder.path());
     EXPECT_FALSE(ReplaceKeyPairFiles(folder.path(), kAddress, "new private", "new public"));
     EXPECT_EQ(FilesOf(folder.path()), before);

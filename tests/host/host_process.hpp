@@ -1,6 +1,5 @@
 #pragma once
-// The host program run as a process of its own that a test can hold at a known step and end there, as a host is
-// killed: by a signal, or by the kernel at a write beyond a file size limit.
+// The host program run as a process of its own, which a test can end at a known point.
 
 #include <fcntl.h>
 #include <filesystem>
@@ -13,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+namespace mkw::test {
+
 // Variables set for the program alone, as (name, value).
 using HostEnvironment = std::vector<std::pair<std::string, std::string>>;
 
-// A markwarden-host run on a profile of its own, as a process the test can end. With a file size limit, the kernel
+// A markwarden-host run on a profile, as a process the test can end. With a file size limit, the kernel
 // ends it at its first write that would make a file larger (SIGXFSZ, which it does not handle): at once, as SIGKILL
 // does, in the middle of writing that file.
 class HostProcess {
@@ -91,3 +92,5 @@ private:
     int writer_ = -1;
     bool ended_ = false;
 };
+
+} // namespace mkw::test

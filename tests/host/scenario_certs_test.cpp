@@ -10,6 +10,8 @@
 namespace {
 
 using namespace mkw::host;
+using mkw::test::HostEnvironment;
+using mkw::test::HostProcess;
 namespace fs = std::filesystem;
 
 using ScenarioCerts = HostTest;

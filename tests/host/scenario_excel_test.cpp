@@ -28,6 +28,7 @@ TEST_F(ScenarioExcel, NewWorkbooksAreMarkedAndEditingACellHoldsTheMarkingBack)
     int failures = play(R"(advance 1s
 new-document Book1
 new-sheet Budget
+answer file "%DOCUMENTS%/Book1"
 save
 expect result saved
 show workbook
@@ -50,7 +51,7 @@ expect messages 0
     ASSERT_EQ(properties.size(), 2u);
     EXPECT_EQ(properties[0].field("name"), "X-Markwarden-Marking");
     EXPECT_NE(properties[0].field("value").find(R"("app": "Excel")"), std::string::npos);
-    EXPECT_EQ(machine.transcript().entries("workbook")[0].field("workbook"), "Book1");
+    EXPECT_EQ(machine.transcript().entries("workbook")[0].field("workbook"), "Book1.xlsx"); // saved as the user chose
 }
 
 TEST_F(ScenarioExcel, AnUnmarkedWorkbookIsNotSavedWhenMarkingIsEnforced)

@@ -79,7 +79,7 @@ attachments
 TEST_F(MailScenario, AnUndeliveredMailIsShownAndWaitsInTheOutboxUntilASendReceiveDeliversIt)
 {
     mkw::test::TempFolder folder;
-    mkw::test::SmtpPeer refusing(folder / "refusing", mkw::test::SmtpPeer::Behaviour::reject);
+    mkw::test::SmtpPeer refusing(folder / "refusing", mkw::test::SmtpPeer::Behaviour::refuse);
     mkw::test::SmtpPeer accepting(folder / "accepting");
     ScenarioRunner runner(machine, library);
     const int failures = runner.run(parseScenario(R"(
@@ -91,7 +91,7 @@ to nobody@example.org
 answer message OK
 send
 expect result undelivered
-expect message "Task 'user@example.org - Sending' reported error: 'Cannot send the message. The server responded: 550 5.1.1 No such mailbox here'"
+expect message "Task 'user@example.org - Sending' reported error: 'Cannot send the message. The server responded: 554 5.7.1 Message refused: the content is not accepted'"
 expect folder Outbox 1
 expect folder Sent 0
 show sent
@@ -111,7 +111,7 @@ show sent
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].field("delivery"), "failed");
     EXPECT_EQ(sent[0].field("folder"), "Outbox");
-    EXPECT_EQ(sent[0].field("error"), "The server responded: 550 5.1.1 No such mailbox here");
+    EXPECT_EQ(sent[0].field("error"), "The server responded: 554 5.7.1 Message refused: the content is not accepted");
     EXPECT_EQ(sent[1].field("delivery"), "delivered");
     EXPECT_EQ(sent[1].field("folder"), "Sent");
     const auto listed = transcript.entries("folder-mail");
@@ -166,6 +166,72 @@ show folder Sent
         ASSERT_TRUE(received);
         EXPECT_NE(received->bytes.find("Subject: " + subjects[i] + "\r\n"), std::string::npos);
     }
+}
+
+// A recipient the server refuses for good: the mail, which passed the add-in's checks, goes to nobody and stays in
+// its window as it was, and corrected it leaves. A mail that waited in the Outbox (its recipient was only deferred)
+// opens again at Send/Receive when the server refuses it for good; the add-in prepares it as any mail with text, and
+// corrected it leaves with its marking. Each leaves once, to the corrected recipients.
+TEST_F(MailScenario, AMailWhoseRecipientTheServerRefusesIsCorrectedInAWindowAndLeavesOnce)
+{
+    using Behaviour = mkw::test::SmtpPeer::Behaviour;
+    mkw::test::TempFolder folder;
+    mkw::test::SmtpPeer rejecting(folder / "rejecting", Behaviour::rejectUnknown);
+    mkw::test::SmtpPeer deferring(folder / "deferring", Behaviour::deferUnknown);
+    const std::string useRejecting = "smtp 127.0.0.1:" + std::to_string(rejecting.server().port) + "\n";
+    const std::string useDeferring = "smtp 127.0.0.1:" + std::to_string(deferring.server().port) + "\n";
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(kOutlookStarted + useRejecting + R"(
+new-mail Mistyped "Dear all"
+advance 1100ms
+to bob@example.org unknown@example.org
+answer message OK
+send
+expect result failed
+expect message "The server refused the recipient unknown@example.org: 550 5.1.1 No such mailbox here' The message went to nobody"
+expect subject Mistyped
+expect folder Outbox 1
+remove-recipient unknown@example.org
+send
+expect result sent
+expect folder Outbox 0
+)" + useDeferring + R"(
+new-mail Waiting "Dear all"
+advance 1100ms
+to carol@example.org unknown@example.org
+answer message OK
+send
+expect result undelivered
+expect message "The server refused the recipient unknown@example.org for the time being: 450"
+)" + useRejecting + R"(
+answer message OK
+send-outbox
+expect result undelivered
+expect subject Waiting
+expect folder Outbox 1
+advance 1100ms
+remove-recipient unknown@example.org
+send
+expect result sent
+expect folder Outbox 0
+expect folder Sent 2
+)"));
+    EXPECT_EQ(failures, 0) << failed(machine);
+    EXPECT_EQ(machine.transcript().entries("mail-reopened").size(), 1u);
+    ASSERT_EQ(rejecting.kept(), 2u);
+    const struct {
+        const char* subject;
+        const char* recipient;
+    } left[] = {{"Mistyped", "bob@example.org"}, {"Waiting", "carol@example.org"}};
+    for (int n = 1; n <= 2; ++n) {
+        const auto received = rejecting.waitFor(n);
+        const auto read = mkw::sim::mail::readMail(received->bytes);
+        ASSERT_TRUE(read.mail) << read.problem;
+        EXPECT_NE(read.mail->subject.find(left[n - 1].subject), std::string::npos) << read.mail->subject;
+        EXPECT_EQ(received->rcptTos, std::vector<std::string>{left[n - 1].recipient});
+        EXPECT_TRUE(read.mail->header("X-Markwarden-Marking")) << "the add-in marked it";
+    }
+    EXPECT_EQ(deferring.kept(), 0u);
 }
 
 TEST_F(MailScenario, CommandsThatCannotRunStopTheScenario)

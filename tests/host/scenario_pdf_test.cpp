@@ -200,4 +200,87 @@ TEST_F(ScenarioPdf, SaveAsRefusesANameOfAnotherFormat)
     }
 }
 
+// A name with dots is saved as the office programs save it, with the host's extension after it: by Save As, and by
+// the Save As dialog of the presentation's export, whose PDF then takes the file's name.
+TEST_F(ScenarioPdf, ANameWithDotsIsSavedWithTheHostsExtension)
+{
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+start word
+advance 600ms
+new-document Minutes
+save-as "%DOCUMENTS%/Minutes 2024.03.05"
+expect result saved
+quit
+start powerpoint
+advance 600ms
+new-document Deck
+new-slide
+advance 100ms
+answer file "%DOCUMENTS%/Q3 v1.2"
+click PowerPoint.Markwarden.PdfExport.Menu.Item1
+expect messages 0
+quit
+)"));
+    EXPECT_EQ(failures, 0) << failed(machine);
+    const auto documents = *machine.profile().folderPath(mkw::platform::CSIDL_PERSONAL);
+    for (const char* name : {"Minutes 2024.03.05.docx", "Q3 v1.2.pptx", "Q3 v1.2.pdf"})
+        EXPECT_TRUE(std::filesystem::exists(documents / name)) << name;
+}
+
+// The user's Save of a document never saved asks for its file in the host's Save As dialog, as the office programs
+// do: a name chosen is saved as Save As saves it; a dialog cancelled saves nothing, and the result says so.
+TEST_F(ScenarioPdf, SavingADocumentNeverSavedAsksForItsFile)
+{
+    ScenarioRunner runner(machine, library);
+    const int failures = runner.run(parseScenario(R"(
+start word
+new-document Report
+answer file cancel
+save
+expect result cancelled
+answer file "%DOCUMENTS%/Report 1.0"
+save
+expect result saved
+save
+expect result saved
+quit
+)"));
+    EXPECT_EQ(failures, 0) << failed(machine);
+    const auto dialogs = machine.transcript().entries("file-dialog");
+    ASSERT_EQ(dialogs.size(), 2u); // the second save writes the file the first chose
+    EXPECT_EQ(dialogs[0].field("title"), "Save As");
+    EXPECT_EQ(dialogs[0].field("folder"), machine.profile().folderPath(mkw::platform::CSIDL_PERSONAL)->string());
+    const auto documents = *machine.profile().folderPath(mkw::platform::CSIDL_PERSONAL);
+    EXPECT_TRUE(std::filesystem::exists(documents / "Report 1.0.docx"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(documents), std::filesystem::directory_iterator()), 1);
+}
+
+// The properties the user set reach the exported PDF, as the export asks to include them, and the saved package: in
+// the word processor and the spreadsheet alike.
+TEST_F(ScenarioPdf, TheDocumentsPropertiesReachTheExportedPdf)
+{
+    mkw::test::TempFolder dir;
+    const std::string folder = dir.path().string();
+    ScenarioRunner runner(machine, library);
+    std::string scenario = R"(
+registry set HKLM "SOFTWARE\MARK_WARDEN" ConfigFile string ")" MKW_SOURCE_DIR R"(/examples/markwarden.json"
+register
+)";
+    for (const auto& [host, click] : {std::pair{"word", "Word"}, std::pair{"excel", "Excel"}})
+        scenario += std::string("start ") + host +
+                    "\nadvance 600ms\nnew-document Report\nproperty set Title \"Q3 plan\"\n" +
+                    "property set Company \"Example AG\"\nsave-as \"" + folder + "/" + host + "\"\nclick " + click +
+                    ".Markwarden.PdfExport\nquit\n";
+    EXPECT_EQ(runner.run(parseScenario(scenario)), 0) << failed(machine);
+    for (const char* pdf : {"word.pdf", "excel.pdf"}) {
+        SCOPED_TRACE(pdf);
+        const std::string info = "\n" + mkw::test::run("pdfinfo -custom " + mkw::test::quoted(dir / pdf));
+        EXPECT_NE(info.find("\nTitle:           Q3 plan\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("\nCompany:         Example AG\n"), std::string::npos) << info;
+    }
+}
+
 } // namespace

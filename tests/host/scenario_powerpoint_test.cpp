@@ -24,6 +24,7 @@ advance 100ms
 select-slides 2
 answer form RelForm close
 click "Stand. Class"
+answer file "%DOCUMENTS%/Deck"
 save
 expect result saved
 print

@@ -5,6 +5,7 @@
 #include "host_fixture.hpp"
 #include "host_process.hpp"
 
+#include "json/unique_name.hpp"
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,6 +23,7 @@ using namespace mkw::host;
 namespace fs = std::filesystem;
 
 using SealboxScenario = HostTest;
+using mkw::test::HostProcess;
 
 // Makes the user's own certificate in the profile, as the user does from the Seal Box menu.
 std::string generateCertificate(const std::string& address)
@@ -291,8 +293,9 @@ std::vector<std::string> leftoversIn(const fs::path& profile)
     for (auto it = fs::recursive_directory_iterator(profile); it != fs::recursive_directory_iterator(); ++it) {
         const std::string name = it->path().filename().string();
         const bool working = std::any_of(
-            std::begin(workingFolderPrefixes), std::end(workingFolderPrefixes),
-            [&](const std::string& prefix) { return name.size() == prefix.size() + 6 && name.starts_with(prefix); });
+            std::begin(workingFolderPrefixes), std::end(workingFolderPrefixes), [&](const std::string& prefix) {
+                return name.starts_with(prefix) && mkw::json::is_unique_part(name.substr(prefix.size()));
+            });
         if (name.starts_with(".") || working) found.push_back(fs::relative(it->path(), profile).string());
     }
     return found;
@@ -383,20 +386,32 @@ std::map<std::string, std::string> treeOf(const fs::path& folder)
 TEST_F(SealboxScenario, SymbolicLinksInPlaceOfWorkingFoldersAreNeverFollowed)
 {
     mkw::test::TempFolder outside;
+    // Working folders as a killed operation leaves them, of the current form and of the earlier one.
+    const std::string leftNames[] = {"op-" + mkw::json::unique_part(), "op-Kill3d"};
     for (const char* target : {"temp", "copies", "marking"}) {
-        fs::create_directories(outside / target / "op-Kill3d");
-        mkw::test::writeFile(outside / target / "op-Kill3d" / ".lock", "");
-        mkw::test::writeFile(outside / target / "op-Kill3d" / "copy.docx", "classified");
+        for (const std::string& left : leftNames) {
+            fs::create_directories(outside / target / left);
+            mkw::test::writeFile(outside / target / left / ".lock", "");
+            mkw::test::writeFile(outside / target / left / "copy.docx", "classified");
+        }
         fs::permissions(outside / target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                               fs::perms::others_read | fs::perms::others_exec);
     }
     const fs::path secret = outside.write("secret.txt", "not the program's");
     const fs::path appData = *machine.profile().folderPath(mkw::platform::CSIDL_APPDATA);
-    fs::create_directory_symlink(outside / "temp", appData / "mkw_temp");
-    fs::create_directory_symlink(outside / "copies", appData / "Markwarden_TempData.L1nk3d");
-    fs::create_directory_symlink(outside / "copies", appData / ".Markwarden_TempData.L1nk3d");
-    fs::create_directory_symlink(outside / "marking", appData / "MarkwardenTmp.L1nk3d");
-    fs::create_symlink(secret, appData / ".mkw-tmp-L1nk3d");
+    const std::string unique = mkw::json::unique_part();
+    const std::pair<const char*, std::string> links[] = {
+        {"temp", "mkw_temp"},
+        {"copies", "Markwarden_TempData." + unique},
+        {"copies", "Markwarden_TempData.L1nk3d"},
+        {"copies", ".Markwarden_TempData.L1nk3d"},
+        {"marking", "MarkwardenTmp." + unique},
+        {"marking", "MarkwardenTmp.L1nk3d"},
+    };
+    for (const auto& [target, link] : links)
+        fs::create_directory_symlink(outside / target, appData / link);
+    for (const std::string& link : {".mkw-tmp-" + unique, std::string(".mkw-tmp-L1nk3d")})
+        fs::create_symlink(secret, appData / link);
     const auto before = treeOf(outside.path());
 
     ScenarioRunner runner(machine, library);
@@ -420,8 +435,9 @@ quit
 )"));
     EXPECT_EQ(failed(machine), "");
     EXPECT_EQ(treeOf(outside.path()), before);
-    for (const char* link : {"mkw_temp", "Markwarden_TempData.L1nk3d", ".Markwarden_TempData.L1nk3d",
-                             "MarkwardenTmp.L1nk3d", ".mkw-tmp-L1nk3d"})
+    for (const auto& [target, link] : links)
+        EXPECT_TRUE(fs::is_symlink(appData / link)) << link;
+    for (const std::string& link : {".mkw-tmp-" + unique, std::string(".mkw-tmp-L1nk3d")})
         EXPECT_TRUE(fs::is_symlink(appData / link)) << link;
 }
 

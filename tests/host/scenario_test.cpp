@@ -65,6 +65,7 @@ advance 1s
 expect registry HKCU "Software\Microsoft\Office\15.0\Outlook\Message" disablereadingpanecompose 1
 expect absent HKCU "Software\Microsoft\Office\16.0\Outlook\Message"
 new-document Doc1
+answer file "%DOCUMENTS%/Doc1"
 save
 expect result saved
 expect messages 0

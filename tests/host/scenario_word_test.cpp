@@ -22,6 +22,7 @@ show document
 advance 1s
 new-document Report
 show document
+answer file "%DOCUMENTS%/Report"
 save
 expect result saved
 quit

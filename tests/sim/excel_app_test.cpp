@@ -40,7 +40,8 @@ TEST(ExcelApp, ASheetNameIsTakenOncePerWorkbookWhateverItsLetterCase)
     auto book = app.newWorkbook("Book1");
     app.newSheet(book, "Costs");
     app.newChartSheet(book, "Chart");
-    for (const char* name : {"Sheet1", "Costs", "COSTS", "chart"}) {
+    app.newSheet(book, "\xC3\x84pfel"); // Äpfel
+    for (const char* name : {"Sheet1", "Costs", "COSTS", "chart", "\xC3\xA4pfel", "\xC3\x84PFEL"}) {
         SCOPED_TRACE(name);
         for (const bool chart : {false, true}) {
             try {
@@ -51,11 +52,63 @@ TEST(ExcelApp, ASheetNameIsTakenOncePerWorkbookWhateverItsLetterCase)
             }
         }
     }
-    EXPECT_EQ(book->sheets.size(), 2u);
+    EXPECT_EQ(book->sheets.size(), 3u);
     EXPECT_EQ(book->chartSheets.size(), 1u);
-    EXPECT_EQ(recorder.sheets, (std::vector<std::string>{"Costs", "(not a worksheet)"})); // no event for a refusal
+    // No event for a refusal.
+    EXPECT_EQ(recorder.sheets, (std::vector<std::string>{"Costs", "(not a worksheet)", "\xC3\x84pfel"}));
     app.newSheet(app.newWorkbook("Book2"), "Costs"); // another workbook has names of its own
     app.unadvise(&recorder);
+}
+
+// Excel's rules for a sheet's name: 1 to 31 characters (UTF-16 code units), none of : \ / ? * [ ], no apostrophe at
+// either end; a control character, which no workbook file can carry, is refused too.
+TEST(ExcelApp, ANameExcelRefusesIsRefusedBeforeAnythingChanges)
+{
+    const std::string astral = "\xF0\x9F\x94\x92"; // two UTF-16 code units
+    const struct {
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {"a/b:c*?[x]", false},
+        {"", false},
+        {"back\\slash", false},
+        {"close]", false},
+        {std::string(32, 'x'), false},
+        {std::string(30, 'x') + astral, false},
+        {"'quoted'", false},
+        {"'lead", false},
+        {"tab\there", false},
+        {"\xFF\xFE", false}, // not UTF-8
+        {std::string(31, 'x'), true},
+        {std::string(29, 'x') + astral, true},
+        {std::string(30, 'x') + "\xC3\xA9", true}, // one unit in two bytes
+        {"Costs & Plans (2024-25)", true},
+        {"it's", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application app;
+        NewSheetRecorder recorder;
+        app.advise(&recorder);
+        auto book = app.newWorkbook("Book1");
+        if (c.taken) {
+            app.newSheet(book, c.name);
+        } else {
+            for (const bool chart : {false, true}) {
+                try {
+                    chart ? static_cast<void>(app.newChartSheet(book, c.name))
+                          : static_cast<void>(app.newSheet(book, c.name));
+                    ADD_FAILURE() << "taken";
+                } catch (const platform::ComError& e) {
+                    EXPECT_STREQ(e.what(), kSheetNameInvalidMessage);
+                }
+            }
+        }
+        EXPECT_EQ(book->sheets.size(), c.taken ? 2u : 1u);
+        EXPECT_TRUE(book->chartSheets.empty());
+        EXPECT_EQ(recorder.sheets.size(), c.taken ? 1u : 0u);
+        app.unadvise(&recorder);
+    }
 }
 
 TEST(ExcelApp, HeaderAndFooterKeepAtMost255Characters)

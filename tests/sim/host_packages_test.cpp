@@ -19,7 +19,8 @@ using test::TempFolder;
 
 const std::string kMarking = R"({"type":"Normal","x-class":"SECRET","x-rel":["GER"],"app":"Word"})";
 
-// A marked report with a second section; text with escapes, a tab and a line break.
+// A marked report with a second section: text with escapes, a tab and a line break; in each section's primary header
+// and footer the marking in its locked control beside the user's own line; and properties of its own.
 std::shared_ptr<word::Document> markedReport(word::Application& app)
 {
     auto doc = app.newDocument("Report");
@@ -27,10 +28,20 @@ std::shared_ptr<word::Document> markedReport(word::Application& app)
                   {0, {{"tab\there\vnext line", CharFormat{}}}}});
     doc->addSection();
     for (int section = 1; section <= 2; ++section) {
-        doc->header(section, 1).setRich({{1, {{"SECRET header " + std::to_string(section), CharFormat{}}}}});
-        doc->footer(section, 1).setRich({{1, {{"SECRET footer", CharFormat{}}}}});
+        for (word::Story* story : {&doc->header(section, 1), &doc->footer(section, 1)}) {
+            const std::string marking = story == &doc->footer(section, 1) ? "SECRET footer" : "SECRET header";
+            story->setRich(
+                {{1, {{marking, CharFormat{}}}}, {0, {{"The user's line " + std::to_string(section), CharFormat{}}}}});
+            auto control =
+                story->addControl(platform::word::wdContentControlRichText, 0, static_cast<int>(marking.size()));
+            control->tag = "Markwarden_Class";
+            control->title = "Classification";
+            control->lockControl = control->lockContents = true;
+        }
     }
     doc->Variables()->Item("xMarkingName")->SetValue(kMarking);
+    doc->builtIn->Item("Title")->SetValue("Quarterly plan");
+    doc->builtIn->Item("Company")->SetValue("Example AG");
     return doc;
 }
 
@@ -38,11 +49,15 @@ std::shared_ptr<excel::Workbook> markedBudget(excel::Application& app)
 {
     auto book = app.newWorkbook("Budget");
     app.newSheet(book, "Costs & Plans");
+    app.newChartSheet(book, "Chart of costs");
     for (const auto& sheet : book->sheets) {
         sheet->pageSetup().setCenterHeader("SECRET budget");
         sheet->pageSetup().setCenterFooter("SECRET");
     }
+    book->chartSheets[0]->pageSetup.setCenterHeader("SECRET chart");
     book->customProperties->Add("xMarkingName", false, platform::msoPropertyTypeString, kMarking);
+    book->builtIn->Item("Title")->SetValue("Budget 2024");
+    book->builtIn->Item("Company")->SetValue("Example AG");
     return book;
 }
 
@@ -58,6 +73,11 @@ std::shared_ptr<powerpoint::Presentation> markedDeck(powerpoint::Application& ap
     }
     deck->customProperties->Add("xMarkingName", false, platform::msoPropertyTypeString, kMarking);
     deck->customProperties->Add("defaultMarking", false, platform::msoPropertyTypeString, kMarking);
+    for (const auto& master : {deck->notesMaster, deck->handoutMaster}) {
+        master->headersFooters->header->visible = 1;
+        master->headersFooters->header->text = "SECRET(GEHEIM)";
+        master->headersFooters->footer->text = "SECRET(GEHEIM)";
+    }
     return deck;
 }
 
@@ -91,17 +111,39 @@ TEST(HostPackages, SavedPackagesHoldTheMarkingWhereTheReadersLook)
     const std::string peer = "/usr/bin/python3 " MKW_SOURCE_DIR "/tests/sim/package_peer.py ";
     const std::string docx = run(peer + quoted(dir / "Report.docx"));
     for (const char* line : {"word/document.xml w:document\n", "word/settings.xml w:settings\n",
-                             "word/header1.xml w:hdr\n", "word/footer6.xml w:ftr\n", "word/footer12.xml w:ftr\n"})
+                             "word/header1.xml w:hdr\n", "word/footer6.xml w:ftr\n", "word/footer12.xml w:ftr\n",
+                             "docProps/core.xml cp:coreProperties\n", "docProps/app.xml Properties\n"})
         EXPECT_NE(docx.find(line), std::string::npos) << line << docx;
     const std::string xlsx = run(peer + quoted(dir / "Budget.XLSX"));
-    EXPECT_NE(xlsx.find("xl/worksheets/sheet2.xml worksheet\n"), std::string::npos) << xlsx;
+    for (const char* line : {"xl/worksheets/sheet2.xml worksheet\n", "xl/chartsheets/sheet1.xml chartsheet\n",
+                             "xl/drawings/drawing1.xml xdr:wsDr\n", "xl/charts/chart1.xml c:chartSpace\n",
+                             "docProps/core.xml cp:coreProperties\n"})
+        EXPECT_NE(xlsx.find(line), std::string::npos) << line << xlsx;
     const std::string pptx = run(peer + quoted(dir / "Deck.pptx"));
-    for (const char* line : {"ppt/slides/slide2.xml p:sld\n", "ppt/tags/tag2.xml p:tagLst\n",
-                             "ppt/theme/theme1.xml a:theme\n", "docProps/custom.xml Properties\n"})
+    for (const char* line :
+         {"ppt/slides/slide2.xml p:sld\n", "ppt/tags/tag2.xml p:tagLst\n", "ppt/theme/theme1.xml a:theme\n",
+          "docProps/custom.xml Properties\n", "ppt/notesMasters/notesMaster1.xml p:notesMaster\n",
+          "ppt/handoutMasters/handoutMaster1.xml p:handoutMaster\n"})
         EXPECT_NE(pptx.find(line), std::string::npos) << line << pptx;
+
+    // What python's XML parser finds where the marking and the properties are kept.
+    const std::string found =
+        run("/usr/bin/python3 " MKW_SOURCE_DIR "/tests/sim/package_marking.py " + quoted(dir / "Report.docx") + " " +
+            quoted(dir / "Budget.XLSX") + " " + quoted(dir / "Deck.pptx"));
+    for (const char* line :
+         {"word/header1.xml control Markwarden_Class Classification sdtContentLocked: SECRET header\n",
+          "word/footer4.xml control Markwarden_Class Classification sdtContentLocked: SECRET footer\n",
+          "word/header1.xml text: SECRET headerThe user's line 1\n", "docProps/core.xml title: Quarterly plan\n",
+          "docProps/app.xml Company: Example AG\n", "xl/workbook.xml sheet: Chart of costs\n",
+          "xl/chartsheets/sheet1.xml header: &CSECRET chart\n", "docProps/core.xml title: Budget 2024\n",
+          "ppt/notesMasters/notesMaster1.xml text: SECRET(GEHEIM)SECRET(GEHEIM)\n",
+          "ppt/handoutMasters/handoutMaster1.xml text: SECRET(GEHEIM)SECRET(GEHEIM)\n"})
+        EXPECT_NE(found.find(line), std::string::npos) << line << found;
 }
 
-TEST(HostPackages, LibreOfficeOpensTheSavedPackages)
+// LibreOffice opens what the hosts saved, once opened again and saved again by them: the marking once in each header
+// and footer, the user's text, the properties, the chart sheet.
+TEST(HostPackages, LibreOfficeOpensThePackagesSavedOpenedAndSavedAgain)
 {
     if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "soffice is not installed";
     TempFolder dir;
@@ -111,6 +153,9 @@ TEST(HostPackages, LibreOfficeOpensTheSavedPackages)
     markedReport(word)->file.saveAs(dir / "Report.docx");
     markedBudget(excel)->file.saveAs(dir / "Budget.xlsx");
     markedDeck(powerpoint)->file.saveAs(dir / "Deck.pptx");
+    ASSERT_TRUE(word.openFile(dir / "Report.docx")->file.save());
+    ASSERT_TRUE(excel.openFile(dir / "Budget.xlsx")->file.save());
+    ASSERT_TRUE(powerpoint.openFile(dir / "Deck.pptx")->file.save());
 
     const std::string soffice = "cd " + quoted(dir.path()) + " && HOME=" + quoted(dir.path()) +
                                 " /usr/bin/soffice -env:UserInstallation=file://" + dir.path().string() +
@@ -118,16 +163,26 @@ TEST(HostPackages, LibreOfficeOpensTheSavedPackages)
     run(soffice + "pdf --outdir out Report.docx Deck.pptx >/dev/null 2>&1");
     run(soffice + "fods --outdir out Budget.xlsx >/dev/null 2>&1");
 
+    // Two pages, one a section, each with its header and footer once.
     const std::string report = run("/usr/bin/pdftotext " + quoted(dir / "out/Report.pdf") + " -");
-    for (const char* text : {"Quarterly <report> & plan", "tab", "next line", "SECRET header 1", "SECRET footer"})
+    for (const char* text : {"Quarterly <report> & plan", "tab", "next line", "The user's line 1", "The user's line 2"})
         EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+    std::size_t markings = 0;
+    for (std::size_t at = report.find("SECRET header"); at != std::string::npos;
+         at = report.find("SECRET header", at + 1))
+        ++markings;
+    EXPECT_EQ(markings, 2u) << report;
+    const std::string info = run("/usr/bin/pdfinfo " + quoted(dir / "out/Report.pdf"));
+    EXPECT_TRUE(info.starts_with("Title:") && info.substr(0, info.find('\n')).ends_with(" Quarterly plan")) << info;
     const std::string deck = run("/usr/bin/pdftotext " + quoted(dir / "out/Deck.pdf") + " -");
     for (const char* text : {"SECRET slide 1", "SECRET slide 2"})
         EXPECT_NE(deck.find(text), std::string::npos) << text << "\n" << deck;
-    // LibreOffice's own rendering of the workbook keeps the sheets, the centre headers and the custom property.
+    // LibreOffice's own rendering of the workbook keeps the sheets, the centre headers and the properties.
     const std::string budget = test::readFile(dir / "out/Budget.fods");
-    for (const char* text : {"table:name=\"Costs &amp; Plans\"", ">SECRET budget<",
-                             "<meta:user-defined meta:name=\"xMarkingName\">{&quot;type&quot;"})
+    for (const char* text :
+         {"table:name=\"Costs &amp; Plans\"", "table:name=\"Chart of costs\"", ">SECRET budget<",
+          "<dc:title>Budget 2024</dc:title>", "<meta:user-defined meta:name=\"Company\">Example AG</meta:user-defined>",
+          "<meta:user-defined meta:name=\"xMarkingName\">{&quot;type&quot;"})
         EXPECT_NE(budget.find(text), std::string::npos) << text;
 }
 
@@ -152,9 +207,10 @@ TEST(HostPackages, SavingWritesTheFileWholeAndAgainAtEverySave)
     EXPECT_EQ(files, 1u); // no temporary file is left behind
 }
 
-// A host writes its own package only. A name chosen without an extension gets the host's, as the hosts add it, and
-// the document takes it; a name with another extension is refused before anything happens, so that no file holds what
-// its name does not say, and the document keeps the name and file it had.
+// A host writes its own package only. A name chosen without an extension, or with dots that end in no document
+// format's extension, gets the host's, as the hosts add it, and the document takes it; a name ending in another
+// format's extension is refused before anything happens, so that no file holds what its name does not say, and the
+// document keeps the name and file it had.
 TEST(HostPackages, SaveAsWritesOnlyTheHostsFormat)
 {
     TempFolder dir;
@@ -174,10 +230,14 @@ TEST(HostPackages, SaveAsWritesOnlyTheHostsFormat)
         {report->file, "Report", "Report.docx", ".docx", DocumentKind::wordProcessing},
         {report->file, "Report.doc", nullptr, ".docx", DocumentKind::wordProcessing},
         {report->file, "Report.txt", nullptr, ".docx", DocumentKind::wordProcessing},
+        {report->file, "Minutes 2024.03.05", "Minutes 2024.03.05.docx", ".docx", DocumentKind::wordProcessing},
+        {report->file, "Report.final.DOCX", "Report.final.DOCX", ".docx", DocumentKind::wordProcessing},
+        {report->file, "Report.pdf", nullptr, ".docx", DocumentKind::wordProcessing},
         {budget->file, "Budget", "Budget.xlsx", ".xlsx", DocumentKind::spreadsheet},
         {budget->file, "Budget.csv", nullptr, ".xlsx", DocumentKind::spreadsheet},
         {deck->file, ".Deck", ".Deck.pptx", ".pptx", DocumentKind::presentation},
         {deck->file, "Deck.docx", nullptr, ".pptx", DocumentKind::presentation},
+        {deck->file, "Q3 v1.2", "Q3 v1.2.pptx", ".pptx", DocumentKind::presentation},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -198,7 +258,9 @@ TEST(HostPackages, SaveAsWritesOnlyTheHostsFormat)
             }
             EXPECT_EQ(c.file.fileName, before);
         }
-        EXPECT_FALSE(std::filesystem::exists(dir / c.chosen));
+        if (!c.saved || std::string(c.saved) != c.chosen) {
+            EXPECT_FALSE(std::filesystem::exists(dir / c.chosen));
+        }
     }
 }
 

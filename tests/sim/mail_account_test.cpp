@@ -6,7 +6,7 @@
 #include "sim/mail_reader.hpp"
 #include "sim/mail_writer.hpp"
 #include "sim/outlook_app.hpp"
-#include "sim/outlook_received_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 #include "sim/tnef_listing.hpp"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -68,17 +69,20 @@ public:
     }
 };
 
-// A port of 127.0.0.1 held by a socket that never listens, so every connection to it is refused.
+// A port of 127.0.0.1 held by a socket. One that never listens refuses every connection; one that listens but never
+// accepts has the system take each connection, and never says a word on it.
 class BoundPort {
 public:
-    BoundPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    enum class Kind { refusing, mute };
+    explicit BoundPort(Kind kind = Kind::refusing) : fd_(::socket(AF_INET, SOCK_STREAM, 0))
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
         if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+            (kind == Kind::mute && ::listen(fd_, 8) != 0))
             throw std::runtime_error("cannot hold a port");
         port_ = ntohs(address.sin_port);
     }
@@ -301,37 +305,50 @@ TEST_F(MailAccountTest, AnSmtpServerReceivesTheMessageAsWritten)
     EXPECT_EQ(mkw::test::readFile(sent.file), sent.bytes);
 }
 
+// What the user is told is what ended the delivery: the server's reply that refused (a refusal a later reply passed
+// is not blamed), a reply that breaks the protocol, or what failed; the message waits in the Outbox.
 TEST_F(MailAccountTest, AFailedDeliveryIsShownWithTheServersReplyAndWaitsInTheOutboxForTheNextSendReceive)
 {
     using Behaviour = mkw::test::SmtpPeer::Behaviour;
     mkw::test::TempFolder spool;
-    mkw::test::SmtpPeer rejecting(spool / "rejecting", Behaviour::reject);
+    mkw::test::SmtpPeer deferring(spool / "deferring", Behaviour::deferUnknown);
     mkw::test::SmtpPeer refusing(spool / "refusing", Behaviour::refuse);
+    mkw::test::SmtpPeer mixed(spool / "mixed", Behaviour::mixedReply);
     mkw::test::SmtpPeer dropping(spool / "dropping", Behaviour::drop);
+    mkw::test::SmtpPeer noEhloDropping(spool / "no EHLO, dropping", {Behaviour::noEhlo, Behaviour::drop});
     mkw::test::SmtpPeer hangingUp(spool / "hanging up", Behaviour::hangup);
     BoundPort silent;
     machine.mail().setSender({"Ann", "ann@example.org"});
+    const std::string lostAfter = "Cannot send the message. The connection to the server was lost after the whole "
+                                  "message was sent, before the server confirmed it: the server may have received it.'";
     const struct {
         const char* what;
         mkw::sim::mail::SmtpServer server;
         std::string notice; // what the user is told, in part
+        std::string cc;     // a recipient besides the two every mail has
     } cases[] = {
-        {"recipients refused", rejecting.server(),
-         "Task 'ann@example.org - Sending' reported error: 'Cannot send the message. The server responded: 550 5.1.1 "
-         "No such mailbox here'"},
+        {"a recipient refused for the time being", deferring.server(),
+         "Task 'ann@example.org - Sending' reported error: 'Cannot send the message. The server refused the "
+         "recipient unknown@example.org for the time being: 450 4.2.1 Mailbox busy, try again later'",
+         "unknown@example.org"},
         {"message refused", refusing.server(),
-         "Cannot send the message. The server responded: 554 5.7.1 Message refused: the content is not accepted'"},
+         "Cannot send the message. The server responded: 554 5.7.1 Message refused: the content is not accepted'", ""},
+        {"a reply of two codes", mixed.server(),
+         "Cannot send the message. The server's reply does not follow the mail protocol (250 first 550 last) after "
+         "the whole message was sent: the server may have received it.'",
+         ""},
         {"connection lost before the message", hangingUp.server(),
-         "Cannot send the message. The connection to the server was lost before the message was sent.'"},
-        {"connection lost before the reply", dropping.server(),
-         "Cannot send the message. The connection to the server was lost after the whole message was sent, before "
-         "the server confirmed it: the server may have received it.'"},
-        {"nothing listens", {"127.0.0.1", silent.port()}, std::to_string(silent.port())},
+         "Cannot send the message. The connection to the server was lost before the message was sent.'", ""},
+        {"connection lost before the reply", dropping.server(), lostAfter, ""},
+        {"EHLO refused, then the connection lost before the reply", noEhloDropping.server(), lostAfter, ""},
+        {"nothing listens", {"127.0.0.1", silent.port()}, std::to_string(silent.port()), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         machine.mail().setSmtpServer(c.server);
-        ASSERT_TRUE(outlook.send(markedMail(c.what)));
+        auto item = markedMail(c.what);
+        if (!c.cc.empty()) item->cc = {{"", c.cc}};
+        ASSERT_TRUE(outlook.send(item));
         const auto& sent = *machine.mail().lastSent();
         EXPECT_EQ(sent.delivery, MailAccount::Delivery::failed);
         EXPECT_EQ(sent.file.parent_path(), machine.profile().outboxFolder()) << "the message stays in the Outbox";
@@ -348,34 +365,234 @@ TEST_F(MailAccountTest, AFailedDeliveryIsShownWithTheServersReplyAndWaitsInTheOu
     // The next Send/Receive, through a server that takes them: every message leaves the Outbox for Sent, in order.
     mkw::test::SmtpPeer accepting(spool / "accepting");
     machine.mail().setSmtpServer(accepting.server());
-    const auto results = machine.mail().sendOutbox();
+    const auto results = outlook.sendReceive();
     ASSERT_EQ(results.size(), std::size(cases));
     for (const auto& result : results)
         EXPECT_EQ(result.delivery, MailAccount::Delivery::delivered) << result.error;
     EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty());
     EXPECT_EQ(filesIn(machine.profile().sentFolder()).size(), std::size(cases));
     for (std::size_t n = 1; n <= std::size(cases); ++n) {
+        const auto& c = cases[n - 1];
         const auto received = accepting.waitFor(static_cast<int>(n));
         ASSERT_TRUE(received);
         EXPECT_EQ(received->mailFrom, "ann@example.org");
-        EXPECT_EQ(received->rcptTos, (std::vector<std::string>{"bob@example.org", "carol@example.net"}));
-        EXPECT_NE(received->bytes.find("Subject: " + std::string(cases[n - 1].what)), std::string::npos);
+        std::vector<std::string> recipients{"bob@example.org", "carol@example.net"};
+        if (!c.cc.empty()) recipients.push_back(c.cc);
+        EXPECT_EQ(received->rcptTos, recipients);
+        EXPECT_NE(received->bytes.find("Subject: " + std::string(c.what)), std::string::npos);
     }
+}
+
+// The delivery is decided, and recorded, before the client says goodbye: by the time the server hears it a message
+// the server took is in Sent, so a host stopped while it waits for the goodbye's reply never sends it again. That
+// reply, which never comes here, gets a short wait of its own whatever the delivery came to, never a reply's, which
+// is longer here than any test may run.
+TEST_F(MailAccountTest, ADeliveryIsRecordedBeforeTheGoodbyeWhoseReplyGetsAShortWait)
+{
+    using Behaviour = mkw::test::SmtpPeer::Behaviour;
+    using std::chrono::seconds;
+    machine.mail().setPatience({seconds(30), seconds(3600), 1, seconds(60), seconds(1)});
+    const struct {
+        const char* what;
+        std::vector<Behaviour> behaviours;
+        std::string cc;
+        bool delivered;
+    } cases[] = {
+        {"taken", {Behaviour::muteGoodbye}, "", true},
+        {"refused at its end", {Behaviour::refuse, Behaviour::muteGoodbye}, "", false},
+        {"a recipient refused for the time being",
+         {Behaviour::deferUnknown, Behaviour::muteGoodbye},
+         "unknown@example.org",
+         false},
+    };
+    const auto outbox = machine.profile().outboxFolder();
+    const auto sentFolder = machine.profile().sentFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mkw::test::TempFolder spool;
+        mkw::test::SmtpPeer mute(spool.path(), c.behaviours);
+        machine.mail().setSmtpServer(mute.server());
+        auto item = markedMail(c.what);
+        if (!c.cc.empty()) item->cc = {{"", c.cc}};
+        // Where the profile's messages are when the server hears the goodbye, and where they end up.
+        const auto counts = [&] { return std::make_pair(filesIn(outbox).size(), filesIn(sentFolder).size()); };
+        std::optional<std::pair<std::size_t, std::size_t>> atGoodbye;
+        std::thread watcher([&] {
+            if (mute.goodbyeCame()) atGoodbye = counts();
+        });
+        const bool sent = outlook.send(item);
+        watcher.join();
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(machine.mail().lastSent()->delivery,
+                  c.delivered ? MailAccount::Delivery::delivered : MailAccount::Delivery::failed);
+        ASSERT_TRUE(atGoodbye) << "the client said no goodbye";
+        EXPECT_EQ(*atGoodbye, counts());
+        EXPECT_EQ(mute.kept(), c.delivered ? 1u : 0u);
+    }
+    EXPECT_EQ(filesIn(sentFolder).size(), 1u);
+    EXPECT_EQ(filesIn(outbox).size(), 2u);
+}
+
+// The greeting has the connection's patience; every other reply, EHLO's too, a reply's. A wait that ends says which
+// reply did not come.
+TEST_F(MailAccountTest, EachReplyHasAReplysPatienceAndAWaitThatEndsSaysWhatDidNotCome)
+{
+    using Behaviour = mkw::test::SmtpPeer::Behaviour;
+    using std::chrono::seconds;
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer late(spool / "late", Behaviour::lateEhlo, 6);
+    mkw::test::SmtpPeer silent(spool / "silent", Behaviour::lateEhlo, 3600);
+    BoundPort mute(BoundPort::Kind::mute);
+    const struct {
+        const char* what;
+        mkw::sim::mail::SmtpServer server;
+        mkw::sim::mail::SmtpPatience patience;
+        std::string error; // empty: delivered
+    } cases[] = {
+        {"EHLO answered after 6 s", late.server(), {seconds(3), seconds(30), 1, seconds(60), seconds(1)}, ""},
+        {"EHLO never answered",
+         silent.server(),
+         {seconds(30), seconds(1), 1, seconds(60), seconds(1)},
+         "The server did not reply to EHLO within 1 second."},
+        {"no greeting",
+         {"127.0.0.1", mute.port()},
+         {seconds(1), seconds(30), 1, seconds(60), seconds(1)},
+         "The server did not greet within 1 second."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine.mail().setPatience(c.patience);
+        machine.mail().setSmtpServer(c.server);
+        ASSERT_TRUE(outlook.send(markedMail(c.what)));
+        const auto& sent = *machine.mail().lastSent();
+        EXPECT_EQ(sent.delivery, c.error.empty() ? MailAccount::Delivery::delivered : MailAccount::Delivery::failed);
+        EXPECT_EQ(sent.error, c.error);
+    }
+    EXPECT_EQ(late.kept(), 1u);
+}
+
+// A recipient the server refuses for good ends the delivery before the message goes to anyone. The user is told
+// which, and the mail stays in its window as it was before the send, to be corrected; its message waits in the
+// Outbox, held by the window, so that no Send/Receive sends it meanwhile. Corrected, it goes once, and the earlier
+// message leaves the Outbox.
+TEST_F(MailAccountTest, ARecipientRefusedForGoodIsNamedAndTheMailGoesToNobodyAndStaysInItsWindow)
+{
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer peer(spool.path(), mkw::test::SmtpPeer::Behaviour::rejectUnknown);
+    machine.mail().setSmtpServer(peer.server());
+    auto item = markedMail("Mistyped");
+    item->cc = {{"", "unknown@example.org"}};
+    item->attachments->attach("report.docx", "report bytes");
+    outlook.openInspector(item);
+    handler.protect = true;
+    EXPECT_THROW(outlook.send(item), mkw::sim::mail::MailError);
+
+    EXPECT_EQ(peer.kept(), 0u) << "the recipients the server took get nothing either";
+    EXPECT_EQ(machine.transcript().entries("mail-delivery").back().field("refused"), "unknown@example.org");
+    EXPECT_EQ(machine.transcript().entries("message-box").back().field("text"),
+              "Task 'user@example.org - Sending' reported error: 'Cannot send the message. The server refused the "
+              "recipient unknown@example.org: 550 5.1.1 No such mailbox here' The message went to nobody; it is open "
+              "in a window so that its recipients can be corrected.");
+    EXPECT_FALSE(item->sent);
+    ASSERT_EQ(outlook.inspectors().size(), 1u);
+    EXPECT_EQ(outlook.ActiveInspector()->CurrentItem(), item);
+    EXPECT_EQ(item->userProperties.text("X-MarkwardenCurrentMark"), marking);
+    ASSERT_EQ(item->attachments->items().size(), 1u);
+    EXPECT_EQ(item->attachments->items()[0]->FileName(), "report.docx");
+    EXPECT_EQ(filesIn(machine.profile().outboxFolder()).size(), 1u);
+    EXPECT_TRUE(outlook.sendReceive().empty()) << "the window holds it";
+    EXPECT_EQ(machine.transcript().entries("mail-delivery").back().field("result"), "skipped");
+
+    item->cc.clear();
+    ASSERT_TRUE(outlook.send(item));
+    EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::delivered);
+    const auto received = peer.waitFor(1);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->rcptTos, (std::vector<std::string>{"bob@example.org", "carol@example.net"}));
+    EXPECT_EQ(peer.kept(), 1u);
+    EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty());
+    EXPECT_EQ(filesIn(machine.profile().sentFolder()).size(), 1u);
+}
+
+// A mail that waited in the Outbox and whose recipient the server refuses for good at Send/Receive opens again in a
+// compose window, as it was written (its attachments, without the host's own listing of properties), for the user
+// to correct; its message stays in the Outbox, held by the window. A window closed unsent lets it wait for the next
+// Send/Receive, which opens it again.
+TEST_F(MailAccountTest, AnOutboxMailWhoseRecipientIsRefusedForGoodOpensAgainToBeCorrected)
+{
+    handler.clearTnef = false;
+    auto item = markedMail("Waiting");
+    item->cc = {{"", "unknown@example.org"}};
+    item->attachments->attach("report.docx", "report bytes");
+    ASSERT_TRUE(outlook.send(item)); // no server yet: it waits in the Outbox
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer peer(spool.path(), mkw::test::SmtpPeer::Behaviour::rejectUnknown);
+    machine.mail().setSmtpServer(peer.server());
+
+    const auto reopened = [&]() -> std::shared_ptr<Item> {
+        const auto results = outlook.sendReceive();
+        if (results.size() != 1 || results[0].delivery != MailAccount::Delivery::failed) return nullptr;
+        if (outlook.inspectors().size() != 1) return nullptr;
+        return std::dynamic_pointer_cast<Item>(outlook.ActiveInspector()->CurrentItem());
+    };
+    auto first = reopened();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(peer.kept(), 0u);
+    EXPECT_EQ(machine.transcript().entries("mail-reopened").size(), 1u);
+    EXPECT_FALSE(first->sent);
+    EXPECT_EQ(first->Subject(), "Waiting");
+    EXPECT_EQ(first->to, item->to);
+    EXPECT_EQ(first->cc, item->cc);
+    ASSERT_EQ(first->attachments->items().size(), 1u);
+    EXPECT_EQ(first->attachments->items()[0]->content(), "report bytes");
+    EXPECT_EQ(
+        mkw::platform::variantText(first->mapiProperties.get(MapiPropertyStore::headerName("X-Markwarden-Marking"))),
+        marking);
+    EXPECT_TRUE(outlook.sendReceive().empty()) << "the window holds it";
+
+    outlook.closeInspector(outlook.inspectors().at(0));
+    auto again = reopened();
+    ASSERT_TRUE(again);
+    again->cc.clear();
+    again->userProperties.add("X-MarkwardenCurrentMark", ol::olText)->setValue(Variant::fromText(marking));
+    ASSERT_TRUE(outlook.send(again));
+    EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::delivered);
+    EXPECT_EQ(peer.kept(), 1u);
+    EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty());
+    EXPECT_EQ(filesIn(machine.profile().sentFolder()).size(), 1u);
+}
+
+// Every run's clock starts at the same time again: a mail that an earlier run stored at a later time of its clock
+// still goes before the mails stored after it.
+TEST_F(MailAccountTest, TheOutboxKeepsTheOrderMailsCameInAcrossRuns)
+{
+    const auto later = machine.clock().now() + std::chrono::seconds(5);
+    mkw::sim::mail::writeToOutbox(
+        machine.profile().outboxFolder(),
+        mkw::sim::mail::renderMail(*markedMail("Earlier run"), {{"", "ann@example.org"}, later}).bytes, later);
+    ASSERT_TRUE(outlook.send(markedMail("This run")));
+    mkw::test::TempFolder spool;
+    mkw::test::SmtpPeer accepting(spool.path());
+    machine.mail().setSmtpServer(accepting.server());
+    std::vector<std::string> delivered;
+    for (const auto& mail : outlook.sendReceive())
+        delivered.push_back(mkw::sim::mail::readMail(mail.bytes).mail->subject);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"Earlier run", "This run"}));
 }
 
 TEST_F(MailAccountTest, MessagesMovedToSentNeverReplaceOneAnother)
 {
     using Behaviour = mkw::test::SmtpPeer::Behaviour;
     mkw::test::TempFolder spool;
-    mkw::test::SmtpPeer rejecting(spool / "rejecting", Behaviour::reject);
+    mkw::test::SmtpPeer refusing(spool / "refusing", Behaviour::refuse);
     mkw::test::SmtpPeer accepting(spool / "accepting");
-    // All in the same second: each takes the lowest number free in its folder.
-    machine.mail().setSmtpServer(rejecting.server());
+    // All in the same second: each takes the next number of its folder.
+    machine.mail().setSmtpServer(refusing.server());
     ASSERT_TRUE(outlook.send(markedMail("First")));
     machine.mail().setSmtpServer(accepting.server());
     ASSERT_TRUE(outlook.send(markedMail("Second")));
     ASSERT_TRUE(outlook.send(markedMail("Third")));
-    machine.mail().sendOutbox();
+    outlook.sendReceive();
     EXPECT_TRUE(filesIn(machine.profile().outboxFolder()).empty());
     std::vector<std::string> subjects;
     for (const auto& name : filesIn(machine.profile().sentFolder()))
@@ -407,7 +624,7 @@ TEST_F(MailAccountTest, TheOutboxIsSentOldestFirst)
     mkw::test::SmtpPeer accepting(spool.path());
     machine.mail().setSmtpServer(accepting.server());
     std::vector<std::string> delivered;
-    for (const auto& mail : machine.mail().sendOutbox()) {
+    for (const auto& mail : outlook.sendReceive()) {
         EXPECT_EQ(mail.delivery, MailAccount::Delivery::delivered) << mail.error;
         delivered.push_back(subjectOf(mail.bytes));
     }
@@ -463,7 +680,7 @@ TEST_F(MailAccountTest, AMailWithoutRecipientsIsRefusedAtOnceAndStaysAsItWas)
     mkw::test::TempFolder spool;
     mkw::test::SmtpPeer accepting(spool.path());
     machine.mail().setSmtpServer(accepting.server());
-    const auto results = machine.mail().sendOutbox();
+    const auto results = outlook.sendReceive();
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].delivery, MailAccount::Delivery::delivered) << results[0].error;
     EXPECT_EQ(results[1].delivery, MailAccount::Delivery::failed);
@@ -501,7 +718,7 @@ TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentServerOrAStalledLinkGive
     mkw::test::SmtpPeer silent(spool / "silent", Behaviour::silent);
     mkw::test::SmtpPeer stalled(spool / "stalled", Behaviour::trickle, 1);
     using std::chrono::seconds;
-    machine.mail().setPatience({seconds(30), seconds(30), 1, seconds(1)});
+    machine.mail().setPatience({seconds(30), seconds(120), 1, seconds(1), seconds(1)});
     machine.mail().setSmtpServer(slow.server());
     ASSERT_TRUE(outlook.send(markedMail("Taken after three seconds")));
     EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::delivered)
@@ -515,7 +732,7 @@ TEST_F(MailAccountTest, ASlowServerIsWaitedForAndASilentServerOrAStalledLinkGive
     EXPECT_EQ(machine.mail().lastSent()->error,
               "The message went out too slowly: less than 1 byte a second for 1 second.");
 
-    machine.mail().setPatience({seconds(30), seconds(1), 1, seconds(1)});
+    machine.mail().setPatience({seconds(30), seconds(1), 1, seconds(1), seconds(1)});
     machine.mail().setSmtpServer(silent.server());
     ASSERT_TRUE(outlook.send(markedMail("Never answered")));
     EXPECT_EQ(machine.mail().lastSent()->delivery, MailAccount::Delivery::failed);
@@ -542,7 +759,7 @@ TEST_F(MailAccountTest, AMessageTheServerTakesLateIsDeliveredOnce)
         {"a link that carries 4 KB a second", Behaviour::trickle, 4096, 24u << 10},
     };
     using std::chrono::seconds;
-    machine.mail().setPatience({seconds(30), seconds(30), 1, seconds(1)});
+    machine.mail().setPatience({seconds(30), seconds(120), 1, seconds(1), seconds(1)});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         mkw::test::TempFolder spool;
@@ -554,7 +771,7 @@ TEST_F(MailAccountTest, AMessageTheServerTakesLateIsDeliveredOnce)
         ASSERT_TRUE(outlook.send(item));
         const auto& sent = *machine.mail().lastSent();
         EXPECT_EQ(sent.delivery, MailAccount::Delivery::delivered) << sent.error;
-        EXPECT_TRUE(machine.mail().sendOutbox().empty());
+        EXPECT_TRUE(outlook.sendReceive().empty());
         EXPECT_EQ(peer.kept(), 1u);
         const auto received = peer.waitFor(1);
         ASSERT_TRUE(received);

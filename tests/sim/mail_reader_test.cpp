@@ -2,7 +2,7 @@
 #include "mail_test_support.hpp"
 #include "sim/mail_reader.hpp"
 #include "sim/mail_writer.hpp"
-#include "sim/outlook_received_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 #include "sim/tnef_listing.hpp"
 #include "support/test_files.hpp"
 

@@ -110,14 +110,37 @@ public:
         std::vector<std::string> rcptTos;
         std::string bytes;
     };
-    // What the server does with a message (see smtp_peer.py): take it, refuse its recipients (550), refuse it at its
-    // end (554), take it `amount` seconds after its end, never answer its end, keep it but close the connection at its
-    // end without a reply, close the connection at the first recipient, or take it through a link that carries
-    // `amount` bytes a second.
-    enum class Behaviour { accept, reject, refuse, slow, silent, drop, hangup, trickle };
+    // What the server does (see smtp_peer.py): take each message, refuse every recipient (550), refuse the
+    // recipients whose address starts with "unknown" for good (550) or for the time being (450), refuse each message
+    // at its end (554), answer its end with a reply of two codes, take it `amount` seconds after its end, never answer
+    // its end, keep it but close the connection at its end without a reply, close the connection at the first
+    // recipient, hold each reply to a message's end until two wait at once, answer EHLO with 502 or `amount` seconds
+    // late, never answer QUIT (and tell it, goodbyeCame()), or take it through a link that carries `amount` bytes a
+    // second. Behaviours combine.
+    enum class Behaviour {
+        accept,
+        reject,
+        rejectUnknown,
+        deferUnknown,
+        refuse,
+        mixedReply,
+        slow,
+        silent,
+        drop,
+        hangup,
+        gate,
+        noEhlo,
+        lateEhlo,
+        muteGoodbye,
+        trickle
+    };
 
     explicit SmtpPeer(const std::filesystem::path& folder, Behaviour behaviour = Behaviour::accept, double amount = 0)
-        : folder_(folder), process_(arguments(folder, behaviour, amount))
+        : SmtpPeer(folder, std::vector<Behaviour>{behaviour}, amount)
+    {
+    }
+    SmtpPeer(const std::filesystem::path& folder, const std::vector<Behaviour>& behaviours, double amount = 0)
+        : folder_(folder), process_(arguments(folder, behaviours, amount))
     {
     }
 
@@ -136,13 +159,14 @@ public:
         return count;
     }
 
-    // The n-th message (from 1) once it has arrived; nullopt when it has not within 10 s.
+    // Whether a client said goodbye (QUIT) to a server that never answers it, waiting up to a minute for it.
+    bool goodbyeCame() const { return waitForFile(folder_ / "goodbye"); }
+
+    // The n-th message (from 1) once it has arrived; nullopt when it has not within a minute.
     std::optional<Received> waitFor(int n) const
     {
         const auto envelope = folder_ / (std::to_string(n) + ".json");
-        for (int tries = 0; tries < 200 && !std::filesystem::exists(envelope); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!std::filesystem::exists(envelope)) return std::nullopt;
+        if (!waitForFile(envelope)) return std::nullopt;
         const auto json = json::parse_strict(readFile(envelope));
         Received received{json.get_string("mail_from"), {}, readFile(folder_ / (std::to_string(n) + ".eml"))};
         for (const auto& rcpt : json.find("rcpt_tos")->items())
@@ -151,13 +175,25 @@ public:
     }
 
 private:
-    static std::vector<std::string> arguments(const std::filesystem::path& folder, Behaviour behaviour, double amount)
+    // A cap no correct run comes near, even on a loaded machine; the wait ends as soon as the file is there.
+    static bool waitForFile(const std::filesystem::path& file)
+    {
+        for (int tries = 0; tries < 1200 && !std::filesystem::exists(file); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return std::filesystem::exists(file);
+    }
+    static std::vector<std::string> arguments(const std::filesystem::path& folder,
+                                              const std::vector<Behaviour>& behaviours, double amount)
     {
         std::filesystem::create_directories(folder);
-        static constexpr const char* kNames[] = {"accept", "reject", "refuse", "slow",
-                                                 "silent", "drop",   "hangup", "trickle"};
-        return {"/usr/bin/python3", MKW_SOURCE_DIR "/tests/sim/smtp_peer.py", folder.string(),
-                kNames[static_cast<int>(behaviour)], std::to_string(amount)};
+        static constexpr const char* kNames[] = {
+            "accept", "reject", "reject-unknown", "defer-unknown", "refuse",    "mixed-reply",  "slow",   "silent",
+            "drop",   "hangup", "gate",           "no-ehlo",       "late-ehlo", "mute-goodbye", "trickle"};
+        std::string joined;
+        for (const Behaviour behaviour : behaviours)
+            joined += (joined.empty() ? "" : "+") + std::string(kNames[static_cast<int>(behaviour)]);
+        return {"/usr/bin/python3", MKW_SOURCE_DIR "/tests/sim/smtp_peer.py", folder.string(), joined,
+                std::to_string(amount)};
     }
     std::filesystem::path folder_;
     PeerProcess process_;

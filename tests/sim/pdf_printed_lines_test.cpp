@@ -51,6 +51,9 @@ TEST(PdfPrintedLines, EveryCharacterOfTheFontsEncodingPrintsAndOnlyTheRestAsAQue
         // Characters the encoding lacks: the arrow, a letter beyond it, and the controls whose codes it gives other
         // characters.
         {"\xE2\x86\x92 \xC4\x8D \xC2\x80\xC2\x96", "? ? ??"},
+        // A tab is a blank between the words; the other control characters, DEL included, which the encoding gives
+        // a bullet, print as "?".
+        {"Name:\tAnn\x7F\x01\x0C\x1F", "Name: Ann????"},
     };
     for (const auto& [utf8, printed] : cases)
         EXPECT_EQ(winAnsiLine(utf8), printed) << utf8;
@@ -88,6 +91,19 @@ TEST(PdfPrintedLines, AnExportedReleaseLineIsPrintedWholeWithinTheMargin)
     EXPECT_EQ(printed.substr(0, 13 + release.size()), "CONFIDENTIAL " + release);
     EXPECT_EQ(ws, longWord.size()) << "every W of the long word, over several lines";
     EXPECT_EQ(printed.substr(printed.size() - 6), " short");
+}
+
+// What a reader of the page finds: the words a tab parts stay two words, and a control character is a question mark.
+TEST(PdfPrintedLines, ATabPartsTheWordsAndAControlCharacterPrintsAsAQuestionMark)
+{
+    const test::TempFolder dir;
+    writeSimulatedPdf(dir / "tabs.pdf", {"Word",
+                                         {"Name:\tAnn", "bell\x07"
+                                                        "and\x7F"
+                                                        "del"},
+                                         {}});
+    EXPECT_EQ(test::run("pdftotext -enc UTF-8 " + test::quoted(dir / "tabs.pdf") + " -"),
+              "Name: Ann\nbell?and?del\n\n\f");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "json/temporary_file.hpp"
 #include <cerrno>
 #include <fcntl.h>
+#include <span>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,18 +19,34 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr WorkingFolderKind kKinds[] = {kAttachmentCopyFolders, kMarkingFolders, kSealboxFolders};
-// The folders of the application-data folder that the add-in writes files into through temporary files: itself (the
-// configuration copy, the per-user data file) and the certificate folder.
-constexpr const char* kTemporaryFileFolders[] = {"", "mkw_certs"};
+
+// The folders of the application-data folder that the add-in writes files into through temporary files, and the
+// earlier forms of temporary names swept there: the application-data folder itself (the configuration copy, the
+// per-user data file), which other programs and the user share, only the current form; the certificate folder, which
+// earlier versions wrote their temporary files into as well, also theirs.
+struct TemporaryFileFolder {
+    const char* folder;
+    std::span<const std::string_view> earlierPrefixes;
+};
+constexpr std::string_view kEarlierCertificateFolderForms[] = {json::temporary_prefix};
+constexpr TemporaryFileFolder kTemporaryFileFolders[] = {{"", {}}, {"mkw_certs", kEarlierCertificateFolderForms}};
 
 [[noreturn]] void fail(const char* what, const fs::path& where, int error)
 {
     throw fs::filesystem_error(what, where, std::error_code(error, std::generic_category()));
 }
 
+// The application-data folder as the system resolves it for the user: a symbolic link in its place (a roaming or
+// redirected folder) is resolved, and the folder it stands for must be the user's own as any parent of working folders
+// must. Below it no link is followed.
+fs::path resolvedAppData()
+{
+    return fs::canonical(requireSpecialFolder(platform::CSIDL_APPDATA));
+}
+
 fs::path workingFolderParent(const WorkingFolderKind& kind)
 {
-    const fs::path appData = requireSpecialFolder(platform::CSIDL_APPDATA);
+    const fs::path appData = resolvedAppData();
     if (*kind.parent == '\0') return appData;
     const fs::path folder = appData / kind.parent;
     // A symbolic link in its place is left as it is, and the working folder refuses it as a parent.
@@ -62,12 +80,14 @@ int makeOwnerOnlyFolder(const fs::path& path) noexcept
 
 void sweepWorkingFolders() noexcept
 {
-    const std::string appData = getSpecialFolder(platform::CSIDL_APPDATA);
-    if (appData.empty()) return;
+    const std::string named = getSpecialFolder(platform::CSIDL_APPDATA);
+    std::error_code error;
+    const fs::path appData = named.empty() ? fs::path() : fs::canonical(named, error);
+    if (appData.empty() || error) return;
     for (const WorkingFolderKind& kind : kKinds)
-        PrivateTempFolder::sweep(fs::path(appData) / kind.parent, kind.prefix);
-    for (const char* folder : kTemporaryFileFolders)
-        json::sweep_temporary_files(fs::path(appData) / folder);
+        PrivateTempFolder::sweep(appData / kind.parent, kind.prefix);
+    for (const TemporaryFileFolder& files : kTemporaryFileFolders)
+        json::sweep_temporary_files(appData / files.folder, files.earlierPrefixes);
 }
 
 WorkingFolder::WorkingFolder(const WorkingFolderKind& kind) : PrivateTempFolder(sweptParent(kind), kind.prefix) {}

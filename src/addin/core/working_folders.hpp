@@ -8,7 +8,9 @@
 namespace mkw::addin {
 
 // A working folder's parent, as a folder of the application-data folder ("" for that folder itself), and the
-// prefix of the folders' names.
+// prefix of the folders' names. The application-data folder is taken as the system resolves it for the user: a
+// symbolic link in its place (a roaming or redirected folder) stands for the user's folder it points to, which must
+// be the user's own; below it, no link is followed.
 struct WorkingFolderKind {
     const char* parent;
     const char* prefix;

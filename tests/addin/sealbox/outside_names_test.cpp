@@ -4,7 +4,7 @@
 #include "addin/sealbox/sealbox_names.hpp"
 #include "addin/send/send_fixture.hpp"
 #include "sealbox_fixture.hpp"
-#include "sim/outlook_received_mail.hpp"
+#include "sim/outlook_message_items.hpp"
 #include "support/file_tree.hpp"
 
 #include "json/unicode.hpp"
