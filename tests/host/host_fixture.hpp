@@ -82,8 +82,7 @@ inline std::filesystem::path nonAsciiConfiguration(const mkw::test::TempFolder& 
           {R"(\"x-class\":\"SECRET\")", R"(\"x-class\":\"GEHEIM – Ä\")"}})
         text.replace(text.find(from), from.size(), to);
     const auto file = folder.write("markwarden.json", text);
-    const auto signing =
-        mkw::test::shell("'" MKW_BINARY_DIR "/src/tools/markwarden-config' sign '" + file.string() + "' 2>&1");
+    const auto signing = mkw::test::shell("'" MKW_CONFIG_TOOL "' sign '" + file.string() + "' 2>&1");
     if (signing.status != 0) throw std::runtime_error(signing.output);
     return file;
 }

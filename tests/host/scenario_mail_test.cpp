@@ -198,6 +198,7 @@ expect folder Outbox 0
 )" + useDeferring + R"(
 new-mail Waiting "Dear all"
 advance 1100ms
+click OutlookCompose.Markwarden.Classify.Menu.Slot5
 to carol@example.org unknown@example.org
 answer message OK
 send
@@ -207,9 +208,10 @@ expect message "The server refused the recipient unknown@example.org for the tim
 answer message OK
 send-outbox
 expect result undelivered
-expect subject Waiting
+expect subject "[SECRET] Waiting"
 expect folder Outbox 1
 advance 1100ms
+expect subject "[SECRET] Waiting"
 remove-recipient unknown@example.org
 send
 expect result sent
@@ -231,6 +233,12 @@ expect folder Sent 2
         EXPECT_EQ(received->rcptTos, std::vector<std::string>{left[n - 1].recipient});
         EXPECT_TRUE(read.mail->header("X-Markwarden-Marking")) << "the add-in marked it";
     }
+    // The mail opened again keeps the marking it left with, shown once.
+    const auto secret = mkw::test::pythonReads(folder / "rejecting" / "2.eml");
+    EXPECT_EQ(secret.value("X-Markwarden-Marking"),
+              R"({"type": "Normal",   "x-class": "SECRET",   "x-rel":   [],  "app": "email"})");
+    const std::string body = secret.parts.at(0).content;
+    EXPECT_EQ(body.find("Classification:"), body.rfind("Classification:")) << body;
     EXPECT_EQ(deferring.kept(), 0u);
 }
 

@@ -131,8 +131,7 @@ TEST_F(Names, ASendProtectsWhatItCanAndNamesTheRest)
     const std::string off = R"("automaticallyEncryptAllAttachments": false)";
     text.replace(text.find(off), off.size(), R"("automaticallyEncryptAllAttachments": true)");
     const auto configuration = files.write("markwarden.json", text);
-    const auto signing =
-        shell("'" MKW_BINARY_DIR "/src/tools/markwarden-config' sign '" + configuration.string() + "' 2>&1");
+    const auto signing = shell("'" MKW_CONFIG_TOOL "' sign '" + configuration.string() + "' 2>&1");
     ASSERT_EQ(signing.status, 0) << signing.output;
     const auto plain = files.write("x.txt", "the file's text");
     runChangingNothingOutside(started(configuration.string()) + R"(

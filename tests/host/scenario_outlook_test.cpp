@@ -154,7 +154,7 @@ TEST_F(OutlookScenario, ASendAfterAReloadThatRenamedTheMailsClassificationSaysSo
           {R"(\"x-class\":\"SECRET\")", R"(\"x-class\":\"STRICT\")"}})
         text.replace(text.find(from), from.size(), to);
     const auto renamed = folder.write("renamed.json", text);
-    const auto signing = shell("'" MKW_BINARY_DIR "/src/tools/markwarden-config' sign '" + renamed.string() + "' 2>&1");
+    const auto signing = shell("'" MKW_CONFIG_TOOL "' sign '" + renamed.string() + "' 2>&1");
     if (signing.status != 0) throw std::runtime_error(signing.output);
 
     ScenarioRunner runner(machine, library);

@@ -28,7 +28,8 @@ AddInGlobals& globals()
 
 void resetGlobals()
 {
-    // In place: a caller may still hold the reference globals() gave it, and it reads the fresh state, not freed memory.
+    // In place: a caller may still hold the reference globals() gave it, and it reads the fresh state, not freed
+    // memory.
     AddInGlobals& state = *slot();
     std::destroy_at(&state);
     std::construct_at(&state);

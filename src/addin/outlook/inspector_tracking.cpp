@@ -38,14 +38,15 @@ std::string adoptedHeaderMarking(TRelForm& form, const std::string& header, bool
     return std::move(adopted.xjson);
 }
 
-// The marking header of the mail answered, under the header name of the configuration in force: a mail selected
-// before the configuration loaded is read as the configuration names it. Empty when there is none to read.
-std::string answeredMailHeader(const OutlookItemPtr& answered)
+// The marking header of a mail (the one answered, or one that left before), under the header name of the
+// configuration in force: a mail selected before the configuration loaded is read as the configuration names it.
+// Empty when there is none to read.
+std::string markingHeaderOf(const OutlookItemPtr& mail)
 {
     const std::string& name = globals().xMarkingName;
-    if (!answered || name.empty()) return {};
+    if (!mail || name.empty()) return {};
     try {
-        return GetEmailProp(answered, name);
+        return GetEmailProp(mail, name);
     } catch (const std::exception&) {
         return {};
     }
@@ -62,7 +63,7 @@ bool hasContent(const platform::outlook::Item& mail, const std::string& body)
 // is logged.
 std::string carriedMarking(TRelForm& form, const OutlookItemPtr& answered, const std::string& body, bool report)
 {
-    const std::string header = answeredMailHeader(answered);
+    const std::string header = markingHeaderOf(answered);
     if (getClassLevel(form, header) != -1) return adoptedHeaderMarking(form, header, report);
     if (report && !header.empty())
         writeLogLine("Event:NewInspector: the marking header of the selected mail names no configured "
@@ -86,6 +87,18 @@ OutlookItemPtr composedMail(const std::shared_ptr<ol::Inspector>& insp) noexcept
     }
 }
 
+// A mail that left once (the mail host opens it again for the user to correct) carries the marking header it left
+// with: that marking, which its body and subject show, becomes its current marking again, as it was when it left.
+// True when the mail has such a marking, which it keeps rather than carrying one over.
+bool restoreSentMarking(TRelForm& form, const OutlookItemPtr& mail)
+{
+    const std::string header = markingHeaderOf(mail);
+    if (getClassLevel(form, header) == -1) return false;
+    if (getEmailUserProp(mail, kCurrentMarkProp).empty())
+        setEmailUserProp(mail, kCurrentMarkProp, adoptedHeaderMarking(form, header, false));
+    return true;
+}
+
 // The floor a window carries over holds from the moment the window opens, not from its preparation: a marking the
 // user chooses meanwhile, and a send meanwhile, are judged against it. Nothing before the configuration is loaded
 // (it is carried over then) and nothing for a mail prepared before (a reopened one keeps its own).
@@ -94,6 +107,7 @@ void carryOverFloor(const TrackedInspector& window)
     AddInGlobals& g = globals();
     const OutlookItemPtr mail = composedMail(window.inspector);
     if (!mail || !g.RelForm || getEmailUserProp(mail, kEmailHandledProp) == "yes") return;
+    if (restoreSentMarking(*g.RelForm, mail)) return;
     const std::string body = mail->Body();
     if (!hasContent(*mail, body)) return;
     const std::string carried = carriedMarking(*g.RelForm, window.answered, body, false);
@@ -256,12 +270,13 @@ OutlookMarking::Preparation OutlookMarking::prepareInspector(const std::shared_p
         if (handled.empty()) return Preparation::waiting;
         if (handled != "no") return Preparation::done;
         setEmailUserProp(item, kEmailHandledProp, "yes");
+        const bool sentBefore = restoreSentMarking(*g.RelForm, item);
         const bool chosenBefore = chosen();
         if (!chosenBefore) setEmailUserProp(item, kNextMarkProp, defaultMarking());
         // A mail with content already (a reply, a forward, a signature) carries a marking over: the header of the
         // item selected when the window opened, else a text marking quoted in the body. The body is read once (it
         // may be long) and let go before a marking is applied.
-        if (const std::string body = item->Body(); hasContent(*item, body)) {
+        if (const std::string body = item->Body(); !sentBefore && hasContent(*item, body)) {
             if (const std::string carried = carriedMarking(*g.RelForm, answered, body, true); !carried.empty()) {
                 setMarkingFloor(*g.RelForm, item, carried);
                 if (!chosenBefore) setEmailUserProp(item, kNextMarkProp, carried);

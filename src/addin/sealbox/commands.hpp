@@ -59,9 +59,9 @@ public:
     // The send's step for an item about to leave, checked or not. A mail in PIN or Certificate mode leaves with
     // envelopes only: attachments not yet protected are protected in the mail's mode; when that cannot be done (the
     // user cancels, the protection fails for any reason) or an attachment is still no envelope, the user is told why
-    // and the answer is false, so that the send stops. Any other mail that passed the checks gets Generic copies when the configuration asks for automatic
-    // protection. The mail's PIN stays held: the send may still fail, and it is wiped when the mail leaves (its
-    // window closes).
+    // and the answer is false, so that the send stops. Any other mail that passed the checks gets Generic copies when
+    // the configuration asks for automatic protection. The mail's PIN stays held: the send may still fail, and it is
+    // wiped when the mail leaves (its window closes).
     bool protectAttachmentsForSend(const OutlookItemPtr& item, bool checked);
     // Draws the split button and the three mode items from a mode and a state.
     void updateEncryptionButtons(const std::string& mode, const std::string& state);

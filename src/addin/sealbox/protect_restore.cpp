@@ -163,7 +163,8 @@ std::optional<SealboxProtection> protectionFor(const std::vector<std::string>& n
         const std::string file = findCertFile(name, true);
         const std::string shown = shownName(fs::path(file).filename().string());
         TECCCertificate certificate;
-        const std::string reason = certificate.FromFile(file) ? unusableReason(certificate) : "it holds no valid certificate";
+        const std::string reason =
+            certificate.FromFile(file) ? unusableReason(certificate) : "it holds no valid certificate";
         if (!reason.empty()) {
             problems.push_back(shown + " - " + reason);
             continue;

@@ -13,7 +13,7 @@ namespace mkw::addin {
 namespace {
 
 const std::string kSchema = MKW_SOURCE_DIR "/docs/markwarden.schema.json";
-const std::string kTool = MKW_BINARY_DIR "/src/tools/markwarden-config";
+const std::string kTool = MKW_CONFIG_TOOL;
 
 // Prints "valid" or "invalid: MESSAGE" for each file, one line each.
 const char* const kValidate = R"PY(

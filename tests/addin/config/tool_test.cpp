@@ -15,7 +15,7 @@
 namespace mkw::addin {
 namespace {
 
-const std::string kTool = MKW_BINARY_DIR "/src/tools/markwarden-config";
+const std::string kTool = MKW_CONFIG_TOOL;
 const std::string kCanonical = "/usr/bin/python3 " MKW_SOURCE_DIR "/tests/addin/config/canonical.py";
 
 // Runs the tool; output is its standard output, with its standard error too unless told otherwise.

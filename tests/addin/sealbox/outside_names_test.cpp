@@ -168,13 +168,14 @@ protected:
     {
         const auto profile = [&] {
             return mkw::test::fileTree(machine.profile().root(),
-                                  [](const std::string& path) { return path == "AppData/Roaming/mkw_temp"; });
+                                       [](const std::string& path) { return path == "AppData/Roaming/mkw_temp"; });
         };
         const mkw::test::FileTree profileBefore = profile();
         const mkw::test::FileTree outsideBefore = mkw::test::fileTree(outside.path());
         step();
         ASSERT_EQ(mkw::test::changedPaths(profileBefore, profile()), std::vector<std::string>{});
-        ASSERT_EQ(mkw::test::changedPaths(outsideBefore, mkw::test::fileTree(outside.path())), std::vector<std::string>{});
+        ASSERT_EQ(mkw::test::changedPaths(outsideBefore, mkw::test::fileTree(outside.path())),
+                  std::vector<std::string>{});
     }
 
     static Attachments listOf(const SimItem& mail)
