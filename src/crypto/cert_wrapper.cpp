@@ -2,25 +2,14 @@
 
 #include "crypto/ecc_certificate_secret.hpp"
 #include "crypto/ecc_file_io.hpp"
+#include "crypto/key_pair_files.hpp"
 #include "crypto/secret_bytes.hpp"
 
-#include "json/file_writer.hpp"
-#include "json/temporary_file.hpp"
 #include <filesystem>
-#include <sys/stat.h>
+#include <string_view>
 #include <system_error>
 
 namespace mkw {
-
-namespace {
-
-void removeFile(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-}
-
-} // namespace
 
 bool IsPlainFileName(const std::string& name)
 {
@@ -59,35 +48,20 @@ bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, co
     if (privateFile.empty() || !pair.CheckCRC()) return false;
     const std::string publicFile = pair.ToVariant(true).HumanReadable();
 
-    // Both files are written whole into temporary files of the folder before either takes its name: the certificate
-    // the user has stays as it is until then, and a process ended meanwhile leaves no file of a name of its own.
-    const std::filesystem::path dir(folder);
-    json::TemporaryFile newPrivate(dir), newPublic(dir);
-    const auto written = [](json::TemporaryFile& file, std::string_view bytes) {
-        return ::fchmod(file.fd(), 0600) == 0 && file.write(bytes, true);
-    };
-    if (newPrivate.fd() < 0 || newPublic.fd() < 0 ||
-        !written(newPrivate, std::string_view(reinterpret_cast<const char*>(privateFile.data()), privateFile.size())) ||
-        !written(newPublic, publicFile)) {
-        return false;
-    }
+    return ReplaceKeyPairFiles(folder, address,
+                               std::string_view(reinterpret_cast<const char*>(privateFile.data()), privateFile.size()),
+                               publicFile);
+}
 
-    const std::filesystem::path ownPublic = dir / (address + kPublicExtension);
-    const std::filesystem::path ownPrivate = dir / (address + kPrivateExtension);
-    // Each rename replaces a file in one step, so the address never lacks a private key file. The public part goes
-    // first: when the key cannot follow, the old public part is put back and the old pair stands as it was.
-    Bytes oldPublic;
-    const bool hadPublic = ReadWholeFile(ownPublic, oldPublic, kKeyFileMaxSize);
-    if (!newPublic.renameOver(ownPublic)) return false;
-    if (!newPrivate.renameOver(ownPrivate)) {
-        if (hadPublic)
-            WriteFileAtomically(ownPublic, oldPublic.data(), oldPublic.size(), FileAccess::OwnerOnly);
-        else
-            removeFile(ownPublic);
-        return false;
-    }
-    json::sync_folder(dir);
-    return true;
+KeyFileCondition ECCKeyFileCondition(const std::string& privFile)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(privFile, ec)) return KeyFileCondition::Missing;
+    Bytes file;
+    WipeOnExit wipeFile(file);
+    if (!ReadWholeFile(privFile, file, kKeyFileMaxSize)) return KeyFileCondition::Damaged;
+    return TECCCertificateSecret::SecureBinaryLengthIsValid(file.data(), file.size()) ? KeyFileCondition::Whole
+                                                                                      : KeyFileCondition::Damaged;
 }
 
 } // namespace mkw

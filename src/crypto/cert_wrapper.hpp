@@ -38,8 +38,15 @@ Bytes ECCDecryptWithKey(Bytes& Enc, const std::string& privFile, const std::stri
 // folder name ending with a path delimiter), replacing the files of an earlier pair. True when both files stand
 // under these names. Both are readable by their owner alone. An address that is not a plain file name (one with a
 // path delimiter, "." or "..") is refused, and so are new files that cannot be written or put in place: then the
-// existing files of the address stay as they were. The new files are written whole as temporary files of the folder
-// (json/temporary_file.hpp) and renamed over the old ones, so the address never lacks a private key file.
+// existing files of the address stay as they were. The two files are replaced as one (key_pair_files.hpp): after a
+// process ended at any point, the address has its old pair or its new one.
 bool ECCCreateKeyFiles(const std::string& folder, const std::string& address, const std::string& password);
+
+// What a private key file is before any password is tried: missing (no regular file of that name), damaged (more
+// than kKeyFileMaxSize bytes, or a length no key file has: 48 bytes or fewer, or not a multiple of 16 after its
+// header and salt), or whole as far as its length tells. Damage within the encrypted part cannot be told from a
+// wrong password.
+enum class KeyFileCondition { Missing, Damaged, Whole };
+KeyFileCondition ECCKeyFileCondition(const std::string& privFile);
 
 } // namespace mkw

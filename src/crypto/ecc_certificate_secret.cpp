@@ -20,6 +20,12 @@ namespace {
 constexpr uint8_t kKeyFileMagic[16] = {'M', 'k', 'w', 'E', 'c', 'c', 'P', 'r', 'i', 'v', 'a', 't', 'K', 'e', 'y', 0x1A};
 constexpr size_t kKeySize = 32;
 
+// The binary begins with the magic (it was written with its header); the caller knows it holds at least 16 bytes.
+bool HasKeyFileMagic(const uint8_t* data)
+{
+    return std::memcmp(data, kKeyFileMagic, 16) == 0;
+}
+
 // The password-derived AES-256 key of a key file.
 bool DeriveFileKey(const std::string& password, const uint8_t* salt, int32_t rounds, uint8_t* key)
 {
@@ -280,6 +286,12 @@ bool TECCCertificateSecret::SaveToSecureFiles(const std::string& PassWord, const
     return true;
 }
 
+bool TECCCertificateSecret::SecureBinaryLengthIsValid(const uint8_t* Data, size_t Len)
+{
+    if (Data == nullptr || Len <= 48) return false;
+    return (Len - 16 - (HasKeyFileMagic(Data) ? 16 : 0)) % 16 == 0;
+}
+
 bool TECCCertificateSecret::LoadFromSecureBinary(const Bytes& Binary, const std::string& PassWord, int32_t PBKDF2Rounds,
                                                  AesMode AES)
 {
@@ -290,14 +302,9 @@ bool TECCCertificateSecret::LoadFromSecureBinary(const uint8_t* Data, size_t Len
                                                  int32_t PBKDF2Rounds, AesMode AES)
 {
     WipeKey();
-    if (Data == nullptr || Len <= 48) return false;
-    size_t h = 0;
-    size_t l = Len - 16;
-    if (std::memcmp(Data, kKeyFileMagic, 16) == 0) {
-        h = 16;
-        l -= 16;
-    }
-    if (l % 16 != 0) return false;
+    if (!SecureBinaryLengthIsValid(Data, Len)) return false;
+    const size_t h = HasKeyFileMagic(Data) ? 16 : 0;
+    const size_t l = Len - 16 - h;
     uint8_t salt[16];
     for (size_t i = 0; i < 16; ++i)
         salt[i] = static_cast<uint8_t>(Data[h + i] ^ kKeyFileMagic[i]);

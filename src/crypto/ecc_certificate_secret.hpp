@@ -60,6 +60,10 @@ public:
                               AesMode AES = AesMode::Cfb);
     bool LoadFromSecureBinary(const uint8_t* Data, size_t Len, const std::string& PassWord, int32_t PBKDF2Rounds,
                               AesMode AES = AesMode::Cfb);
+    // True when a secure key binary has a length a key file can have: more than 48 bytes, and a whole number of
+    // cipher blocks after its header (the magic, when it begins with it) and salt. Nothing more is known of it without
+    // the password.
+    static bool SecureBinaryLengthIsValid(const uint8_t* Data, size_t Len);
     // False for a file larger than kKeyFileMaxSize, which is not read.
     bool LoadFromSecureFile(const std::string& FileName, const std::string& PassWord, int32_t PBKDF2Rounds,
                             AesMode AES = AesMode::Cfb);

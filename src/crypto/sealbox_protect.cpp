@@ -2,6 +2,7 @@
 
 #include "crypto/atomic_output_file.hpp"
 #include "crypto/cert_wrapper.hpp"
+#include "crypto/certificate_usability.hpp"
 #include "crypto/ecc_exception.hpp"
 #include "crypto/ecc_random.hpp"
 #include "crypto/sealbox_body.hpp"
@@ -32,6 +33,11 @@ SealboxHeader NewHeader(SealboxMode mode, const std::string& fileName, const std
     header.FileName = fileName;
     header.Marking = marking;
     return header;
+}
+
+bool SameIssuerAndSerial(const TECCCertificate& a, const TECCCertificate& b)
+{
+    return a.Signed().Issuer == b.Signed().Issuer && a.Signed().Serial == b.Signed().Serial;
 }
 
 void FillRandom(uint8_t* out, size_t size)
@@ -93,9 +99,18 @@ void SealboxProtectWithCertificates(std::istream& plain, std::ostream& envelope,
     SealboxHeader header = NewHeader(SealboxMode::Certificate, fileName, marking);
     SecretArray<kSealboxKeySize> contentKey;
     FillRandom(contentKey.data(), contentKey.size());
-    for (const TECCCertificate& holder : holders) {
-        const TECCCertificateSigned& id = holder.Signed();
-        if (header.FindStanza(id.Issuer, id.Serial) != nullptr) continue;
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        const TECCCertificate& holder = holders[i];
+        if (CheckCertificateUsability(holder.Content()) != CertificateUsability::Usable)
+            Refuse("a certificate cannot be used");
+        // A stanza names its holder by issuer and serial, both public: a second certificate under the same names is
+        // the same one again, or one that would take the first one's place.
+        const auto earlier = std::find_if(holders.begin(), holders.begin() + static_cast<std::ptrdiff_t>(i),
+                                          [&](const TECCCertificate& h) { return SameIssuerAndSerial(h, holder); });
+        if (earlier != holders.begin() + static_cast<std::ptrdiff_t>(i)) {
+            if (earlier->Content() == holder.Content()) continue;
+            Refuse("two certificates with the same issuer and serial");
+        }
         if (header.Stanzas.size() == kSealboxMaxStanzas) Refuse("too many certificates");
         const Bytes message =
             holder.Encrypt(contentKey.data(), contentKey.size(), nullptr, 0, kWrapperKdfSalt, kWrapperKdfRounds,

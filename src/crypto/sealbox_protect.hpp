@@ -18,11 +18,12 @@
 namespace mkw {
 
 // Certificate mode: a fresh random content key, wrapped for each certificate given (the recipients whose public
-// certificates are held, and the sender's own so that the sender can restore), once per issuer and serial, as ECIES
-// messages with the certificate wrapper's salts and rounds and AES-256-CFB without compression.
+// certificates are held, and the sender's own so that the sender can restore), as ECIES messages with the certificate
+// wrapper's salts and rounds and AES-256-CFB without compression. A certificate given twice gets one stanza.
 // Raises EECCException when fileName is not a name an envelope may record (SealboxNameIsValid), the marking is
 // longer than kSealboxMaxMarking, there is no certificate or more than kSealboxMaxStanzas, a certificate is not
-// valid, the random source fails, or reading or writing fails.
+// usable (certificate_usability.hpp), two different certificates share an issuer and serial (a stanza names its
+// holder by them, so one would stand in for the other), the random source fails, or reading or writing fails.
 void SealboxProtectWithCertificates(std::istream& plain, std::ostream& envelope, const std::string& fileName,
                                     const std::string& marking, const std::vector<TECCCertificate>& holders);
 void SealboxProtectWithCertificates(const std::filesystem::path& plainFile, const std::filesystem::path& envelopeFile,

@@ -1,3 +1,4 @@
+#include "altered_certificates.hpp"
 #include "crypto/ecc_exception.hpp"
 #include "crypto/ecc_random.hpp"
 #include "sealbox_test_tools.hpp"
@@ -93,7 +94,11 @@ TEST_F(Sealbox, OneStanzaPerCertificateAndFreshKeysEveryTime)
 {
     std::vector<TECCCertificate> twice = holders().publicOnes();
     twice.push_back(twice[1]);
-    EXPECT_EQ(test::HeaderOf(test::ProtectForHolders("x", twice)).Stanzas.size(), 2u);
+    twice.insert(twice.begin(), twice[1]);
+    const SealboxHeader header = test::HeaderOf(test::ProtectForHolders("x", twice));
+    ASSERT_EQ(header.Stanzas.size(), 2u);
+    EXPECT_EQ(header.Stanzas[0].Serial(), holders().bob.Signed().Serial);
+    EXPECT_EQ(header.Stanzas[1].Serial(), holders().alice.Signed().Serial);
     // Two envelopes of the same content share no bytes after the header's fields.
     const std::string a = test::ProtectWithPin(std::string(100, 'a'));
     const std::string b = test::ProtectWithPin(std::string(100, 'a'));
@@ -183,6 +188,22 @@ TEST_F(Sealbox, WriterRefusesWhatNoReaderWouldAccept)
         {"marking too long", [&] { protect(kFileName, std::string(kSealboxMaxMarking + 1, 'm'), certificates); }},
         {"no certificate", [&] { protect(kFileName, kMarking, {}); }},
         {"invalid certificate", [&] { protect(kFileName, kMarking, {TECCCertificate()}); }},
+        // Bob's issuer and serial, Carol's key: it would take Bob's stanza, or Bob its own, by their order.
+        {"another key under a certificate's names",
+         [&] {
+             TECCCertificateContent copy = holders().carol.Content();
+             copy.Signed.Serial = copy.Signed.AuthoritySerial = holders().bob.Signed().Serial;
+             copy.Signed.Issuer = copy.Signed.AuthorityIssuer = holders().bob.Signed().Issuer;
+             std::vector<TECCCertificate> to = certificates;
+             to.push_back(TECCCertificate::CreateFrom(test::Resigned(copy, holders().carol.PrivateKey())));
+             protect(kFileName, kMarking, to);
+         }},
+        {"certificate whose signature does not verify",
+         [&] {
+             TECCCertificateContent broken = holders().carol.Content();
+             broken.Signature[3] ^= 1;
+             protect(kFileName, kMarking, {TECCCertificate::CreateFrom(test::Sealed(broken))});
+         }},
         {"empty PIN", [&] { protectPin("", kCheapCost); }},
         {"PIN not UTF-8", [&] { protectPin("K\xE4se-PIN", kCheapCost); }},
         {"cost too low",

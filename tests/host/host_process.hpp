@@ -4,11 +4,18 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
+#include <stdlib.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace mkw::test {
+
+// Variables set for the program alone, as (name, value).
+using HostEnvironment = std::vector<std::pair<std::string, std::string>>;
 
 // A markwarden-host run on a profile, as a process the test can end. With a file size limit, the kernel
 // ends it at its first write that would make a file larger (SIGXFSZ, which it does not handle): at once, as SIGKILL
@@ -16,10 +23,13 @@ namespace mkw::test {
 class HostProcess {
 public:
     HostProcess(const std::filesystem::path& scenario, const std::filesystem::path& profile,
-                const std::filesystem::path& output, rlim_t fileSizeLimit = RLIM_INFINITY)
+                const std::filesystem::path& output, rlim_t fileSizeLimit = RLIM_INFINITY,
+                const HostEnvironment& environment = {})
     {
         pid_ = ::fork();
         if (pid_ == 0) {
+            for (const auto& [name, value] : environment)
+                ::setenv(name.c_str(), value.c_str(), 1);
             const rlimit size{fileSizeLimit, fileSizeLimit};
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);

@@ -34,6 +34,7 @@ answer message OK
 answer input )" +
            address + R"(
 answer input "a long password"
+answer input "a long password"
 answer message OK
 click "Generate my Certificate"
 )";
@@ -196,7 +197,9 @@ TEST_F(SealboxScenario, AProtectionThatFailsAtSendStopsTheSend)
         const char* mended;  // what undoes it
     };
     const Case cases[] = {
-        {"a recipient's certificate cannot be read", "answer message No\nclick Certificate\n", "", ""},
+        // The certificate is named first, with the reason it cannot be used.
+        {"a recipient's certificate cannot be read", "answer message No\nclick Certificate\n", "answer message Abort\n",
+         ""},
         {"the working folder cannot be made", "answer input \"a long session key\"\nclick PIN\n",
          "folder unavailable appdata\n", "folder available appdata\n"},
     };

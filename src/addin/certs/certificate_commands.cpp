@@ -1,5 +1,6 @@
 #include "addin/certs/certificate_commands.hpp"
 
+#include "addin/certs/certificate_checks.hpp"
 #include "addin/certs/own_certificate.hpp"
 #include "addin/config/configuration.hpp"
 #include "addin/core/add_in_globals.hpp"
@@ -12,6 +13,8 @@
 #include "crypto/cert_wrapper.hpp"
 #include "platform/system.hpp"
 #include "text/ascii_case.hpp"
+#include "text/bounded_text.hpp"
+#include "text/readable_text.hpp"
 
 #include "json/temporary_file.hpp"
 #include <algorithm>
@@ -54,23 +57,65 @@ bool hasPublicExtension(std::string_view name)
     return text::endsWithIgnoringAsciiCase(name, kPublicExtension);
 }
 
-// Saves an attachment that names a public certificate into the certificate folder, only when it holds one: the
-// content is written beside the target first, loaded as a certificate, and then moved into place. False, with the
-// folder unchanged, when the content is not a valid public certificate; raises when the attachment cannot be saved.
-bool savePublicCertificate(platform::outlook::Attachment& attachment, const fs::path& target)
+// Lines beyond these are counted: a mail may carry any number of attachments.
+constexpr text::ListLimits kListedCertificates{20, 1024};
+// Enough to know a file by, short enough that a message naming several stays on the screen.
+constexpr std::size_t kShownNameBytes = 200;
+
+std::string shownName(const std::string& name)
 {
-    json::TemporaryFile temp(target.parent_path());
-    if (temp.fd() < 0)
-        throw std::runtime_error("the certificate " + target.filename().string() +
-                                 " cannot be saved: " + std::strerror(temp.error()));
-    // The attachment is saved into it by its name.
-    temp.close();
-    attachment.SaveAsFile(temp.path().string());
-    TECCCertificate probe;
-    if (!probe.FromFile(temp.path().string())) return false;
-    if (!temp.renameOver(target))
-        throw std::runtime_error("the certificate " + target.filename().string() + " cannot be saved");
-    return true;
+    return text::readableText(name, kShownNameBytes);
+}
+
+// A received certificate attachment, saved into a temporary file of the certificate folder and loaded from there.
+class ReceivedCertificate {
+public:
+    // Raises when the attachment cannot be saved.
+    ReceivedCertificate(platform::outlook::Attachment& attachment, const fs::path& folder) : temp_(folder)
+    {
+        if (temp_.fd() < 0)
+            throw std::runtime_error("the certificate " + shownName(attachment.FileName()) +
+                                     " cannot be saved: " + std::strerror(temp_.error()));
+        // The attachment is saved into it by its name.
+        temp_.close();
+        attachment.SaveAsFile(temp_.path().string());
+        loaded_ = certificate_.FromFile(temp_.path().string());
+    }
+
+    // Why it is not saved as the certificate of the address: empty when it may be.
+    std::string fault(const std::string& address) const
+    {
+        if (!loaded_) return "it holds no valid certificate";
+        const std::string unusable = unusableReason(certificate_);
+        return unusable.empty() ? otherAddressReason(certificate_, address) : unusable;
+    }
+
+    // Moves it into place; raises when it cannot.
+    void saveAs(const fs::path& target)
+    {
+        if (!temp_.renameOver(target))
+            throw std::runtime_error("the certificate " + shownName(target.filename().string()) + " cannot be saved");
+    }
+
+private:
+    json::TemporaryFile temp_;
+    TECCCertificate certificate_;
+    bool loaded_ = false;
+};
+
+struct NotSaved {
+    std::string name;
+    std::string reason;
+};
+
+std::string notSavedMessage(const std::vector<NotSaved>& refused)
+{
+    std::vector<std::string> lines;
+    for (const NotSaved& r : refused)
+        lines.push_back(shownName(r.name) + " - " + r.reason);
+    return "WARNING - These public certificates are not saved:\r" +
+           text::joinedFirst(lines, "\r", kListedCertificates) +
+           "\r(ask their senders for their Markwarden PUBLIC key)";
 }
 
 } // namespace
@@ -101,6 +146,7 @@ void CertificateCommands::LoadUserConfiguration()
     // the order of the start-up work.
     prepareUserDataFile(userDataFilePath());
     globals().myECCCert.myECCCertName = getMyCertName();
+    settleKeyPairFiles();
 }
 
 std::string CertificateCommands::getMyCertName()
@@ -112,8 +158,8 @@ bool CertificateCommands::testECCCert(const std::string& certName, const std::st
 {
     static const Bytes kSelfTestText{'1', '2', '3'};
     Bytes plain = kSelfTestText;
-    Bytes encrypted = ECCEncryptWithCert(plain, getCertFileName(certName, true));
-    Bytes decrypted = ECCDecryptWithKey(encrypted, getCertFileName(certName, false), certPasswd);
+    Bytes encrypted = ECCEncryptWithCert(plain, findCertFile(certName, true));
+    Bytes decrypted = ECCDecryptWithKey(encrypted, findCertFile(certName, false), certPasswd);
     const bool matching = decrypted == kSelfTestText;
     WipeBytes(decrypted);
     return matching;
@@ -122,9 +168,11 @@ bool CertificateCommands::testECCCert(const std::string& certName, const std::st
 int CertificateCommands::ECCCertTestOwnCert()
 {
     const std::string name = getMyCertName();
+    // A pair a host ended half-way through replacing is made whole before it is looked at.
+    settleKeyPairFiles();
     int state = name.empty() ? kNoName : 0;
-    if (!fileExists(getCertFileName(name, false))) state += kNoPrivateFile;
-    if (!fileExists(getCertFileName(name, true))) state += kNoPublicFile;
+    if (!fileExists(findCertFile(name, false))) state += kNoPrivateFile;
+    if (!fileExists(findCertFile(name, true))) state += kNoPublicFile;
     std::string& held = globals().myECCCert.myECCCertName;
     if (name != held) held = name;
     return state;
@@ -188,7 +236,12 @@ void CertificateCommands::rtOLExplorerControls0Controls0Controls0Controls2Click(
                                                                                 const RibbonControlRef&, bool)
 {
     const int state = ECCCertTestOwnCert();
-    if (state == 0) {
+    // A key file cut short is told apart from a wrong password before one is asked for.
+    const std::string keyFile = findCertFile(getMyCertName(), false);
+    if (state == 0 && ECCKeyFileCondition(keyFile) == KeyFileCondition::Damaged) {
+        warningBox("Warning. The Private Key of your Certificate is damaged:\r" + keyFile +
+                   "\r(copy an intact Private Key back in the folder, or generate a new Certificate)");
+    } else if (state == 0) {
         const std::string name = getMyCertName();
         std::optional<std::string> answer = platform::system().ui().inputBox(
             {"Which key protects your Certificate: " + name, "Enter Certificate Key", std::string(), true});
@@ -242,13 +295,20 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls1Controls0Controls
     list.ShowModal();
 }
 
-// Save public certificates from the attachments of the open mail.
+// Save public certificates from the attachments of the open mail. A certificate is saved as the certificate of the
+// address its name gives only when it is sound and records that address; the user's own certificate (the one of the
+// private key) is never replaced this way.
 void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls7Click(TadxRibbonCustomControl*,
                                                                                        const RibbonControlRef&, bool)
 {
     const fs::path folder = certFolder();
+    const std::string& ownName = globals().myECCCert.myECCCertName;
     int count = 0;
-    auto report = [&count] { informationBox("INFORMATION: " + std::to_string(count) + " public certificates saved"); };
+    std::vector<NotSaved> refused;
+    auto report = [&] {
+        if (!refused.empty()) warningBox(notSavedMessage(refused));
+        informationBox("INFORMATION: " + std::to_string(count) + " public certificates saved");
+    };
     try {
         if (auto mail = findActiveInspectorMail(host_.FOutlook)) {
             auto attachments = mail->Attachments();
@@ -256,17 +316,35 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls
             for (int i = 1; i <= attachments->Count(); ++i) {
                 auto attachment = attachments->Item(i);
                 const std::string name = attachment->FileName();
+                if (!hasPublicExtension(name)) continue;
                 // A name from a mail must stay in the certificate folder.
-                if (!hasPublicExtension(name) || !IsPlainFileName(name)) continue;
-                const fs::path target = folder / name;
-                if (fileExists(target.string()) && answer != DialogButton::All) {
-                    answer = warningQuestion("WARNING - Certifcate exists already: " + name +
+                if (!IsPlainFileName(name)) {
+                    refused.push_back({name, "its name holds a folder part"});
+                    continue;
+                }
+                const std::string address = name.substr(0, name.size() - std::string_view(kPublicExtension).size());
+                const bool own = !ownName.empty() && text::equalsIgnoringAsciiCase(address, ownName);
+                if (own || fileExists(findCertFile(address, false))) {
+                    refused.push_back({name, "it would replace your own certificate"});
+                    continue;
+                }
+                ReceivedCertificate received(*attachment, folder);
+                if (std::string fault = received.fault(address); !fault.empty()) {
+                    refused.push_back({name, std::move(fault)});
+                    continue;
+                }
+                // The certificate of the address, whatever the letter case of its file's name.
+                const std::string held = findCertFile(address, true);
+                const bool exists = fileExists(held);
+                if (exists && answer != DialogButton::All) {
+                    answer = warningQuestion("WARNING - Certifcate exists already: " + shownName(name) +
                                                  "\r(press Yes to override this file, ALL to override all files, "
                                                  "no to keep the existing file)",
                                              {DialogButton::Yes, DialogButton::No, DialogButton::All});
                 }
-                if (answer == DialogButton::Yes || answer == DialogButton::All || !fileExists(target.string())) {
-                    if (savePublicCertificate(*attachment, target)) ++count;
+                if (answer == DialogButton::Yes || answer == DialogButton::All || !exists) {
+                    received.saveAs(exists ? fs::path(held) : folder / name);
+                    ++count;
                 }
             }
         }
@@ -282,7 +360,7 @@ void CertificateCommands::rtMarkwardenOutlookControls0Controls4Controls0Controls
                                                                                        const RibbonControlRef&, bool)
 {
     const std::string name = globals().myECCCert.myECCCertName;
-    const std::string file = getCertFileName(name, true);
+    const std::string file = findCertFile(name, true);
     if (!fileExists(file)) {
         errorAbortBox("ERROR: Your Public Key File does not exist\r(copy the file back to the folder, or restart "
                       "Outlook to generate a new certificate)");

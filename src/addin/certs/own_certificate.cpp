@@ -5,10 +5,16 @@
 #include "addin/core/user_messages.hpp"
 #include "addin/core/working_folders.hpp"
 #include "crypto/cert_wrapper.hpp"
+#include "crypto/key_pair_files.hpp"
+#include "crypto/secret_bytes.hpp"
 #include "platform/system.hpp"
+#include "text/ascii_case.hpp"
 
 #include "json/unicode.hpp"
+#include <algorithm>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 namespace mkw::addin {
 
@@ -16,6 +22,9 @@ namespace {
 
 constexpr const char* kCreateCaption = "Generate Certificate for you";
 constexpr std::size_t kMinPasswordLength = 10;
+constexpr const char* kPasswordPrompt = "Enter your certificate password (with minimum 10 characters)\r"
+                                        "DONT FORGET THE PASSWORD IT CANNOT BE RECOVERED";
+constexpr const char* kPasswordAgainPrompt = "Enter your certificate password again";
 
 // Asks until the answer is acceptable; Cancel gives the empty text and so asks again.
 template <class Acceptable> std::string askUntil(const std::string& prompt, bool masked, Acceptable acceptable)
@@ -27,6 +36,22 @@ template <class Acceptable> std::string askUntil(const std::string& prompt, bool
         if (masked && answer) WipeText(*answer);
         if (acceptable(text)) return text;
         if (masked) WipeText(text);
+    }
+}
+
+// The password, typed twice alike: a typo in a password typed unseen would leave a key file nobody can open.
+std::string askNewPassword()
+{
+    for (;;) {
+        std::string password = askUntil(kPasswordPrompt, true, [](const std::string& text) {
+            return json::utf16_length(text) >= kMinPasswordLength;
+        });
+        std::string again = askUntil(kPasswordAgainPrompt, true, [](const std::string&) { return true; });
+        WipeTextOnExit wipeAgain(again);
+        if (again.size() == password.size() && EqualConstantTime(again.data(), password.data(), again.size()))
+            return password;
+        WipeText(password);
+        warningBox("WARNING - The two passwords are not the same\r(enter the password again, twice)");
     }
 }
 
@@ -43,6 +68,29 @@ std::string getCertFileName(const std::string& name, bool isPublic)
     return certFolder().string() + name + (isPublic ? kPublicExtension : kPrivateExtension);
 }
 
+std::string findCertFile(const std::string& name, bool isPublic)
+{
+    const std::string wanted = name + (isPublic ? kPublicExtension : kPrivateExtension);
+    const std::filesystem::path folder = certFolder();
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        std::error_code kind;
+        if (text::equalsIgnoringAsciiCase(file, wanted) && it->is_regular_file(kind)) found.push_back(file);
+    }
+    std::sort(found.begin(), found.end());
+    const bool exact = std::binary_search(found.begin(), found.end(), wanted);
+    // Joined as text, as getCertFileName joins it.
+    return folder.string() + (exact || found.empty() ? wanted : found.front());
+}
+
+void settleKeyPairFiles()
+{
+    const std::string appData = getSpecialFolder(platform::CSIDL_APPDATA);
+    if (!appData.empty()) FinishKeyPairReplacements(std::filesystem::path(appData) / "mkw_certs");
+}
+
 bool ECCCreateOwnCert()
 {
     informationBox("Your Digital Certificate will be created now. This is a short process:\r"
@@ -50,10 +98,7 @@ bool ECCCreateOwnCert()
                    " 2. Enter and REMEMBER the password for protecting the private part of your certificate");
     const std::string address = askUntil("Enter your complete SMTP address (example: firstname.lastname@example.org)",
                                          false, [](const std::string& text) { return !text.empty(); });
-    std::string password =
-        askUntil("Enter your certificate password (with minimum 10 characters)\r"
-                 "DONT FORGET THE PASSWORD IT CANNOT BE RECOVERED",
-                 true, [](const std::string& text) { return json::utf16_length(text) >= kMinPasswordLength; });
+    std::string password = askNewPassword();
     WipeTextOnExit wipePassword(password);
 
     TECCCert& own = globals().myECCCert;

@@ -26,9 +26,19 @@ std::filesystem::path certFolder();
 // empty name gives the folder followed directly by the extension. Raises as certFolder does.
 std::string getCertFileName(const std::string& name, bool isPublic);
 
+// The certificate file of a name as every lookup finds it: the file of the certificate folder whose name is the name
+// followed by ".public" (isPublic) or ".private" in any ASCII letter case, as the list of public certificates shows
+// them; the exact spelling first, else the first of the others in name order. getCertFileName's path when there is
+// none. Raises as certFolder does.
+std::string findCertFile(const std::string& name, bool isPublic);
+
+// Settles the replacement of a key pair that a host ended before it was done (crypto/key_pair_files.hpp), so that
+// the certificate folder holds whole pairs only. Nothing when the application-data folder cannot be resolved.
+void settleKeyPairFiles();
+
 // The dialog sequence that creates the user's own certificate: the address, then the password (masked, at least 10
-// UTF-16 code units), then the key files in the certificate folder. Sets myECCCertName on success and empties it on
-// failure; true when the certificate was created.
+// UTF-16 code units, typed twice alike), then the key files in the certificate folder. Sets myECCCertName on success
+// and empties it on failure; true when the certificate was created.
 bool ECCCreateOwnCert();
 
 } // namespace mkw::addin

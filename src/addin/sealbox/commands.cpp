@@ -46,12 +46,19 @@ std::string menuItem(std::string_view item)
     return std::string(ribbon::kSealBox) + ".Menu." + std::string(item);
 }
 
-bool everyAttachmentProtected(const OutlookItemPtr& mail)
+// How many attachments of the mail carry ".mwx".
+int protectedAttachmentCount(const OutlookItemPtr& mail)
 {
     auto attachments = mail->Attachments();
+    int count = 0;
     for (int i = 1; i <= attachments->Count(); ++i)
-        if (!hasSealboxExtension(attachments->Item(i)->FileName())) return false;
-    return true;
+        if (hasSealboxExtension(attachments->Item(i)->FileName())) ++count;
+    return count;
+}
+
+bool everyAttachmentProtected(const OutlookItemPtr& mail)
+{
+    return protectedAttachmentCount(mail) == mail->Attachments()->Count();
 }
 
 } // namespace
@@ -197,19 +204,20 @@ std::optional<std::vector<AttachmentRefusal>> SealboxCommands::protectAttachment
 
 void SealboxCommands::protectInMode(const OutlookItemPtr& mail, const std::string& mode)
 {
-    // "enabled" says that every attachment is protected: after a cancel, or a failure part-way, the button is
-    // released, so that pressing it again protects what is left.
-    const auto drawState = [&](bool ran) {
-        const bool enabled = ran && everyAttachmentProtected(mail);
+    // "enabled", the button pressed, says that the protection ran, also when it left some attachments as they are
+    // (the user is told which): pressing the button again restores what it protected. After a cancel the button is
+    // released; after a failure part-way it is pressed when the protection got as far as one attachment.
+    const auto drawState = [&](bool enabled) {
         setEmailUserProp(mail, kSealboxProp, enabled ? kStateEnabled : "");
         updateEncryptionButtons(mode, enabled ? kStateEnabled : "");
     };
+    const int protectedBefore = protectedAttachmentCount(mail);
     std::optional<std::vector<AttachmentRefusal>> refusals;
     try {
         refusals = protectAttachments(mail, mode);
     } catch (...) {
         try {
-            drawState(true);
+            drawState(protectedAttachmentCount(mail) > protectedBefore);
         } catch (...) {
             // The failure that ended the protection is the one to report.
         }

@@ -6,8 +6,8 @@
 // Generic mode renames each attachment to a copy with ".mwx" added and the same bytes: it promises no secrecy. PIN
 // and Certificate mode replace each attachment by a Seal Box envelope. A mail holds envelopes under one PIN only: the
 // PIN is held in memory for its mail (session_pins.hpp), a PIN asked for again is checked against the mail's
-// envelopes, and the user property "SealboxPin" stays empty. "Sealbox" is "enabled" only while every attachment is
-// protected.
+// envelopes, and the user property "SealboxPin" stays empty. "Sealbox" is "enabled" once a protection ran, also when
+// it left attachments it could not protect (and named them), so that the button restores what it protected.
 
 #include "addin/certs/certificate_commands.hpp"
 #include "addin/outlook/item_props.hpp"

@@ -1,5 +1,6 @@
 // The protection and restoration of a mail's attachments, one attachment after the other.
 
+#include "addin/certs/certificate_checks.hpp"
 #include "addin/certs/own_certificate.hpp"
 #include "addin/core/add_in_globals.hpp"
 #include "addin/core/progress_form.hpp"
@@ -7,7 +8,6 @@
 #include "addin/sealbox/commands.hpp"
 #include "addin/sealbox/refusal_messages.hpp"
 #include "addin/sealbox/saved_attachment.hpp"
-#include "addin/sealbox/sealbox_error.hpp"
 #include "addin/sealbox/sealbox_names.hpp"
 #include "addin/sealbox/temp_folder.hpp"
 #include "crypto/cert_wrapper.hpp"
@@ -41,6 +41,7 @@ constexpr const char* kPlainFile = "plain";
 constexpr const char* kCopyFile = "copy.mwx";
 constexpr std::size_t kLongestWorkingExtension = 8;
 
+constexpr const char* kNoName = "it has no name, which its copy would need to be restored under";
 constexpr const char* kNameNotKept = "its name cannot be kept in an encrypted copy, which takes a name of at most "
                                      "1024 bytes of text without \"/\", \"\\\" or \":\"";
 
@@ -81,10 +82,12 @@ public:
         if (!certificateAsked_) {
             certificateAsked_ = true;
             const std::string name = globals().myECCCert.myECCCertName;
+            // A pair a host ended half-way through replacing is made whole before it is used.
+            settleKeyPairFiles();
             std::error_code ec;
             // Both files of the pair are needed: the public one to find the stanza, the private one to open it.
-            if (name.empty() || !fs::exists(getCertFileName(name, false), ec) ||
-                !certificate_.FromFile(getCertFileName(name, true))) {
+            if (name.empty() || !fs::exists(findCertFile(name, false), ec) ||
+                !certificate_.FromFile(findCertFile(name, true))) {
                 warningBox(kNoCertificateMessage);
             } else {
                 certificateLoaded_ = true;
@@ -107,11 +110,17 @@ private:
     void loadOwnKey()
     {
         const std::string name = globals().myECCCert.myECCCertName;
+        const std::string keyFile = findCertFile(name, false);
+        // A key file cut short opens with no password: the user is told so rather than that the password is wrong.
+        if (ECCKeyFileCondition(keyFile) == KeyFileCondition::Damaged) {
+            warningBox(damagedKeyFileMessage(keyFile));
+            return;
+        }
         std::optional<std::string> password = platform::system().ui().inputBox(
             {kDecryptCaption, "Enter Certificate Key for " + name, std::string(), true});
         if (!password) return;
         WipeTextOnExit wipePassword(*password);
-        keyLoaded_ = key_.LoadFromSecureFile(getCertFileName(name, false), *password, kKeyFileRounds);
+        keyLoaded_ = key_.LoadFromSecureFile(keyFile, *password, kKeyFileRounds);
         wrongPassword_ = !keyLoaded_;
     }
 
@@ -142,12 +151,39 @@ std::shared_ptr<ol::Recipients> recipientsOfKind(ol::Item& item)
     return nullptr;
 }
 
-TECCCertificate loadPublicCertificate(const std::string& name)
+// The certificates of these names for Certificate mode, each once. None, with an error box that names each file and
+// why, when one cannot be used, or when two name one certificate (issuer and serial, which an envelope's stanza names
+// its holder by) with different keys: the one would take the other's place.
+std::optional<SealboxProtection> protectionFor(const std::vector<std::string>& names)
 {
-    TECCCertificate certificate;
-    if (!certificate.FromFile(getCertFileName(name, true)))
-        throw SealboxError("the PUBLIC key of " + name + " cannot be read");
-    return certificate;
+    SealboxProtection protection{kCertificateMethod, {}, {}};
+    std::vector<std::string> files;
+    std::vector<std::string> problems;
+    for (const std::string& name : names) {
+        const std::string file = findCertFile(name, true);
+        const std::string shown = shownName(fs::path(file).filename().string());
+        TECCCertificate certificate;
+        const std::string reason =
+            certificate.FromFile(file) ? unusableReason(certificate) : "it holds no valid certificate";
+        if (!reason.empty()) {
+            problems.push_back(shown + " - " + reason);
+            continue;
+        }
+        const auto same = std::find_if(protection.holders.begin(), protection.holders.end(), [&](const auto& held) {
+            return held.Signed().Issuer == certificate.Signed().Issuer &&
+                   held.Signed().Serial == certificate.Signed().Serial;
+        });
+        if (same == protection.holders.end()) {
+            protection.holders.push_back(certificate);
+            files.push_back(shown);
+        } else if (same->Content() != certificate.Content()) {
+            problems.push_back(files[static_cast<std::size_t>(same - protection.holders.begin())] + " and " + shown +
+                               " - they name the same certificate (issuer and serial) with different keys");
+        }
+    }
+    if (problems.empty()) return protection;
+    errorAbortBox(unusableCertificatesMessage(problems, certFolder().string()));
+    return std::nullopt;
 }
 
 // A working file that takes an attachment's place, and the name the attachment is known by.
@@ -253,8 +289,8 @@ std::vector<AttachmentRefusal> SealboxCommands::protectEach(const OutlookItemPtr
     const auto protectedCopy = [&](ol::Attachment& attachment, const fs::path& folder) -> std::optional<Replacement> {
         const std::string name = attachment.FileName();
         if (hasSealboxExtension(name)) return std::nullopt;
-        if (recorded && !SealboxNameIsValid(name)) {
-            refusals.push_back({name, kNameNotKept});
+        if (name.empty() || (recorded && !SealboxNameIsValid(name))) {
+            refusals.push_back({name, name.empty() ? kNoName : kNameNotKept});
             return std::nullopt;
         }
         const fs::path plain = folder / plainFileName(name);
@@ -279,8 +315,12 @@ bool SealboxCommands::decryptEmailAttachments(const OutlookItemPtr& item)
     const auto restoredFile = [&](ol::Attachment& attachment, const fs::path& folder) -> std::optional<Replacement> {
         const std::string name = attachment.FileName();
         if (!hasSealboxExtension(name)) return std::nullopt;
-        const fs::path copy = folder / kCopyFile;
         const std::string restoredName = restoredCopyName(name);
+        if (restoredName.empty()) {
+            errorAbortBox(namelessCopyMessage(name));
+            return std::nullopt;
+        }
+        const fs::path copy = folder / kCopyFile;
         saveAttachment(attachment, name, copy);
         const std::optional<Restoration> restored =
             restoreAttachmentFile(copy, folder / plainFileName(restoredName), keys);
@@ -355,7 +395,7 @@ std::optional<SealboxProtection> SealboxCommands::certificateProtection(const Ou
     for (const std::string& address : addresses) {
         std::error_code ec;
         // An address that is no plain file name cannot name a certificate file of the folder.
-        const bool held = IsPlainFileName(address) && fs::exists(getCertFileName(address, true), ec);
+        const bool held = IsPlainFileName(address) && fs::exists(findCertFile(address, true), ec);
         (held ? with : without).push_back(address);
     }
     if (!without.empty()) {
@@ -374,10 +414,7 @@ std::optional<SealboxProtection> SealboxCommands::certificateProtection(const Ou
         return std::nullopt;
     }
     with.push_back(globals().myECCCert.myECCCertName);
-    SealboxProtection protection{kCertificateMethod, {}, {}};
-    for (const std::string& name : with)
-        protection.holders.push_back(loadPublicCertificate(name));
-    return protection;
+    return protectionFor(with);
 }
 
 } // namespace mkw::addin

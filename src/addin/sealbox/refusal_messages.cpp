@@ -68,4 +68,25 @@ std::string protectionFailedMessage(const std::string& mode, const std::string& 
            "\r(remove the cause and send again, or remove the attachments)";
 }
 
+std::string unusableCertificatesMessage(const std::vector<std::string>& lines, const std::string& folder)
+{
+    return "ERROR: These PUBLIC keys cannot be used, so no attachment is encrypted:\r" + joined(lines) +
+           "\r(remove them from the following folder and ask their holders for their Markwarden PUBLIC key:\r" +
+           folder + ")";
+}
+
+std::string namelessCopyMessage(const std::string& name)
+{
+    return "ERROR: The attachment " + shownName(name) +
+           " has no name without \".mwx\", it cannot be decrypted; it stays as it is.\r(ask the sender to send it "
+           "under its name)";
+}
+
+std::string damagedKeyFileMessage(const std::string& keyFile)
+{
+    return "The Private Key of your Certificate is damaged, the attachments encrypted for your certificate stay as "
+           "they are:\r" +
+           keyFile + "\r(copy an intact Private Key back in the folder, or ask the senders to encrypt them again)";
+}
+
 } // namespace mkw::addin

@@ -28,4 +28,15 @@ std::string notSentMessage(const std::string& mode, const std::vector<std::strin
 // not sent.
 std::string protectionFailedMessage(const std::string& mode, const std::string& reason);
 
+// The error of a Certificate-mode protection that does not run because of these certificate files (each line names
+// its file or files and why), which lie in folder.
+std::string unusableCertificatesMessage(const std::vector<std::string>& lines, const std::string& folder);
+
+// The error of a restoration that leaves a protected copy named just ".mwx": without it, nothing names the file.
+std::string namelessCopyMessage(const std::string& name);
+
+// The warning of a restoration that cannot use the user's private key file, which is damaged: the attachments
+// encrypted for the user's certificate stay as they are.
+std::string damagedKeyFileMessage(const std::string& keyFile);
+
 } // namespace mkw::addin

@@ -3,12 +3,17 @@
 #include "addin/sealbox/sealbox_names.hpp"
 #include "text/ascii_case.hpp"
 
+#include <algorithm>
+
 namespace mkw::addin {
 
 namespace {
 
 std::string rawExtension(std::string_view fileName)
 {
+    // The file systems of the mail's readers drop trailing dots and blanks: "setup.exe." is saved as setup.exe.
+    while (!fileName.empty() && (fileName.back() == '.' || fileName.back() == ' '))
+        fileName.remove_suffix(1);
     const std::size_t dot = fileName.find_last_of('.');
     const std::size_t delimiter = fileName.find_last_of("\\/:");
     if (dot == std::string_view::npos || (delimiter != std::string_view::npos && delimiter > dot)) return {};
@@ -24,11 +29,9 @@ std::string attachmentExtension(std::string_view fileName)
 
 bool isBannedExtension(const std::string& extension, const std::vector<std::string>& bannedFileTypes)
 {
-    if (extension.empty()) return false;
-    std::string text;
-    for (const std::string& type : bannedFileTypes)
-        text += (type.starts_with('.') ? type : "." + type) + "\r\n";
-    return text.find(extension) != std::string::npos;
+    return !extension.empty() && std::any_of(bannedFileTypes.begin(), bannedFileTypes.end(), [&](const auto& type) {
+        return (type.starts_with('.') ? type : "." + type) == extension;
+    });
 }
 
 } // namespace mkw::addin

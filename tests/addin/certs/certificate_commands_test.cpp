@@ -4,6 +4,7 @@
 #include "addin/outlook/reading_pane.hpp"
 #include "crypto/cert_wrapper.hpp"
 #include "crypto/ecc_certificate_secret.hpp"
+#include "crypto/ecc_records.hpp"
 #include "framework/handler_guard.hpp"
 #include "sim/file_registry.hpp"
 #include "support/test_files.hpp"
@@ -147,22 +148,29 @@ TEST_F(CertificateCommands, GenerateTestAndReplaceTheOwnCertificate)
     type("ann@example.org");
     type("9 chars!!");
     type("5830274916"); // 10 characters, the admin test's password
+    type("5830274961"); // typed again otherwise: both are asked for again
+    answer(DialogButton::Ok);
+    type("5830274916");
+    type("5830274916");
     click(kGenerate);
     const std::vector<std::string> shown = texts();
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0], "The Private Key of your Certificate is not fully available in the necessary folder:\r" +
                             certsText() +
                             "\rShould a new Certificate be created?\r(if YES a new Certificate will be created; if NO "
                             "you need to copy the Private Key back in the above folder");
-    EXPECT_EQ(shown[2], "congratulation - your certificate has been created.\rIt has a public part and a private part. "
+    EXPECT_EQ(shown[2], "WARNING - The two passwords are not the same\r(enter the password again, twice)");
+    EXPECT_EQ(shown[3], "congratulation - your certificate has been created.\rIt has a public part and a private part. "
                         "Share the public part with everyone who should be able to send you encrypted "
                         "attachments.\rPath:" +
                             certsText() + "ann@example.org");
     auto inputs = machine.transcript().entries("input-box");
-    ASSERT_EQ(inputs.size(), 5u);
+    ASSERT_EQ(inputs.size(), 8u);
     EXPECT_EQ(inputs[0].field("caption"), "Generate Certificate for you");
     EXPECT_EQ(inputs[3].field("answer"), "*********");
-    EXPECT_EQ(inputs[4].field("answer"), "**********");
+    for (std::size_t i = 4; i < 8; ++i)
+        EXPECT_EQ(inputs[i].field("answer"), "**********") << i;
+    EXPECT_EQ(inputs[5].field("prompt"), "Enter your certificate password again");
     EXPECT_TRUE(fs::exists(certs / "ann@example.org.public"));
     EXPECT_TRUE(fs::exists(certs / "ann@example.org.private"));
     EXPECT_EQ(fs::status(certs).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -214,6 +222,7 @@ TEST_F(CertificateCommands, GenerateTestAndReplaceTheOwnCertificate)
     answer(DialogButton::Ok);
     type("ann@example.org");
     type("a new password ß");
+    type("a new password ß");
     click(kGenerate);
     EXPECT_NE(mkw::sim::readFileBytes(certs / "ann@example.org.public"), publicBefore);
     EXPECT_EQ(
@@ -237,6 +246,7 @@ TEST_F(CertificateCommands, AnExistingCertificateFolderIsMadeTheUsersAlone)
     answer(DialogButton::Ok);
     answer(DialogButton::Ok);
     type("ann@example.org");
+    type("long enough password");
     type("long enough password");
     click(kGenerate);
     EXPECT_EQ(fs::status(certs).permissions(), fs::perms::owner_all);
@@ -263,6 +273,7 @@ TEST_F(CertificateCommands, FailedCreationIsReportedTwice)
         answer(DialogButton::Ok);
         answer(DialogButton::Ok);
         type(c.address);
+        type("long enough password");
         type("long enough password");
         click(kGenerate);
         auto shown = texts();
@@ -297,17 +308,29 @@ TEST_F(CertificateCommands, ShowAvailablePublicKeys)
     EXPECT_EQ(machine.transcript().entries("form-close").size(), 1u);
 }
 
-// Public certificates saved from the attachments of the open mail.
+// The ".public" file of a certificate content.
+std::string publicFileOf(const mkw::TECCCertificateContent& content, const fs::path& scratch)
+{
+    mkw::TECCCertificateContent sealed = content;
+    sealed.CRC = mkw::EccContentCRC(sealed);
+    const fs::path file = scratch / "made.public";
+    EXPECT_TRUE(mkw::TECCCertificate::CreateFrom(sealed).ToFile(file.string()));
+    return mkw::sim::readFileBytes(file);
+}
+
+// A new self-signed certificate's content; expiration days and a start date (days since 1899-12-30) as CreateNew
+// takes them.
+mkw::TECCCertificateContent newCertificate(const std::string& issuer, int expirationDays = 0, double startDate = 0)
+{
+    return mkw::TECCCertificateSecret::CreateNew(nullptr, issuer, expirationDays, startDate, true).Content();
+}
+
+// Public certificates saved from the attachments of the open mail: new ones saved, existing ones replaced as the user
+// answers, everything else named with the reason it is not saved.
 TEST_F(CertificateCommands, SavePublicCertificatesFromAttachments)
 {
-    const auto certificateFile = [&](const std::string& issuer) {
-        auto pair = mkw::TECCCertificateSecret::CreateNew(nullptr, issuer, 0, 0, true);
-        const fs::path file = appData / "made.public";
-        EXPECT_TRUE(pair.ToFile(file.string()));
-        return mkw::sim::readFileBytes(file);
-    };
-    const std::string bob = certificateFile("bob@example.org");
-    const std::string carol = certificateFile("carol@example.org");
+    const std::string bob = publicFileOf(newCertificate("bob@example.org"), appData);
+    const std::string carol = publicFileOf(newCertificate("carol@example.org"), appData);
     const std::string report0 = "INFORMATION: 0 public certificates saved";
     struct Attached {
         std::string name, content;
@@ -319,7 +342,8 @@ TEST_F(CertificateCommands, SavePublicCertificatesFromAttachments)
         std::vector<DialogButton> answers;
         int questions;
         int saved;
-        std::vector<std::string> written; // names whose content is now the attachment's
+        std::vector<Attached> written;    // files of the folder and the content they now hold
+        std::vector<std::string> refused; // the lines of the warning, in order
     };
     const Case cases[] = {
         {"two new ones, other files ignored",
@@ -328,37 +352,69 @@ TEST_F(CertificateCommands, SavePublicCertificatesFromAttachments)
          {},
          0,
          2,
-         {"bob@example.org.public", "carol@example.org.PUBLIC"}},
+         {{"bob@example.org.public", bob}, {"carol@example.org.PUBLIC", carol}},
+         {}},
         {"both exist, All at the first question",
          {"bob@example.org.public", "carol@example.org.public"},
          {{"bob@example.org.public", bob}, {"carol@example.org.public", carol}},
          {DialogButton::All},
          1,
          2,
-         {"bob@example.org.public", "carol@example.org.public"}},
+         {{"bob@example.org.public", bob}, {"carol@example.org.public", carol}},
+         {}},
         {"an existing one kept, a new one saved",
          {"bob@example.org.public"},
          {{"bob@example.org.public", bob}, {"carol@example.org.public", carol}},
          {DialogButton::No},
          1,
          1,
-         {"carol@example.org.public"}},
+         {{"carol@example.org.public", carol}},
+         {}},
         {"Yes then No",
          {"bob@example.org.public", "carol@example.org.public"},
          {{"bob@example.org.public", bob}, {"carol@example.org.public", carol}},
          {DialogButton::Yes, DialogButton::No},
          2,
          1,
-         {"bob@example.org.public"}},
-        {"not a certificate", {}, {{"mallory.public", "{\"Base64\":\"AAAA\"}"}, {"x.public", ""}}, {}, 0, 0, {}},
+         {{"bob@example.org.public", bob}},
+         {}},
+        {"the existing file in another letter case is the one replaced",
+         {"Bob@Example.org.PUBLIC"},
+         {{"bob@example.org.public", bob}},
+         {DialogButton::Yes},
+         1,
+         1,
+         {{"Bob@Example.org.PUBLIC", bob}},
+         {}},
+        {"not a certificate",
+         {},
+         {{"mallory.public", "{\"Base64\":\"AAAA\"}"}, {"x.public", ""}},
+         {},
+         0,
+         0,
+         {},
+         {"mallory.public - it holds no valid certificate", "x.public - it holds no valid certificate"}},
         {"names with path parts",
          {},
          {{"../escaped.public", bob}, {"..\\escaped.public", bob}, {"/tmp/escaped.public", bob}, {".public", bob}},
          {},
          0,
-         1,
-         {".public"}},
+         0,
+         {},
+         {"../escaped.public - its name holds a folder part", "..\\escaped.public - its name holds a folder part",
+          "/tmp/escaped.public - its name holds a folder part", ".public - it was made for bob@example.org, not for "}},
+        {"names that disagree with the certificate, one of them the user's own",
+         {"bob@example.org.public"},
+         {{"bob@example.org.public", carol}, {"ann@example.org.public", carol}, {"ANN@EXAMPLE.ORG.public", bob}},
+         {},
+         0,
+         0,
+         {},
+         {"bob@example.org.public - it was made for carol@example.org, not for bob@example.org",
+          "ann@example.org.public - it would replace your own certificate",
+          "ANN@EXAMPLE.ORG.public - it would replace your own certificate"}},
     };
+    globals().myECCCert.myECCCertName = "ann@example.org";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(certs);
@@ -373,20 +429,26 @@ TEST_F(CertificateCommands, SavePublicCertificatesFromAttachments)
             answer(b);
         click(kSave);
         auto shown = texts();
-        ASSERT_EQ(shown.size(), static_cast<size_t>(c.questions + 1));
+        const std::size_t warnings = c.refused.empty() ? 0 : 1;
+        ASSERT_EQ(shown.size(), static_cast<size_t>(c.questions) + warnings + 1);
         EXPECT_EQ(shown.back(), "INFORMATION: " + std::to_string(c.saved) + " public certificates saved");
         if (c.questions > 0) {
-            EXPECT_EQ(shown[0], "WARNING - Certifcate exists already: " + c.existing[0] +
+            EXPECT_EQ(shown[0], "WARNING - Certifcate exists already: " + c.attachments[0].name +
                                     "\r(press Yes to override this file, ALL to override all files, no to keep the "
                                     "existing file)");
         }
+        if (warnings) {
+            std::string lines;
+            for (const auto& line : c.refused)
+                lines += "\r" + line;
+            EXPECT_EQ(shown[shown.size() - 2], "WARNING - These public certificates are not saved:" + lines +
+                                                   "\r(ask their senders for their Markwarden PUBLIC key)");
+        }
         std::vector<std::string> expectedFiles = c.existing;
-        for (const auto& name : c.written) {
+        for (const auto& [name, content] : c.written) {
             if (std::find(expectedFiles.begin(), expectedFiles.end(), name) == expectedFiles.end())
                 expectedFiles.push_back(name);
-            const auto& a = *std::find_if(c.attachments.begin(), c.attachments.end(),
-                                          [&](const Attached& x) { return x.name == name; });
-            EXPECT_EQ(mkw::sim::readFileBytes(certs / name), a.content) << name;
+            EXPECT_EQ(mkw::sim::readFileBytes(certs / name), content) << name;
         }
         std::vector<std::string> files;
         for (const auto& entry : fs::directory_iterator(certs))
@@ -408,6 +470,100 @@ TEST_F(CertificateCommands, SavePublicCertificatesFromAttachments)
     fs::remove_all(certs);
     EXPECT_THROW(click(kSave), std::runtime_error);
     EXPECT_EQ(texts(), (std::vector<std::string>{report0, report0}));
+}
+
+// A certificate is saved only when it can be used: one whose key is no point of the curve, whose self-signature does
+// not verify or whose dates are past is named with the reason, and the folder keeps no file of it. A certificate
+// beside a private key file is the user's own, whatever name the data file gives, and is never replaced this way;
+// the name of an attachment is shown readably.
+TEST_F(CertificateCommands, UnsoundCertificatesAreNotSaved)
+{
+    mkw::TECCCertificateContent offCurve = newCertificate("eve@example.org");
+    offCurve.Signed.PublicKey = {0x02};
+    offCurve.Signed.PublicKey[32] = 1; // x = 1: x^3 - 3x + b is no square modulo p
+    mkw::TECCCertificateContent badSignature = newCertificate("eve@example.org");
+    badSignature.Signature[10] ^= 1;
+    // 2017-01-01 (day 42736) and 100 days on.
+    const mkw::TECCCertificateContent expired = newCertificate("eve@example.org", 100, 42736);
+    const std::string sound = publicFileOf(newCertificate("dave@example.org"), appData);
+
+    fs::create_directories(certs);
+    writeFile(certs / "dave@example.org.private", "an older key of the user's");
+    auto mail = openMail();
+    mail->attachments->attach("eve@example.org.public", publicFileOf(offCurve, appData));
+    mail->attachments->attach("eve@example.org.public", publicFileOf(badSignature, appData));
+    mail->attachments->attach("eve@example.org.public", publicFileOf(expired, appData));
+    mail->attachments->attach("DAVE@example.org.public", sound);
+    mail->attachments->attach("b\x01"
+                              "d\xFF.public",
+                              sound);
+    click(kSave);
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"WARNING - These public certificates are not saved:\r"
+                                        "eve@example.org.public - its key is not a point of the curve P-256\r"
+                                        "eve@example.org.public - its signature does not verify with its own key\r"
+                                        "eve@example.org.public - it expired on 2017-04-11\r"
+                                        "DAVE@example.org.public - it would replace your own certificate\r"
+                                        "b\\x01d\\xff.public - it was made for dave@example.org, not for b\\x01d\\xff\r"
+                                        "(ask their senders for their Markwarden PUBLIC key)",
+                                        "INFORMATION: 0 public certificates saved"}));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(certs))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"dave@example.org.private"});
+}
+
+// The question about a certificate held already shows the attachment's name readably, whatever its bytes.
+TEST_F(CertificateCommands, TheQuestionShowsTheNameReadably)
+{
+    const std::string name = "b\x01ob@example.org\x7F.public"; // packs as bob@example.org
+    fs::create_directories(certs);
+    writeFile(certs / name, "old");
+    auto mail = openMail();
+    mail->attachments->attach(name, publicFileOf(newCertificate("bob@example.org"), appData));
+    answer(DialogButton::No);
+    click(kSave);
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"WARNING - Certifcate exists already: b\\x01ob@example.org\\x7f.public\r"
+                                        "(press Yes to override this file, ALL to override all files, no to "
+                                        "keep the existing file)",
+                                        "INFORMATION: 0 public certificates saved"}));
+}
+
+// A private key file cut short, of a length no key file has, or larger than any is damaged: Test My Certificate
+// says so without asking for the password. Damage inside the encrypted part cannot be told from a wrong password.
+TEST_F(CertificateCommands, TestMyCertificateTellsADamagedKeyFile)
+{
+    fs::create_directories(certs);
+    ASSERT_TRUE(mkw::ECCCreateKeyFiles(certsText(), "ann@example.org", "long enough password"));
+    setCertName("ann@example.org");
+    const fs::path keyFile = certs / "ann@example.org.private";
+    const std::string whole = mkw::sim::readFileBytes(keyFile);
+    std::string changed = whole;
+    changed[whole.size() / 2] ^= 1;
+    const std::string damaged = "Warning. The Private Key of your Certificate is damaged:\r" + keyFile.string() +
+                                "\r(copy an intact Private Key back in the folder, or generate a new Certificate)";
+    const std::string notCorrect = "Warning. Your entered Certificate Key is not correct\r(please try again)";
+    struct Case {
+        const char* what;
+        std::string content;
+        const std::string& shown;
+    };
+    const Case cases[] = {
+        {"48 bytes", whole.substr(0, 48), damaged},
+        {"cut inside a block", whole.substr(0, whole.size() - 5), damaged},
+        {"over 1 MiB", whole + std::string(1 << 20, '\0'), damaged},
+        {"a byte changed inside", changed, notCorrect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(keyFile, c.content);
+        machine.transcript().clear();
+        if (&c.shown == &notCorrect) type("long enough password");
+        click(kTest);
+        EXPECT_EQ(texts(), std::vector<std::string>{c.shown});
+        EXPECT_EQ(machine.transcript().entries("input-box").size(), &c.shown == &notCorrect ? 1u : 0u);
+    }
 }
 
 TEST_F(CertificateCommands, AttachMyPublicKey)

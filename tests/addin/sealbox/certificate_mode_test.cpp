@@ -1,3 +1,4 @@
+#include "crypto/altered_certificates.hpp"
 #include "sealbox_fixture.hpp"
 
 namespace mkw::addin::test {
@@ -190,6 +191,115 @@ TEST_F(CertificateRecipients, LongNamesAreProtectedAndComeBackWhole)
     click(kDecrypt);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(listOf(*mail), plain);
+}
+
+// A certificate file is found for a recipient whatever the letter case of its name, as the list of public keys shows
+// it.
+TEST_F(CertificateRecipients, ACertificateIsFoundWhateverTheLetterCaseOfItsName)
+{
+    fs::rename(certs / "bob@example.org.public", certs / "Bob@Example.org.PUBLIC");
+    auto mail = openMail({{"plan.pdf", "the plan"}}, {"bob@example.org"});
+    chooseCertificateMode();
+    machine.transcript().clear();
+    click(kSplit);
+    EXPECT_TRUE(boxes().empty()) << texts().front();
+    ASSERT_EQ(mail->attachments->Count(), 1);
+    std::istringstream in(mail->attachments->items()[0]->content());
+    std::ostringstream out;
+    EXPECT_EQ(SealboxOpen(in, out, bob), SealboxResult::Ok);
+    EXPECT_EQ(out.str(), "the plan");
+}
+
+// Certificate mode uses each certificate once, and only a sound one: a recipient named twice, or the user among the
+// recipients, gets one stanza; a certificate that copies another's issuer and serial with another key (both are
+// public, and a stanza names its holder by them), or one that expired, stops the protection with the files named and
+// why, and nothing is protected.
+TEST_F(CertificateRecipients, EachCertificateOnceAndOnlySoundOnes)
+{
+    const auto holderOf = [&](const std::string& address) {
+        TECCCertificate certificate;
+        EXPECT_TRUE(certificate.FromFile(getCertFileName(address, true)));
+        return certificate.Content();
+    };
+    const auto writeCertificate = [&](const std::string& address, const TECCCertificateContent& content) {
+        ASSERT_TRUE(TECCCertificate::CreateFrom(content).ToFile(getCertFileName(address, true)));
+    };
+    // Mallory's key under Ann's issuer and serial, signed by Mallory's key; Eve's expired on 2017-04-11.
+    const TECCCertificateSecret mallory = TECCCertificateSecret::CreateNew(nullptr, "mallory@example.org", 0, 0, true);
+    TECCCertificateContent copy = mallory.Content();
+    copy.Signed.Serial = copy.Signed.AuthoritySerial = holderOf("ann@example.org").Signed.Serial;
+    copy.Signed.Issuer = copy.Signed.AuthorityIssuer = holderOf("ann@example.org").Signed.Issuer;
+    writeCertificate("mallory@example.org", mkw::test::Resigned(copy, mallory.PrivateKey()));
+    writeCertificate("eve@example.org",
+                     TECCCertificateSecret::CreateNew(nullptr, "eve@example.org", 100, 42736, true).Content());
+    const std::string folder = certFolder().string();
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> to;
+        std::string error; // empty: protected
+    };
+    const Case cases[] = {
+        {"Bob twice and the user", {"bob@example.org", "ann@example.org", "bob@example.org"}, ""},
+        {"a copy of the user's names",
+         {"mallory@example.org"},
+         "ERROR: These PUBLIC keys cannot be used, so no attachment is encrypted:\rmallory@example.org.public and "
+         "ann@example.org.public - they name the same certificate (issuer and serial) with different keys\r(remove "
+         "them from the following folder and ask their holders for their Markwarden PUBLIC key:\r" +
+             folder + ")"},
+        {"an expired one",
+         {"bob@example.org", "eve@example.org"},
+         "ERROR: These PUBLIC keys cannot be used, so no attachment is encrypted:\reve@example.org.public - it "
+         "expired on 2017-04-11\r(remove them from the following folder and ask their holders for their Markwarden "
+         "PUBLIC key:\r" +
+             folder + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mail = openMail({{"plan.pdf", "the plan"}}, c.to);
+        chooseCertificateMode();
+        machine.transcript().clear();
+        click(kSplit);
+        if (!c.error.empty()) {
+            EXPECT_EQ(texts(), std::vector<std::string>{c.error});
+            EXPECT_EQ(listOf(*mail), (Attachments{{"plan.pdf", "the plan"}}));
+            EXPECT_FALSE(control(kSplit).Pressed);
+        } else {
+            EXPECT_TRUE(boxes().empty()) << texts().front();
+            SealboxHeader header;
+            ASSERT_EQ(headerOf(mail->attachments->items()[0]->content(), header), SealboxResult::Ok);
+            EXPECT_EQ(header.Stanzas.size(), 2u);
+            // The sender restores with the own key file.
+            type(kKeyPassword);
+            click(kSplit);
+            EXPECT_EQ(listOf(*mail), (Attachments{{"plan.pdf", "the plan"}}));
+        }
+        outlook.closeInspector(inspector);
+    }
+}
+
+// A private key file cut short is named damaged when attachments encrypted for the user are restored, once, without
+// asking for its password; the attachments stay as they are.
+TEST_F(CertificateRecipients, RestoringTellsADamagedKeyFile)
+{
+    TECCCertificate ann;
+    ASSERT_TRUE(ann.FromFile(getCertFileName("ann@example.org", true)));
+    std::istringstream in("for ann");
+    std::ostringstream out;
+    SealboxProtectWithCertificates(in, out, "a.txt", "", {ann});
+    const fs::path keyFile = certs / "ann@example.org.private";
+    const std::string whole = sim::readFileBytes(keyFile);
+    writeFile(keyFile, whole.substr(0, whole.size() - 7));
+    const Attachments copies{{"a.txt.mwx", out.str()}, {"b.txt.mwx", out.str()}};
+    auto mail = openMail(copies);
+    click(kDecrypt);
+    EXPECT_TRUE(machine.transcript().entries("input-box").empty());
+    EXPECT_EQ(texts(), std::vector<std::string>{"The Private Key of your Certificate is damaged, the attachments "
+                                                "encrypted for your certificate stay as they are:\r" +
+                                                keyFile.string() +
+                                                "\r(copy an intact Private Key back in the folder, or ask the "
+                                                "senders to encrypt them again)"});
+    EXPECT_EQ(listOf(*mail), copies);
 }
 
 // Someone who holds no stanza of an envelope is told so without being asked for the key's password.

@@ -130,9 +130,8 @@ TEST_F(Generic, FailurePartWayLosesNoAttachment)
         if (listOf(*mail) != Attachments{{"b.pdf", big}, {"c.pdf", "c"}, {"a.pdf.mwx", "a"}}) return 1;
         if (boxes().size() != 1 || boxes()[0].field("text").find("b.pdf") == std::string::npos) return 2;
         if (!fs::is_empty(appData / "mkw_temp")) return 3;
-        // The mail is not protected, and the button and the property say so: pressing it again protects what is
-        // left.
-        if (control(kSplit).Pressed || prop(mail, "Sealbox") != "") return 4;
+        // What was protected is: the button is pressed, so that pressing it again restores it.
+        if (!control(kSplit).Pressed || prop(mail, "Sealbox") != "enabled") return 4;
         return prop(mail, "SealboxMode") == "Generic" ? 0 : 5;
     });
     if (!result) GTEST_SKIP() << "no mount namespace for a small file system here";

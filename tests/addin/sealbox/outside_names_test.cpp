@@ -56,6 +56,12 @@ struct OutsideName {
     bool recordable; // an envelope can keep it
 };
 
+// No copy is made of an attachment without a name, in any mode: nothing would name the file it is restored as.
+bool protectable(const OutsideName& n, bool recorded)
+{
+    return !n.name.empty() && (!recorded || n.recordable);
+}
+
 // The names tried, each an attachment's plain name: its protected copy carries it with ".mwx". The absolute ones
 // point into a folder outside the profile, and the concrete ones at files the user holds.
 std::vector<OutsideName> outsideNames(const fs::path& outside)
@@ -223,7 +229,7 @@ TEST_P(OutsideNames, ProtectAndReleaseKeepTheName)
     std::vector<std::string> refused;
     for (const OutsideName& n : names) {
         plain.emplace_back(n.name, std::string("the content of ") + n.what);
-        if (recorded() && !n.recordable) refused.push_back(n.name);
+        if (!protectable(n, recorded())) refused.push_back(n.name);
     }
     plain.emplace_back(kLater, "the later file");
     const auto isRefused = [&](const std::string& name) {
@@ -259,23 +265,25 @@ TEST_P(OutsideNames, ProtectAndReleaseKeepTheName)
         const std::string text = texts()[0];
         EXPECT_TRUE(text.starts_with("ERROR: These attachments cannot be encrypted, they stay as they are:\r")) << text;
         EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')), refused.size() + 1) << text;
-        EXPECT_EQ(countOf(text, " - its name cannot be kept in an encrypted copy"), refused.size()) << text;
+        EXPECT_EQ(countOf(text, " - its name cannot be kept in an encrypted copy"), recorded() ? refused.size() - 1 : 0)
+            << text;
+        EXPECT_EQ(countOf(text, "\r - it has no name, which its copy would need to be restored under"), 1u) << text;
         for (const std::string& shown :
              {std::string("\rbad\\xff.txt - "), std::string("\rn\\x00l.txt - "),
               std::string("\r../../../victim.txt - "), "\r" + std::string(197, 'n') + "... - "})
-            EXPECT_NE(text.find(shown), std::string::npos) << shown;
+            if (recorded()) {
+                EXPECT_NE(text.find(shown), std::string::npos) << shown;
+            }
         expectReadable(text);
     }
 
-    // Where every attachment was protected the button releases them; else Decrypt restores what was protected.
-    const bool everyOne = module.findRibbonControl(kSplit)->Pressed;
-    EXPECT_EQ(everyOne, refused.empty());
+    // Also where some stay as they are, the button is pressed: releasing it restores what was protected.
+    ASSERT_TRUE(module.findRibbonControl(kSplit)->Pressed);
     typeKey();
-    ASSERT_NO_FATAL_FAILURE(runChangingNothingOutside([&] { click(everyOne ? kSplit : kDecrypt); }));
+    ASSERT_NO_FATAL_FAILURE(runChangingNothingOutside([&] { click(kSplit); }));
     EXPECT_EQ(sorted(listOf(*mail)), sorted(plain));
-    EXPECT_EQ(texts().size(), refused.empty() ? 0u : 1u);
+    EXPECT_EQ(texts().size(), 1u);
     outlook.closeInspector(outlook.inspectors().back());
-    if (refused.empty()) return;
 
     // The names an envelope keeps, protected and released.
     Attachments kept;
@@ -316,10 +324,20 @@ TEST_P(OutsideNames, DecryptKeepsTheName)
                 mail = mailWith(copies);
             }
             machine.transcript().clear();
+            // A copy named just ".mwx" names no file: it stays, and the user is told why.
+            const bool nameless = n.name.empty();
+            if (nameless) answer(DialogButton::Abort);
             typeKey();
             ASSERT_NO_FATAL_FAILURE(runChangingNothingOutside([&] { click(received ? kReadDecrypt : kDecrypt); }));
-            EXPECT_EQ(listOf(*mail), plain);
-            EXPECT_TRUE(texts().empty()) << texts().front();
+            if (nameless) {
+                EXPECT_EQ(listOf(*mail), (Attachments{copies[0], plain[1]}));
+                EXPECT_EQ(texts(), std::vector<std::string>{"ERROR: The attachment .mwx has no name without \".mwx\", "
+                                                            "it cannot be decrypted; it stays as it is.\r(ask the "
+                                                            "sender to send it under its name)"});
+            } else {
+                EXPECT_EQ(listOf(*mail), plain);
+                EXPECT_TRUE(texts().empty()) << texts().front();
+            }
             outlook.closeInspector(outlook.inspectors().back());
         }
     }
@@ -327,11 +345,10 @@ TEST_P(OutsideNames, DecryptKeepsTheName)
 
 // A send protects in the mail's mode and leaves with every attachment under its name with ".mwx" added. A name an
 // envelope cannot keep stops a PIN or Certificate mail with one message that names each such attachment readably and
-// says why; the other attachments were protected. (A name that is a dot or two is a banned file type: the dot alone is
-// its extension, so the send stops before any protection.)
+// says why; the other attachments were protected. A Generic mail leaves, its attachment without a name unprotected,
+// which the user is told. (A dot or two is a name like any other, no banned file type.)
 TEST_P(OutsideNames, SendKeepsTheName)
 {
-    const auto banned = [](const std::string& name) { return name == "." || name == ".."; };
     const auto send = [&](const std::vector<OutsideName>& names) {
         Attachments plain;
         for (const OutsideName& n : names)
@@ -345,46 +362,38 @@ TEST_P(OutsideNames, SendKeepsTheName)
         if (!sent) outlook.closeInspector(outlook.inspectors().back());
         return std::make_pair(sent, listOf(*mail));
     };
-    std::vector<OutsideName> sendable, kept, dots;
-    for (const OutsideName& n : outsideNames(outside.path())) {
-        (banned(n.name) ? dots : sendable).push_back(n);
+    std::vector<OutsideName> kept;
+    const std::vector<OutsideName> names = outsideNames(outside.path());
+    for (const OutsideName& n : names)
         if (n.recordable) kept.push_back(n);
-    }
 
-    const auto [sent, after] = send(sendable);
+    const auto [sent, after] = send(names);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(sent, !recorded());
-    ASSERT_EQ(after.size(), sendable.size() + 1);
+    ASSERT_EQ(after.size(), names.size() + 1);
     std::size_t refused = 0;
-    for (std::size_t i = 0; i < sendable.size(); ++i) {
-        const bool protectedToo = !recorded() || sendable[i].recordable;
+    for (const OutsideName& n : names) {
+        const bool protectedToo = protectable(n, recorded());
         refused += protectedToo ? 0 : 1;
-        const std::string expectedName = sendable[i].name + (protectedToo ? ".mwx" : "");
+        const std::string expectedName = n.name + (protectedToo ? ".mwx" : "");
         EXPECT_EQ(std::count_if(after.begin(), after.end(), [&](const auto& a) { return a.first == expectedName; }), 1)
-            << sendable[i].what;
+            << n.what;
     }
     EXPECT_EQ(after.back().first, kLater + ".mwx");
-    if (recorded()) {
-        ASSERT_EQ(texts().size(), 1u) << "the send says it once";
-        const std::string text = texts()[0];
-        EXPECT_TRUE(text.starts_with("ERROR: The attachments of this email are to be encrypted in the Sealbox mode "))
-            << text;
-        EXPECT_EQ(countOf(text, " - its name cannot be kept in an encrypted copy"), refused) << text;
-        EXPECT_NE(text.find("\rdir/x.txt - "), std::string::npos) << text;
-        expectReadable(text);
-    } else {
-        EXPECT_EQ(texts(), std::vector<std::string>{});
+    ASSERT_EQ(texts().size(), 1u) << "the send says it once";
+    const std::string text = texts()[0];
+    expectReadable(text);
+    EXPECT_NE(text.find("\r - it has no name, which its copy would need to be restored under"), std::string::npos)
+        << text;
+    if (!recorded()) {
+        EXPECT_TRUE(text.starts_with("ERROR: These attachments cannot be encrypted, they stay as they are:\r")) << text;
+        return;
     }
+    EXPECT_TRUE(text.starts_with("ERROR: The attachments of this email are to be encrypted in the Sealbox mode "))
+        << text;
+    EXPECT_EQ(countOf(text, " - its name cannot be kept in an encrypted copy"), refused - 1) << text;
+    EXPECT_NE(text.find("\rdir/x.txt - "), std::string::npos) << text;
 
-    const auto [dotsSent, dotsAfter] = send(dots);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_FALSE(dotsSent);
-    ASSERT_EQ(texts().size(), 1u);
-    EXPECT_TRUE(texts()[0].starts_with("ERROR: An disapproved filetype is attached")) << texts()[0];
-    EXPECT_EQ(dotsAfter,
-              (Attachments{{".", "the content of dot"}, {"..", "the content of dot dot"}, {kLater, "the later file"}}));
-
-    if (!recorded()) return;
     const auto [keptSent, keptAfter] = send(kept);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(keptSent);

@@ -227,7 +227,8 @@ TEST_F(PinMode, AFullDiskIsNamedWhenTheAttachmentCannotBeSaved)
 }
 
 // An attachment at the mail host's limit on an attachment's size fits, but its envelope does not: it stays as it is,
-// the error box names it and says why, and the attachment after it is protected all the same.
+// the error box names it and says why, and the attachment after it is protected all the same. The button is pressed,
+// as after any protection: pressing it again restores what was protected.
 TEST_F(PinMode, AnAttachmentAtTheHostsLimitIsNamedWithTheReason)
 {
     const std::string big(sim::outlook::kMaxAttachmentBytes, 'b');
@@ -244,9 +245,18 @@ TEST_F(PinMode, AnAttachmentAtTheHostsLimitIsNamedWithTheReason)
     EXPECT_EQ(after[0].first, "big.bin");
     EXPECT_TRUE(after[0].second == big);
     EXPECT_EQ(after[1].first, "small.txt.mwx");
-    EXPECT_FALSE(control(kSplit).Pressed);
-    EXPECT_EQ(prop(mail, "Sealbox"), "");
+    EXPECT_TRUE(control(kSplit).Pressed);
+    EXPECT_EQ(prop(mail, "Sealbox"), "enabled");
     EXPECT_TRUE(fs::is_empty(appData / "mkw_temp"));
+
+    type("a PIN of the test");
+    click(kSplit);
+    const Attachments restored = listOf(*mail);
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[0].first, "big.bin");
+    EXPECT_TRUE(restored[0].second == big);
+    EXPECT_EQ(restored[1], (std::pair<std::string, std::string>{"small.txt", "small"}));
+    EXPECT_FALSE(control(kSplit).Pressed);
 }
 
 } // namespace

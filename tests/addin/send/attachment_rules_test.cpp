@@ -28,7 +28,12 @@ TEST(AttachmentNames, ExtensionLooksThroughProtectedCopies)
              Case{"setup.exe", "setup.exe", ".EXE"},
              Case{"SETUP.Exe", "SETUP.Exe", ".EXE"},
              Case{"readme", "readme", ""},
-             Case{"x.", "x.", "."},
+             Case{"x.", "x.", ""},
+             Case{".", ".", ""},
+             Case{"..", "..", ""},
+             Case{"setup.exe.", "setup.exe.", ".EXE"},
+             Case{"setup.exe . ", "setup.exe . ", ".EXE"},
+             Case{"setup.exe.mwx.", "setup.exe.mwx.", ".MWX"},
              Case{"archive.tar.gz", "archive.tar.gz", ".GZ"},
              Case{"dir.d\\file", "dir.d\\file", ""},
              Case{"dir.d/file", "dir.d/file", ""},
@@ -45,20 +50,22 @@ TEST(AttachmentNames, ExtensionLooksThroughProtectedCopies)
     }
 }
 
-TEST(AttachmentNames, BannedIsASubstringOfTheListText)
+// An extension is banned when it is one of the list, whole: a part of a banned extension is not.
+TEST(AttachmentNames, BannedIsAnEntryOfTheList)
 {
     const std::vector<std::string> banned{".EXE", ".BAT"};
     struct Case {
         const char* extension;
         bool banned;
     };
-    for (const Case& c : {Case{".EXE", true}, Case{".BAT", true}, Case{".EX", true}, Case{".", true}, Case{"", false},
-                          Case{".DOCX", false}, Case{".exe", false}, Case{"EXE", true}, Case{".BAT.", false}})
+    for (const Case& c : {Case{".EXE", true}, Case{".BAT", true}, Case{".EX", false}, Case{".", false}, Case{"", false},
+                          Case{".DOCX", false}, Case{".exe", false}, Case{"EXE", false}, Case{".BAT.", false},
+                          Case{".EXEC", false}, Case{"X.EXE", false}})
         EXPECT_EQ(isBannedExtension(c.extension, banned), c.banned) << c.extension;
     EXPECT_FALSE(isBannedExtension(".", {})) << "an empty list bans nothing";
     // Entries as configurations write them, without the dot.
     for (const Case& c :
-         {Case{".EXE", true}, Case{".EX", true}, Case{".", true}, Case{".BATCH", false}, Case{"E.BAT", false}})
+         {Case{".EXE", true}, Case{".EX", false}, Case{".", false}, Case{".BATCH", false}, Case{"E.BAT", false}})
         EXPECT_EQ(isBannedExtension(c.extension, {"EXE", "BAT"}), c.banned) << c.extension;
 }
 

@@ -94,12 +94,13 @@ TEST_F(SendSequenceTest, TheChecksRunInOrderAndOneMessageShowsPerAttempt)
 TEST_F(SendSequenceTest, TheBannedListNamesEveryBannedAttachment)
 {
     auto mail = markedMail("INTERNAL");
-    for (const char* name : {"a.exe", "readme", "b.BAT", "notes.txt", "x.", "tool.exe.mwx"})
+    for (const char* name :
+         {"a.exe", "readme", "b.BAT", "notes.txt", "x.", ".", "..", "x.ex", "tool.exe.mwx", "c.exe."})
         mail->attachments->attach(name, "x");
     EXPECT_FALSE(outlook.send(mail));
     EXPECT_EQ(newBoxes().back().field("text"),
-              "ERROR: An disapproved filetype is attached to the email\r(delete the file(s))\r\ra.exe\rb.BAT\rx.\r"
-              "tool.exe.mwx");
+              "ERROR: An disapproved filetype is attached to the email\r(delete the file(s))\r\ra.exe\rb.BAT\r"
+              "tool.exe.mwx\rc.exe.");
 }
 
 TEST_F(SendSequenceTest, SendsOutsideTheItemsComposeWindowGoUnchecked)
