@@ -40,7 +40,7 @@ click "Generate my Certificate"
 )";
 }
 
-// The Part's cases in the mail host: Generic on two files, ".mwx" names, no mode, the PIN dialog, a file added to a
+// The Seal Box's road in the mail host: Generic on two files, ".mwx" names, no mode, the PIN dialog, a file added to a
 // protected mail, and the re-draw when another compose window is activated.
 TEST_F(SealboxScenario, ModesAndButtons)
 {
